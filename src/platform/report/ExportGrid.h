@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/report/ExportLayout.h"
+
+#include <QString>
+#include <vector>
+
+namespace platform {
+
+// One cell of a sheet: the item anchored at its top-left corner and how many rows and columns it
+// spans (a merged range when either is above 1).
+struct ExportCell {
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    const ExportItem* item = nullptr;
+    // Texts of further items whose top-left corner fell into this cell, each after a '\n'; they
+    // are shown with the cell's text so that nothing is lost where objects overlap.
+    QString extraText;
+
+    QString text() const { return extraText.isEmpty() ? item->text : item->text + extraText; }
+};
+
+// A picture anchored in a cell, moved by an offset within it (millimetres).
+struct ExportPicture {
+    int row = 0;
+    int column = 0;
+    double offsetX = 0;
+    double offsetY = 0;
+    const ExportItem* item = nullptr;
+};
+
+struct ExportSheet {
+    QString name;
+    std::vector<double> rowHeights;   // millimetres
+    std::vector<double> columnWidths; // millimetres
+    std::vector<ExportCell> cells;    // by row, then by column; merged ranges never overlap
+    std::vector<ExportPicture> pictures;
+};
+
+// Lays the items of an ExportLayout out on a grid: the rows start at the distinct top edges of the
+// items, the columns at their distinct left edges (edges closer than the options' snap distance
+// count as one), and an item whose rectangle reaches past the next edges spans those rows and
+// columns. With SheetPerPage every page makes its own sheet; with SingleSheet the pages are stacked
+// one under the other on one sheet, each moved down by the heights of the pages before it.
+//
+// Where items overlap, the first in reading order (top to bottom, then left to right) keeps the
+// cells: a later item's span is cut short before them, and a later item whose top-left corner
+// falls inside an earlier one adds its text to that cell (or takes an empty cell's place).
+//
+// A sheet with more rows than `maxRows` continues on further sheets named "<name> (2)" and so on
+// (or is refused when the options say so); more columns than `maxColumns` is refused.
+class ExportGrid {
+public:
+    ExportGrid(const ExportLayout& layout, const ExportOptions& options, int maxRows, int maxColumns);
+
+    // The number of sources: pages with SheetPerPage, 1 with SingleSheet.
+    int sourceCount() const;
+    // Builds the sheets of one source; false with a message in `error` when it does not fit.
+    bool build(int source, std::vector<ExportSheet>* sheets, QString* error) const;
+    // Items of a source, for progress reports.
+    qint64 itemCount(int source) const;
+
+    // A valid, unique spreadsheet name (at most 31 characters, none of []:*?/\) from `wanted`.
+    static QString sheetName(const QString& wanted, QStringList* used);
+
+private:
+    const ExportLayout& m_layout;
+    ExportOptions m_options;
+    int m_maxRows;
+    int m_maxColumns;
+};
+
+} // namespace platform
