@@ -17,7 +17,7 @@ struct CellView {
 std::vector<CellView> cellsOf(const ExportSheet& sheet) {
     std::vector<CellView> out;
     for (const ExportCell& c : sheet.cells)
-        out.push_back({c.row, c.column, c.rowSpan, c.columnSpan, c.text()});
+        out.push_back({c.row, c.column, c.rowSpan, c.columnSpan, sheet.text(c)});
     return out;
 }
 
@@ -25,11 +25,10 @@ TEST(ExportGrid, PlacesItemsOnRowsAndColumnsFromTheirEdges) {
     const ExportLayout layout = exporttest::fixtureLayout();
     ExportGrid grid(layout, ExportOptions(), 65536, 256);
     ASSERT_EQ(grid.sourceCount(), 2);
-    std::vector<ExportSheet> sheets;
+    ExportSheet s;
     QString error;
-    ASSERT_TRUE(grid.build(0, &sheets, &error)) << error.toStdString();
-    ASSERT_EQ(sheets.size(), 1u);
-    const ExportSheet& s = sheets.front();
+    ASSERT_TRUE(grid.build(0, &s, &error)) << error.toStdString();
+    ASSERT_EQ(s.parts(65536).size(), 1u);
     EXPECT_EQ(s.name, "Page 1");
     ASSERT_EQ(s.rowHeights.size(), 4u);
     ASSERT_EQ(s.columnWidths.size(), 3u);
@@ -64,15 +63,14 @@ TEST(ExportGrid, SingleSheetStacksThePages) {
     options.sheets = ExportOptions::SingleSheet;
     ExportGrid grid(layout, options, 65536, 256);
     ASSERT_EQ(grid.sourceCount(), 1);
-    std::vector<ExportSheet> sheets;
+    ExportSheet s;
     QString error;
-    ASSERT_TRUE(grid.build(0, &sheets, &error));
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0].name, "Fixture");
-    ASSERT_EQ(sheets[0].rowHeights.size(), 5u);
-    EXPECT_NEAR(sheets[0].rowHeights[3], 307 - 41, 1e-4); // down to the second page's first row
-    EXPECT_EQ(sheets[0].cells.back().row, 4);
-    EXPECT_EQ(sheets[0].cells.back().text(), "Second page");
+    ASSERT_TRUE(grid.build(0, &s, &error));
+    EXPECT_EQ(s.name, "Fixture");
+    ASSERT_EQ(s.rowHeights.size(), 5u);
+    EXPECT_NEAR(s.rowHeights[3], 307 - 41, 1e-4); // down to the second page's first row
+    EXPECT_EQ(s.cells.back().row, 4);
+    EXPECT_EQ(s.text(s.cells.back()), "Second page");
 }
 
 TEST(ExportGrid, OverlappingItemsNeverGiveOverlappingRanges) {
@@ -83,10 +81,10 @@ TEST(ExportGrid, OverlappingItemsNeverGiveOverlappingRanges) {
     page.addText(QRectF(10, 15, 5, 5), "");          // empty, inside big: dropped
     page.addText(QRectF(-5, 10, 20, 5), "left");     // row 1, column before big: span cut at big
     ExportGrid grid(layout, ExportOptions(), 100, 100);
-    std::vector<ExportSheet> sheets;
+    ExportSheet s;
     QString error;
-    ASSERT_TRUE(grid.build(0, &sheets, &error));
-    const std::vector<CellView> cells = cellsOf(sheets[0]);
+    ASSERT_TRUE(grid.build(0, &s, &error));
+    const std::vector<CellView> cells = cellsOf(s);
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].text, "big\ncrossing");
     EXPECT_EQ(cells[0].row, 0);
@@ -107,26 +105,28 @@ TEST(ExportGrid, LongSheetsContinueOrAreRefused) {
     page.addText(QRectF(30, 20, 20, 20), "span"); // rows 2 and 3
     ExportOptions options;
     ExportGrid grid(layout, options, 3, 10);
-    std::vector<ExportSheet> sheets;
+    ExportSheet s;
     QString error;
-    ASSERT_TRUE(grid.build(0, &sheets, &error));
-    ASSERT_EQ(sheets.size(), 3u);
-    EXPECT_EQ(sheets[1].name, "Page 1 (2)");
-    EXPECT_EQ(sheets[2].name, "Page 1 (3)");
-    ASSERT_EQ(sheets[0].cells.size(), 4u);
-    EXPECT_EQ(sheets[0].cells[3].text(), "span");
-    EXPECT_EQ(sheets[0].cells[3].rowSpan, 1); // it reached into row 3: cut at the sheet's end
-    EXPECT_EQ(sheets[1].cells[0].text(), "3");
-    EXPECT_EQ(sheets[1].cells[0].row, 0);
-    EXPECT_EQ(sheets[2].cells.size(), 1u);
+    ASSERT_TRUE(grid.build(0, &s, &error));
+    const std::vector<ExportSheetPart> parts = s.parts(3);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].name, "Page 1");
+    EXPECT_EQ(parts[1].name, "Page 1 (2)");
+    EXPECT_EQ(parts[2].name, "Page 1 (3)");
+    EXPECT_EQ(parts[1].firstRow, 3);
+    EXPECT_EQ(parts[1].rowCount, 3);
+    EXPECT_EQ(parts[2].rowCount, 1);
+    ASSERT_EQ(parts[0].endCell - parts[0].firstCell, 4u); // "span" reaches into row 3: writers cut it
+    EXPECT_EQ(s.text(s.cells[parts[0].firstCell + 3]), "span");
+    EXPECT_EQ(s.text(s.cells[parts[1].firstCell]), "3");
+    EXPECT_EQ(parts[2].endCell - parts[2].firstCell, 1u);
 
     options.splitLongSheets = false;
-    sheets.clear();
-    EXPECT_FALSE(ExportGrid(layout, options, 3, 10).build(0, &sheets, &error));
+    EXPECT_FALSE(ExportGrid(layout, options, 3, 10).build(0, &s, &error));
     EXPECT_TRUE(error.contains("at most 3")) << error.toStdString();
 
     error.clear();
-    EXPECT_FALSE(ExportGrid(layout, ExportOptions(), 100, 0).build(0, &sheets, &error));
+    EXPECT_FALSE(ExportGrid(layout, ExportOptions(), 100, 0).build(0, &s, &error));
     EXPECT_TRUE(error.contains("columns")) << error.toStdString();
 }
 

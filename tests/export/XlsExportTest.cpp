@@ -94,6 +94,7 @@ TEST_F(XlsExportTest, MoreRowsThanASheetHoldsContinueOnFurtherSheets) {
     page.reserve(70000);
     for (int i = 0; i < 70000; ++i)
         page.addNumber(QRectF(0, i * 4, 20, 4), i, QString());
+    page.addText(QRectF(30, 65535 * 4, 20, 8), "cross"); // spans the first sheet's last row and the next
     const QString file = path("long.xls");
     QString error;
     ASSERT_TRUE(XlsExport::write(layout, file, ExportOptions(), &error)) << error.toStdString();
@@ -104,6 +105,9 @@ TEST_F(XlsExportTest, MoreRowsThanASheetHoldsContinueOnFurtherSheets) {
     EXPECT_EQ(sheets[1].toObject()["rows"].toInt(), 70000 - 65536);
     EXPECT_DOUBLE_EQ(sheets[0].toObject()["cells"].toObject()["A65536"].toArray()[1].toDouble(), 65535);
     EXPECT_DOUBLE_EQ(sheets[1].toObject()["cells"].toObject()["A1"].toArray()[1].toDouble(), 65536);
+    EXPECT_EQ(sheets[0].toObject()["cells"].toObject()["B65536"].toArray()[1].toString(), "cross");
+    EXPECT_TRUE(sheets[0].toObject()["merged"].toArray().isEmpty()); // cut to one cell: no range
+    EXPECT_TRUE(sheets[1].toObject()["merged"].toArray().isEmpty());
 
     ExportOptions refuse;
     refuse.splitLongSheets = false;

@@ -4,17 +4,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform {
 
 namespace {
-
-struct Placed {
-    const ExportItem* item;
-    double x, y, right, bottom;
-    int row, column, rowSpan, columnSpan;
-    std::size_t order;
-};
 
 // Sorted, distinct edges; a value within `snap` of the last kept one joins it.
 std::vector<double> edges(std::vector<double> values, double snap) {
@@ -53,6 +47,28 @@ QString tr(const char* text) {
 
 } // namespace
 
+std::vector<ExportSheetPart> ExportSheet::parts(int maxRows) const {
+    std::vector<ExportSheetPart> out;
+    const int rows = int(rowHeights.size());
+    std::size_t cell = 0, picture = 0;
+    for (int first = 0, n = 1; first < rows || out.empty(); first += maxRows, ++n) {
+        ExportSheetPart p;
+        p.name = n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n);
+        p.firstRow = first;
+        p.rowCount = std::min(maxRows, rows - first);
+        p.firstCell = cell;
+        while (cell < cells.size() && cells[cell].row < first + p.rowCount)
+            ++cell;
+        p.endCell = cell;
+        p.firstPicture = picture;
+        while (picture < pictures.size() && pictures[picture].row < first + p.rowCount)
+            ++picture;
+        p.endPicture = picture;
+        out.push_back(p);
+    }
+    return out;
+}
+
 ExportGrid::ExportGrid(const ExportLayout& layout, const ExportOptions& options, int maxRows, int maxColumns)
     : m_layout(layout), m_options(options), m_maxRows(maxRows), m_maxColumns(maxColumns) {
     m_options.progress = nullptr;
@@ -62,12 +78,6 @@ int ExportGrid::sourceCount() const {
     if (m_options.sheets == ExportOptions::SingleSheet)
         return m_layout.pages().empty() ? 0 : 1;
     return int(m_layout.pages().size());
-}
-
-qint64 ExportGrid::itemCount(int source) const {
-    if (m_options.sheets == ExportOptions::SingleSheet)
-        return m_layout.itemCount();
-    return qint64(m_layout.pages().at(std::size_t(source)).items().size());
 }
 
 QString ExportGrid::sheetName(const QString& wanted, QStringList* used) {
@@ -92,46 +102,43 @@ QString ExportGrid::sheetName(const QString& wanted, QStringList* used) {
     return name;
 }
 
-bool ExportGrid::build(int source, std::vector<ExportSheet>* sheets, QString* error) const {
+bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
     const double snap = std::max(0.0, m_options.snap);
-    std::vector<Placed> placed;
-    int firstPage = source, lastPage = source;
-    if (m_options.sheets == ExportOptions::SingleSheet) {
-        firstPage = 0;
-        lastPage = int(m_layout.pages().size()) - 1;
-        placed.reserve(std::size_t(m_layout.itemCount()));
-    }
-    double offset = 0;
-    for (int p = firstPage; p <= lastPage; ++p) {
-        const ExportPage& page = m_layout.pages().at(std::size_t(p));
-        for (const ExportItem& item : page.items()) {
-            placed.push_back(Placed{&item, item.x, item.y + offset, double(item.right()),
-                                    double(item.bottom()) + offset, 0, 0, 1, 1, placed.size()});
+    const bool single = m_options.sheets == ExportOptions::SingleSheet;
+    const int firstPage = single ? 0 : source;
+    const int lastPage = single ? int(m_layout.pages().size()) - 1 : source;
+    *sheet = ExportSheet();
+    sheet->name = single ? (m_layout.title().isEmpty() ? QStringLiteral("Report") : m_layout.title())
+                         : QStringLiteral("Page %1").arg(source + 1);
+
+    // Each item's page and the pages' vertical offsets; memory goes to one cell per item and the
+    // edge lists, nothing more, so that a long report stays small.
+    auto forEachItem = [&](auto&& body) {
+        double offset = 0;
+        for (int p = firstPage; p <= lastPage; ++p) {
+            const ExportPage& page = m_layout.pages().at(std::size_t(p));
+            for (const ExportItem& item : page.items())
+                body(item, offset);
+            offset += page.size().height();
         }
-        offset += page.size().height();
-    }
-
-    ExportSheet sheet;
-    sheet.name = m_options.sheets == ExportOptions::SingleSheet
-                     ? (m_layout.title().isEmpty() ? QStringLiteral("Report") : m_layout.title())
-                     : QStringLiteral("Page %1").arg(source + 1);
-    if (placed.empty()) {
-        sheets->push_back(std::move(sheet));
-        return true;
-    }
-
-    std::vector<double> xs, ys;
-    xs.reserve(placed.size());
-    ys.reserve(placed.size());
+    };
+    std::size_t count = 0;
     double maxRight = 0, maxBottom = 0;
-    for (const Placed& p : placed) {
-        xs.push_back(p.x);
-        ys.push_back(p.y);
-        maxRight = std::max(maxRight, p.right);
-        maxBottom = std::max(maxBottom, p.bottom);
+    std::vector<double> colEdges, rowEdges;
+    {
+        std::vector<double> xs, ys;
+        forEachItem([&](const ExportItem& item, double offset) {
+            xs.push_back(item.x);
+            ys.push_back(item.y + offset);
+            maxRight = std::max(maxRight, double(item.right()));
+            maxBottom = std::max(maxBottom, double(item.bottom()) + offset);
+            ++count;
+        });
+        colEdges = edges(std::move(xs), snap);
+        rowEdges = edges(std::move(ys), snap);
     }
-    const std::vector<double> colEdges = edges(std::move(xs), snap);
-    const std::vector<double> rowEdges = edges(std::move(ys), snap);
+    if (count == 0)
+        return true;
     if (int(colEdges.size()) > m_maxColumns) {
         *error = tr("The page needs %1 columns; a sheet of this format holds at most %2. Export the "
                     "report with fewer distinct object positions across the page.")
@@ -145,87 +152,83 @@ bool ExportGrid::build(int source, std::vector<ExportSheet>* sheets, QString* er
                      .arg(m_maxRows);
         return false;
     }
-    sheet.columnWidths = sizes(colEdges, maxRight);
-    sheet.rowHeights = sizes(rowEdges, maxBottom);
+    sheet->columnWidths = sizes(colEdges, maxRight);
+    sheet->rowHeights = sizes(rowEdges, maxBottom);
 
-    for (Placed& p : placed) {
-        p.row = startIndex(rowEdges, p.y, snap);
-        p.column = startIndex(colEdges, p.x, snap);
-        p.rowSpan = spanCount(rowEdges, p.row, p.bottom, snap);
-        p.columnSpan = spanCount(colEdges, p.column, p.right, snap);
-    }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    // One cell per item, sorted in reading order (`extra` holds the item's order meanwhile), then
+    // compacted in place.
+    std::vector<ExportCell>& cells = sheet->cells;
+    cells.reserve(count);
+    int order = 0;
+    forEachItem([&](const ExportItem& item, double offset) {
+        ExportCell c;
+        c.row = startIndex(rowEdges, item.y + offset, snap);
+        c.column = startIndex(colEdges, item.x, snap);
+        c.rowSpan = spanCount(rowEdges, c.row, double(item.bottom()) + offset, snap);
+        c.columnSpan = spanCount(colEdges, c.column, item.right(), snap);
+        c.extra = order++;
+        c.item = &item;
+        cells.push_back(c);
+    });
+    std::sort(cells.begin(), cells.end(), [](const ExportCell& a, const ExportCell& b) {
         if (a.row != b.row)
             return a.row < b.row;
         if (a.column != b.column)
             return a.column < b.column;
-        return a.order < b.order;
+        return a.extra < b.extra;
     });
 
     // The rows that each column is taken to (exclusive), and by which cell: items come in reading
     // order, so a cell (row, column) is taken exactly when takenTo[column] > row.
     std::vector<int> takenTo(colEdges.size(), 0);
     std::vector<std::size_t> takenBy(colEdges.size(), 0);
-    sheet.cells.reserve(placed.size());
-    for (const Placed& p : placed) {
-        if (p.item->kind == ExportItem::Image) {
-            sheet.pictures.push_back(ExportPicture{p.row, p.column, std::max(0.0, p.x - colEdges[p.column]),
-                                                   std::max(0.0, p.y - rowEdges[p.row]), p.item});
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        ExportCell c = cells[i];
+        c.extra = -1;
+        const ExportItem& item = *c.item;
+        if (item.kind == ExportItem::Image) {
+            sheet->pictures.push_back(ExportPicture{
+                c.row, c.column, std::max(0.0, item.x - colEdges[std::size_t(c.column)]), 0, c.item});
             continue;
         }
-        if (takenTo[p.column] > p.row) {
-            ExportCell& cell = sheet.cells[takenBy[p.column]];
-            if (cell.item->kind == ExportItem::Text && cell.item->text.isEmpty() &&
-                cell.extraText.isEmpty() && !(p.item->kind == ExportItem::Text && p.item->text.isEmpty())) {
-                cell.item = p.item;
-            } else if (!p.item->text.isEmpty()) {
-                cell.extraText += QLatin1Char('\n') + p.item->text;
+        if (takenTo[std::size_t(c.column)] > c.row) {
+            ExportCell& owner = cells[takenBy[std::size_t(c.column)]];
+            if (owner.item->kind == ExportItem::Text && owner.item->text.isEmpty() && owner.extra < 0 &&
+                !(item.kind == ExportItem::Text && item.text.isEmpty())) {
+                owner.item = c.item;
+            } else if (!item.text.isEmpty()) {
+                if (owner.extra < 0) {
+                    owner.extra = int(sheet->extraTexts.size());
+                    sheet->extraTexts.emplace_back();
+                }
+                sheet->extraTexts[std::size_t(owner.extra)] += QLatin1Char('\n') + item.text;
             }
             continue;
         }
-        int columnSpan = p.columnSpan;
-        for (int c = p.column + 1; c < p.column + columnSpan; ++c) {
-            if (takenTo[c] > p.row) {
-                columnSpan = c - p.column;
+        for (int col = c.column + 1; col < c.column + c.columnSpan; ++col) {
+            if (takenTo[std::size_t(col)] > c.row) {
+                c.columnSpan = col - c.column;
                 break;
             }
         }
-        for (int c = p.column; c < p.column + columnSpan; ++c) {
-            takenTo[c] = p.row + p.rowSpan;
-            takenBy[c] = sheet.cells.size();
+        for (int col = c.column; col < c.column + c.columnSpan; ++col) {
+            takenTo[std::size_t(col)] = c.row + c.rowSpan;
+            takenBy[std::size_t(col)] = kept;
         }
-        sheet.cells.push_back(ExportCell{p.row, p.column, p.rowSpan, columnSpan, p.item, QString()});
+        cells[kept++] = c;
     }
+    cells.resize(kept);
 
-    QStringList used;
-    const int rowCount = int(rowEdges.size());
-    if (rowCount <= m_maxRows) {
-        sheets->push_back(std::move(sheet));
-        return true;
-    }
-    // Continue on further sheets, each with the columns of the first; a range that crosses the
-    // boundary is cut at it, a picture stays on the sheet of its anchor.
-    const int parts = (rowCount + m_maxRows - 1) / m_maxRows;
-    const std::size_t firstNew = sheets->size();
-    for (int part = 0; part < parts; ++part) {
-        ExportSheet s;
-        s.name = part == 0 ? sheet.name : QStringLiteral("%1 (%2)").arg(sheet.name).arg(part + 1);
-        s.columnWidths = sheet.columnWidths;
-        const int from = part * m_maxRows;
-        const int to = std::min(rowCount, from + m_maxRows);
-        s.rowHeights.assign(sheet.rowHeights.begin() + from, sheet.rowHeights.begin() + to);
-        sheets->push_back(std::move(s));
-    }
-    for (ExportCell& cell : sheet.cells) {
-        ExportSheet& s = (*sheets)[firstNew + std::size_t(cell.row / m_maxRows)];
-        cell.row %= m_maxRows;
-        cell.rowSpan = std::min(cell.rowSpan, m_maxRows - cell.row);
-        s.cells.push_back(std::move(cell));
-    }
-    for (ExportPicture& pic : sheet.pictures) {
-        ExportSheet& s = (*sheets)[firstNew + std::size_t(pic.row / m_maxRows)];
-        pic.row %= m_maxRows;
-        s.pictures.push_back(pic);
+    // A picture's vertical offset needs its page's offset: find it again from the page sizes.
+    if (!sheet->pictures.empty()) {
+        std::unordered_map<const ExportItem*, double> offsets;
+        forEachItem([&](const ExportItem& item, double offset) {
+            if (item.kind == ExportItem::Image)
+                offsets.emplace(&item, offset);
+        });
+        for (ExportPicture& pic : sheet->pictures)
+            pic.offsetY = std::max(0.0, pic.item->y + offsets[pic.item] - rowEdges[std::size_t(pic.row)]);
     }
     return true;
 }

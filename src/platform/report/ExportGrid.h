@@ -14,12 +14,9 @@ struct ExportCell {
     int column = 0;
     int rowSpan = 1;
     int columnSpan = 1;
+    // Index into ExportSheet::extraTexts, or -1.
+    int extra = -1;
     const ExportItem* item = nullptr;
-    // Texts of further items whose top-left corner fell into this cell, each after a '\n'; they
-    // are shown with the cell's text so that nothing is lost where objects overlap.
-    QString extraText;
-
-    QString text() const { return extraText.isEmpty() ? item->text : item->text + extraText; }
 };
 
 // A picture anchored in a cell, moved by an offset within it (millimetres).
@@ -31,12 +28,32 @@ struct ExportPicture {
     const ExportItem* item = nullptr;
 };
 
+// The rows of a sheet that go onto one spreadsheet sheet, for formats with fewer rows than the
+// report needs: rows [firstRow, firstRow + rowCount), cells [firstCell, endCell), pictures
+// [firstPicture, endPicture). A range reaching past the last row is cut there.
+struct ExportSheetPart {
+    QString name;
+    int firstRow = 0;
+    int rowCount = 0;
+    std::size_t firstCell = 0, endCell = 0;
+    std::size_t firstPicture = 0, endPicture = 0;
+};
+
 struct ExportSheet {
     QString name;
-    std::vector<double> rowHeights;   // millimetres
-    std::vector<double> columnWidths; // millimetres
-    std::vector<ExportCell> cells;    // by row, then by column; merged ranges never overlap
-    std::vector<ExportPicture> pictures;
+    std::vector<double> rowHeights;      // millimetres
+    std::vector<double> columnWidths;    // millimetres
+    std::vector<ExportCell> cells;       // by row, then by column; merged ranges never overlap
+    std::vector<ExportPicture> pictures; // by row
+    // Texts of further items whose top-left corner fell into a cell, each after a '\n'; they are
+    // shown with the cell's text so that nothing is lost where objects overlap.
+    std::vector<QString> extraTexts;
+
+    QString text(const ExportCell& cell) const {
+        return cell.extra < 0 ? cell.item->text : cell.item->text + extraTexts[std::size_t(cell.extra)];
+    }
+    // The sheet cut into parts of at most maxRows rows, named "<name>", "<name> (2)", ...
+    std::vector<ExportSheetPart> parts(int maxRows) const;
 };
 
 // Lays the items of an ExportLayout out on a grid: the rows start at the distinct top edges of the
@@ -49,18 +66,16 @@ struct ExportSheet {
 // cells: a later item's span is cut short before them, and a later item whose top-left corner
 // falls inside an earlier one adds its text to that cell (or takes an empty cell's place).
 //
-// A sheet with more rows than `maxRows` continues on further sheets named "<name> (2)" and so on
-// (or is refused when the options say so); more columns than `maxColumns` is refused.
+// A sheet with more rows than `maxRows` is refused when the options say so (otherwise the writer
+// puts its parts() on further sheets); more columns than `maxColumns` is always refused.
 class ExportGrid {
 public:
     ExportGrid(const ExportLayout& layout, const ExportOptions& options, int maxRows, int maxColumns);
 
     // The number of sources: pages with SheetPerPage, 1 with SingleSheet.
     int sourceCount() const;
-    // Builds the sheets of one source; false with a message in `error` when it does not fit.
-    bool build(int source, std::vector<ExportSheet>* sheets, QString* error) const;
-    // Items of a source, for progress reports.
-    qint64 itemCount(int source) const;
+    // Builds the sheet of one source; false with a message in `error` when it does not fit.
+    bool build(int source, ExportSheet* sheet, QString* error) const;
 
     // A valid, unique spreadsheet name (at most 31 characters, none of []:*?/\) from `wanted`.
     static QString sheetName(const QString& wanted, QStringList* used);

@@ -150,8 +150,13 @@ private:
     std::uint16_t formatIndex(const QString& code);
     bool xfIndex(int style, const QString& code, bool wrap, std::uint16_t* xf, QString* error);
     std::uint32_t stringIndex(const QString& s);
-    bool buildSheet(const ExportSheet& sheet, bool first, QByteArray* out, QString* error);
-    bool cell(QByteArray& cells, const ExportCell& c, QString* error);
+    bool buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, QByteArray* out,
+                    QString* error);
+    // Cached per style: the XF of a text (plain or wrapped) and of a number or date (0 when the
+    // display format has no number format).
+    bool textXf(int style, bool wrap, std::uint16_t* xf, QString* error);
+    bool valueXf(int style, ExportItem::Kind kind, std::uint16_t* xf, QString* error);
+    bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
 
@@ -163,6 +168,12 @@ private:
     QHash<QString, std::uint16_t> m_formatIndex;
     QStringList m_formats;
     std::map<std::tuple<int, QString, bool>, std::uint16_t> m_xfIndex;
+    struct StyleXfs {
+        std::uint16_t text[2] = {0, 0};
+        std::uint16_t value[2] = {0, 0};
+        bool valueResolved[2] = {false, false};
+    };
+    std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
     QHash<QString, std::uint32_t> m_stringIndex;
     QStringList m_strings;
@@ -275,34 +286,57 @@ void cellHeader(QByteArray& d, std::uint16_t type, std::uint16_t length, int row
     B::u16(d, xf);
 }
 
-bool Workbook::cell(QByteArray& cells, const ExportCell& c, QString* error) {
+bool Workbook::textXf(int style, bool wrap, std::uint16_t* xf, QString* error) {
+    StyleXfs& x = m_styleXfs[std::size_t(std::clamp<int>(style, 0, int(m_styleXfs.size()) - 1))];
+    std::uint16_t& slot = x.text[wrap ? 1 : 0];
+    if (!slot && !xfIndex(style, QString(), wrap, &slot, error))
+        return false;
+    *xf = slot;
+    return true;
+}
+
+bool Workbook::valueXf(int style, ExportItem::Kind kind, std::uint16_t* xf, QString* error) {
+    StyleXfs& x = m_styleXfs[std::size_t(std::clamp<int>(style, 0, int(m_styleXfs.size()) - 1))];
+    const int k = kind == ExportItem::Date ? 1 : 0;
+    if (!x.valueResolved[k]) {
+        QString code;
+        if (ExportFormat::numberFormat(kind, m_layout.style(style).displayFormat, &code) &&
+            !xfIndex(style, code, false, &x.value[k], error))
+            return false;
+        x.valueResolved[k] = true;
+    }
+    *xf = x.value[k];
+    return true;
+}
+
+bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row,
+                    QString* error) {
     const ExportItem& item = *c.item;
     std::uint16_t xf = 0;
-    if (item.kind == ExportItem::Number || item.kind == ExportItem::Date) {
-        QString code;
-        if (c.extraText.isEmpty() && std::isfinite(item.value) &&
-            ExportFormat::numberFormat(item.kind, m_layout.style(item.style).displayFormat, &code)) {
-            if (!xfIndex(item.style, code, false, &xf, error))
-                return false;
-            cellHeader(cells, B::Number, 14, c.row, c.column, xf);
+    if ((item.kind == ExportItem::Number || item.kind == ExportItem::Date) && c.extra < 0 &&
+        std::isfinite(item.value)) {
+        if (!valueXf(item.style, item.kind, &xf, error))
+            return false;
+        if (xf) {
+            cellHeader(cells, B::Number, 14, row, c.column, xf);
             B::f64(cells, item.value);
             return true;
         }
     }
-    const QString text = c.text();
+    const QString text = sheet.text(c);
     if (text.size() > kMaxCellText) {
         *error = tr("A text of %1 characters does not fit into a spreadsheet cell (at most %2).")
                      .arg(text.size())
                      .arg(kMaxCellText);
         return false;
     }
-    if (!xfIndex(item.style, QString(), text.contains(QLatin1Char('\n')), &xf, error))
+    if (!textXf(item.style, text.contains(QLatin1Char('\n')), &xf, error))
         return false;
     if (text.isEmpty()) {
-        cellHeader(cells, B::Blank, 6, c.row, c.column, xf);
+        cellHeader(cells, B::Blank, 6, row, c.column, xf);
         return true;
     }
-    cellHeader(cells, B::LabelSst, 10, c.row, c.column, xf);
+    cellHeader(cells, B::LabelSst, 10, row, c.column, xf);
     B::u32(cells, stringIndex(text));
     return true;
 }
@@ -318,7 +352,8 @@ QByteArray bof(std::uint16_t kind) {
     return d;
 }
 
-bool Workbook::buildSheet(const ExportSheet& sheet, bool first, QByteArray* out, QString* error) {
+bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, QByteArray* out,
+                          QString* error) {
     B s;
     s.record(B::Bof, bof(0x0010));
     for (std::size_t c = 0; c < sheet.columnWidths.size(); ++c) {
@@ -332,7 +367,7 @@ bool Workbook::buildSheet(const ExportSheet& sheet, bool first, QByteArray* out,
         B::u16(d, 0);
         s.record(B::ColInfo, d);
     }
-    const int rows = int(sheet.rowHeights.size());
+    const int rows = part.rowCount;
     const int cols = int(sheet.columnWidths.size());
     {
         QByteArray d;
@@ -348,11 +383,12 @@ bool Workbook::buildSheet(const ExportSheet& sheet, bool first, QByteArray* out,
     // a merged range are formatted blanks, so that its frame and fill show all round.
     struct Pending {
         const ExportCell* cell;
+        int lastRow;
         std::uint16_t xf;
     };
     std::vector<Pending> spanning;
     std::vector<std::array<std::uint16_t, 4>> merged;
-    std::size_t next = 0;
+    std::size_t next = part.firstCell;
     for (int blockStart = 0; blockStart < rows; blockStart += 32) {
         const int blockEnd = std::min(rows, blockStart + 32);
         QByteArray cells;
@@ -369,22 +405,23 @@ bool Workbook::buildSheet(const ExportSheet& sheet, bool first, QByteArray* out,
                 const ExportCell& c = *it->cell;
                 for (int col = c.column; col < c.column + c.columnSpan; ++col)
                     blanks.emplace_back(col, it->xf);
-                it = c.row + c.rowSpan - 1 == r ? spanning.erase(it) : it + 1;
+                it = it->lastRow == r ? spanning.erase(it) : it + 1;
             }
             std::size_t rowEnd = next;
-            while (rowEnd < sheet.cells.size() && sheet.cells[rowEnd].row == r)
+            while (rowEnd < part.endCell && sheet.cells[rowEnd].row - part.firstRow == r)
                 ++rowEnd;
             for (std::size_t i = next; i < rowEnd; ++i) {
                 const ExportCell& c = sheet.cells[i];
-                if (c.rowSpan > 1 || c.columnSpan > 1) {
+                const int rowSpan = std::min(c.rowSpan, rows - r);
+                if (rowSpan > 1 || c.columnSpan > 1) {
                     std::uint16_t xf = 0;
-                    if (!xfIndex(c.item->style, QString(), false, &xf, error))
+                    if (!textXf(c.item->style, false, &xf, error))
                         return false;
                     for (int col = c.column + 1; col < c.column + c.columnSpan; ++col)
                         blanks.emplace_back(col, xf);
-                    if (c.rowSpan > 1)
-                        spanning.push_back({&c, xf});
-                    merged.push_back({std::uint16_t(c.row), std::uint16_t(c.row + c.rowSpan - 1),
+                    if (rowSpan > 1)
+                        spanning.push_back({&c, r + rowSpan - 1, xf});
+                    merged.push_back({std::uint16_t(r), std::uint16_t(r + rowSpan - 1),
                                       std::uint16_t(c.column), std::uint16_t(c.column + c.columnSpan - 1)});
                 }
             }
@@ -397,7 +434,7 @@ bool Workbook::buildSheet(const ExportSheet& sheet, bool first, QByteArray* out,
                     touch(r, blanks[b].first);
                 }
                 if (i < rowEnd) {
-                    if (!cell(cells, sheet.cells[i], error) || !tick(error))
+                    if (!cell(cells, sheet, sheet.cells[i], r, error) || !tick(error))
                         return false;
                     touch(r, col);
                 }
@@ -411,7 +448,8 @@ bool Workbook::buildSheet(const ExportSheet& sheet, bool first, QByteArray* out,
             B::u16(d, std::uint16_t(std::max(0, e.first)));
             B::u16(d, std::uint16_t(e.second + 1));
             B::u16(d, std::uint16_t(std::clamp(
-                          std::lround(sheet.rowHeights[std::size_t(r)] * 72.0 / 25.4 * 20.0), 1L, 8192L)));
+                          std::lround(sheet.rowHeights[std::size_t(part.firstRow + r)] * 72.0 / 25.4 * 20.0),
+                          1L, 8192L)));
             B::u16(d, 0);
             B::u16(d, 0);
             B::u16(d, 0x0140);
@@ -510,7 +548,9 @@ QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>
     return g.bytes();
 }
 
-bool writeCompoundFile(const QString& fileName, const QByteArray& workbook, QString* error) {
+// Writes the parts, one after the other, as the "Workbook" stream of a compound file; each part is
+// released once written.
+bool writeCompoundFile(const QString& fileName, std::vector<QByteArray>& parts, QString* error) {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
     QSaveFile file(fileName);
@@ -529,12 +569,18 @@ bool writeCompoundFile(const QString& fileName, const QByteArray& workbook, QStr
     GsfOutput* sink = gsf_output_stdio_new_FILE(QFile::encodeName(fileName).constData(), stream, FALSE);
     GsfOutfile* ole = gsf_outfile_msole_new(sink);
     GsfOutput* child = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok = gsf_output_write(child, gsf_off_t(workbook.size()),
-                               reinterpret_cast<const guint8*>(workbook.constData()));
+    bool ok = true;
+    qint64 written = 0;
+    for (QByteArray& part : parts) {
+        ok = ok && gsf_output_write(child, gsf_off_t(part.size()),
+                                    reinterpret_cast<const guint8*>(part.constData()));
+        written += part.size();
+        part = QByteArray();
+    }
     // Streams below 4096 bytes would go to the compound file's small blocks, which some readers of
     // workbooks do not expect: pad the stream past that size after its last EOF.
-    if (ok && workbook.size() < 4096) {
-        const QByteArray pad(4096 - workbook.size(), '\0');
+    if (ok && written < 4096) {
+        const QByteArray pad(4096 - written, '\0');
         ok = gsf_output_write(child, gsf_off_t(pad.size()), reinterpret_cast<const guint8*>(pad.constData()));
     }
     ok = gsf_output_close(child) && ok;
@@ -559,45 +605,41 @@ bool writeCompoundFile(const QString& fileName, const QByteArray& workbook, QStr
 bool Workbook::run(const QString& fileName, QString* error) {
     ExportGrid grid(m_layout, m_options, XlsExport::MaxRows, XlsExport::MaxColumns);
     m_total = m_layout.itemCount();
-    std::vector<QByteArray> sheets;
+    m_styleXfs.resize(std::size_t(m_layout.styles().size()));
+    // The globals come first in the stream but hold what the sheets use (fonts, formats, strings)
+    // and where they start: the sheets are made first, then the globals, then all is written.
+    std::vector<QByteArray> parts(1);
     QStringList names;
     for (int src = 0; src < grid.sourceCount(); ++src) {
-        std::vector<ExportSheet> built;
-        if (!grid.build(src, &built, error))
+        ExportSheet sheet;
+        if (!grid.build(src, &sheet, error))
             return false;
-        for (const ExportSheet& sheet : built) {
+        for (const ExportSheetPart& part : sheet.parts(XlsExport::MaxRows)) {
             QByteArray bytes;
-            if (!buildSheet(sheet, sheets.empty(), &bytes, error))
+            if (!buildSheet(sheet, part, parts.size() == 1, &bytes, error))
                 return false;
-            ExportGrid::sheetName(sheet.name, &names);
-            sheets.push_back(std::move(bytes));
+            ExportGrid::sheetName(part.name, &names);
+            parts.push_back(std::move(bytes));
         }
     }
-    if (sheets.empty()) {
+    if (parts.size() == 1) {
         ExportSheet empty;
+        empty.name = QStringLiteral("Page 1");
         QByteArray bytes;
-        if (!buildSheet(empty, true, &bytes, error))
+        if (!buildSheet(empty, empty.parts(XlsExport::MaxRows).front(), true, &bytes, error))
             return false;
-        ExportGrid::sheetName(QStringLiteral("Page 1"), &names);
-        sheets.push_back(std::move(bytes));
+        ExportGrid::sheetName(empty.name, &names);
+        parts.push_back(std::move(bytes));
     }
     if (m_options.progress && !m_options.progress(m_total, m_total)) {
         *error = ExportFile::cancelledMessage();
         return false;
     }
     std::vector<qint64> sizes;
-    qint64 total = 0;
-    for (const QByteArray& s : sheets) {
-        sizes.push_back(s.size());
-        total += s.size();
-    }
-    QByteArray stream = globals(names, sizes);
-    stream.reserve(stream.size() + total);
-    for (QByteArray& s : sheets) {
-        stream.append(s);
-        s = QByteArray();
-    }
-    return writeCompoundFile(fileName, stream, error);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        sizes.push_back(parts[i].size());
+    parts[0] = globals(names, sizes);
+    return writeCompoundFile(fileName, parts, error);
 }
 
 } // namespace

@@ -55,8 +55,13 @@ public:
 
 private:
     lxw_format* format(int style, const QString& code, bool wrap);
-    bool writeSheet(const ExportSheet& sheet, QString* error);
-    bool writeCell(lxw_worksheet* ws, const ExportCell& cell, QString* error);
+    // Cached per style: the format of a text (plain or wrapped) and of a number or date (null when
+    // the display format has no number format).
+    lxw_format* textFormat(int style, bool wrap);
+    lxw_format* valueFormat(int style, ExportItem::Kind kind);
+    bool writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, QString* error);
+    bool writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const ExportCell& cell, int row,
+                   QString* error);
     bool check(lxw_error err, QString* error);
     bool tick(QString* error);
 
@@ -64,6 +69,12 @@ private:
     const ExportOptions& m_options;
     lxw_workbook* m_workbook = nullptr;
     std::map<std::tuple<int, QString, bool>, lxw_format*> m_formats;
+    struct StyleFormats {
+        lxw_format* text[2] = {nullptr, nullptr};
+        lxw_format* value[2] = {nullptr, nullptr};
+        bool valueResolved[2] = {false, false};
+    };
+    std::vector<StyleFormats> m_styleFormats;
     QStringList m_sheetNames;
     qint64 m_done = 0;
     qint64 m_total = 0;
@@ -151,34 +162,53 @@ lxw_format* Writer::format(int styleIndex, const QString& code, bool wrap) {
     return f;
 }
 
-bool Writer::writeCell(lxw_worksheet* ws, const ExportCell& cell, QString* error) {
+lxw_format* Writer::textFormat(int style, bool wrap) {
+    StyleFormats& f = m_styleFormats[std::size_t(std::clamp<int>(style, 0, int(m_styleFormats.size()) - 1))];
+    lxw_format*& slot = f.text[wrap ? 1 : 0];
+    if (!slot)
+        slot = format(style, QString(), wrap);
+    return slot;
+}
+
+lxw_format* Writer::valueFormat(int style, ExportItem::Kind kind) {
+    StyleFormats& f = m_styleFormats[std::size_t(std::clamp<int>(style, 0, int(m_styleFormats.size()) - 1))];
+    const int k = kind == ExportItem::Date ? 1 : 0;
+    if (!f.valueResolved[k]) {
+        QString code;
+        if (ExportFormat::numberFormat(kind, m_layout.style(style).displayFormat, &code))
+            f.value[k] = format(style, code, false);
+        f.valueResolved[k] = true;
+    }
+    return f.value[k];
+}
+
+bool Writer::writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const ExportCell& cell, int sheetRow,
+                       QString* error) {
     const ExportItem& item = *cell.item;
-    const auto row = lxw_row_t(cell.row);
+    const auto row = lxw_row_t(sheetRow);
     const auto col = lxw_col_t(cell.column);
     if (item.kind == ExportItem::Number || item.kind == ExportItem::Date) {
-        QString code;
-        if (cell.extraText.isEmpty() && std::isfinite(item.value) &&
-            ExportFormat::numberFormat(item.kind, m_layout.style(item.style).displayFormat, &code)) {
-            return check(worksheet_write_number(ws, row, col, item.value, format(item.style, code, false)),
-                         error);
-        }
+        lxw_format* f =
+            cell.extra < 0 && std::isfinite(item.value) ? valueFormat(item.style, item.kind) : nullptr;
+        if (f)
+            return check(worksheet_write_number(ws, row, col, item.value, f), error);
     }
-    const QString text = cell.text();
+    const QString text = sheet.text(cell);
     if (text.size() > kMaxCellText) {
         *error = tr("A text of %1 characters does not fit into a spreadsheet cell (at most %2).")
                      .arg(text.size())
                      .arg(kMaxCellText);
         return false;
     }
-    lxw_format* f = format(item.style, QString(), text.contains(QLatin1Char('\n')));
+    lxw_format* f = textFormat(item.style, text.contains(QLatin1Char('\n')));
     if (text.isEmpty())
         return check(worksheet_write_blank(ws, row, col, f), error);
     return check(worksheet_write_string(ws, row, col, text.toUtf8().constData(), f), error);
 }
 
-bool Writer::writeSheet(const ExportSheet& sheet, QString* error) {
+bool Writer::writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, QString* error) {
     lxw_worksheet* ws = workbook_add_worksheet(
-        m_workbook, ExportGrid::sheetName(sheet.name, &m_sheetNames).toUtf8().constData());
+        m_workbook, ExportGrid::sheetName(part.name, &m_sheetNames).toUtf8().constData());
     if (!ws) {
         *error = tr("The spreadsheet could not be written: a sheet could not be added.");
         return false;
@@ -195,46 +225,50 @@ bool Writer::writeSheet(const ExportSheet& sheet, QString* error) {
     // that spans rows is padded with formatted blanks row by row and registered at its last row,
     // when its earlier rows are already written; one that spans only columns is registered first and
     // its value written over the first cell.
-    std::vector<const ExportCell*> open;
-    std::size_t next = 0;
-    const int rowCount = int(sheet.rowHeights.size());
-    for (int r = 0; r < rowCount; ++r) {
-        if (!check(worksheet_set_row(ws, lxw_row_t(r), std::min(409.0, mmToPoints(sheet.rowHeights[r])),
-                                     nullptr),
-                   error))
+    struct Open {
+        const ExportCell* cell;
+        int firstRow, lastRow;
+    };
+    std::vector<Open> open;
+    std::size_t next = part.firstCell;
+    for (int r = 0; r < part.rowCount; ++r) {
+        const double height = sheet.rowHeights[std::size_t(part.firstRow + r)];
+        if (!check(worksheet_set_row(ws, lxw_row_t(r), std::min(409.0, mmToPoints(height)), nullptr), error))
             return false;
         for (auto it = open.begin(); it != open.end();) {
-            const ExportCell& c = **it;
-            lxw_format* f = format(c.item->style, QString(), false);
+            const ExportCell& c = *it->cell;
+            lxw_format* f = textFormat(c.item->style, false);
             for (int col = c.column; col < c.column + c.columnSpan; ++col)
                 worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(col), f);
-            if (c.row + c.rowSpan - 1 == r) {
-                worksheet_merge_range(ws, lxw_row_t(c.row), lxw_col_t(c.column), lxw_row_t(r),
+            if (it->lastRow == r) {
+                worksheet_merge_range(ws, lxw_row_t(it->firstRow), lxw_col_t(c.column), lxw_row_t(r),
                                       lxw_col_t(c.column + c.columnSpan - 1), "", f);
                 it = open.erase(it);
             } else {
                 ++it;
             }
         }
-        for (; next < sheet.cells.size() && sheet.cells[next].row == r; ++next) {
+        for (; next < part.endCell && sheet.cells[next].row - part.firstRow == r; ++next) {
             const ExportCell& c = sheet.cells[next];
-            lxw_format* blank = format(c.item->style, QString(), false);
-            if (c.rowSpan == 1 && c.columnSpan > 1) {
+            const int rowSpan = std::min(c.rowSpan, part.rowCount - r);
+            lxw_format* blank = textFormat(c.item->style, false);
+            if (rowSpan == 1 && c.columnSpan > 1) {
                 if (!check(worksheet_merge_range(ws, lxw_row_t(r), lxw_col_t(c.column), lxw_row_t(r),
                                                  lxw_col_t(c.column + c.columnSpan - 1), "", blank),
                            error))
                     return false;
-            } else if (c.rowSpan > 1) {
+            } else if (rowSpan > 1) {
                 for (int col = c.column + 1; col < c.column + c.columnSpan; ++col)
                     worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(col), blank);
-                open.push_back(&c);
+                open.push_back({&c, r, r + rowSpan - 1});
             }
-            if (!writeCell(ws, c, error) || !tick(error))
+            if (!writeCell(ws, sheet, c, r, error) || !tick(error))
                 return false;
         }
     }
 
-    for (const ExportPicture& pic : sheet.pictures) {
+    for (std::size_t i = part.firstPicture; i < part.endPicture; ++i) {
+        const ExportPicture& pic = sheet.pictures[i];
         const ExportItem& item = *pic.item;
         if (item.image < 0 || item.image >= m_layout.images().size())
             continue;
@@ -246,7 +280,7 @@ bool Writer::writeSheet(const ExportSheet& sheet, QString* error) {
         opt.y_scale = image.pixelSize.height() > 0 ? mmToPixels(item.height) / image.pixelSize.height() : 1.0;
         opt.description = const_cast<char*>("");
         if (!check(worksheet_insert_image_buffer_opt(
-                       ws, lxw_row_t(pic.row), lxw_col_t(pic.column),
+                       ws, lxw_row_t(pic.row - part.firstRow), lxw_col_t(pic.column),
                        reinterpret_cast<const unsigned char*>(image.data.constData()),
                        std::size_t(image.data.size()), &opt),
                    error))
@@ -279,20 +313,21 @@ bool Writer::run(const QString& fileName, QString* error) {
     if (!check(workbook_set_properties(m_workbook, &props), error))
         return false;
 
+    m_styleFormats.resize(std::size_t(m_layout.styles().size()));
     ExportGrid grid(m_layout, m_options, XlsxExport::MaxRows, XlsxExport::MaxColumns);
     m_total = m_layout.itemCount();
     if (grid.sourceCount() == 0) {
-        std::vector<ExportSheet> empty(1);
-        empty.front().name = QStringLiteral("Page 1");
-        if (!writeSheet(empty.front(), error))
+        ExportSheet empty;
+        empty.name = QStringLiteral("Page 1");
+        if (!writeSheet(empty, empty.parts(XlsxExport::MaxRows).front(), error))
             return false;
     }
     for (int s = 0; s < grid.sourceCount(); ++s) {
-        std::vector<ExportSheet> sheets;
-        if (!grid.build(s, &sheets, error))
+        ExportSheet sheet;
+        if (!grid.build(s, &sheet, error))
             return false;
-        for (const ExportSheet& sheet : sheets) {
-            if (!writeSheet(sheet, error))
+        for (const ExportSheetPart& part : sheet.parts(XlsxExport::MaxRows)) {
+            if (!writeSheet(sheet, part, error))
                 return false;
         }
     }
