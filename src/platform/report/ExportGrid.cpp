@@ -163,9 +163,9 @@ bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
     forEachItem([&](const ExportItem& item, double offset) {
         ExportCell c;
         c.row = startIndex(rowEdges, item.y + offset, snap);
-        c.column = startIndex(colEdges, item.x, snap);
+        c.column = std::uint16_t(startIndex(colEdges, item.x, snap));
         c.rowSpan = spanCount(rowEdges, c.row, double(item.bottom()) + offset, snap);
-        c.columnSpan = spanCount(colEdges, c.column, item.right(), snap);
+        c.columnSpan = std::uint16_t(spanCount(colEdges, c.column, item.right(), snap));
         c.extra = order++;
         c.item = &item;
         cells.push_back(c);
@@ -208,7 +208,7 @@ bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
         }
         for (int col = c.column + 1; col < c.column + c.columnSpan; ++col) {
             if (takenTo[std::size_t(col)] > c.row) {
-                c.columnSpan = col - c.column;
+                c.columnSpan = std::uint16_t(col - c.column);
                 break;
             }
         }

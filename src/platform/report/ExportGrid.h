@@ -3,6 +3,8 @@
 #include "platform/report/ExportLayout.h"
 
 #include <QString>
+
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -11,11 +13,12 @@ namespace platform {
 // spans (a merged range when either is above 1).
 struct ExportCell {
     int row = 0;
-    int column = 0;
     int rowSpan = 1;
-    int columnSpan = 1;
     // Index into ExportSheet::extraTexts, or -1.
     int extra = -1;
+    // Columns stay below the formats' 16,384; 16 bits keep a cell at 24 bytes.
+    std::uint16_t column = 0;
+    std::uint16_t columnSpan = 1;
     const ExportItem* item = nullptr;
 };
 

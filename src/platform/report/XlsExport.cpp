@@ -16,9 +16,12 @@
 #include <gsf/gsf-utils.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -150,7 +153,10 @@ private:
     std::uint16_t formatIndex(const QString& code);
     bool xfIndex(int style, const QString& code, bool wrap, std::uint16_t* xf, QString* error);
     std::uint32_t stringIndex(const QString& s);
-    bool buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, QByteArray* out,
+    // Makes the records of one sheet and hands them to `out` in pieces (a block of 32 rows at a
+    // time); false when `out` refuses or the sheet does not fit.
+    using Sink = std::function<bool(const QByteArray&, QString* error)>;
+    bool buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, const Sink& out,
                     QString* error);
     // Cached per style: the XF of a text (plain or wrapped) and of a number or date (0 when the
     // display format has no number format).
@@ -178,6 +184,7 @@ private:
     QHash<QString, std::uint32_t> m_stringIndex;
     QStringList m_strings;
     std::uint32_t m_stringReferences = 0;
+    bool m_frozen = false; // the globals are written: the second pass only looks up
     qint64 m_done = 0;
     qint64 m_total = 0;
 };
@@ -268,7 +275,8 @@ bool Workbook::xfIndex(int styleIndex, const QString& code, bool wrap, std::uint
 }
 
 std::uint32_t Workbook::stringIndex(const QString& s) {
-    ++m_stringReferences;
+    if (!m_frozen)
+        ++m_stringReferences;
     const auto found = m_stringIndex.constFind(s);
     if (found != m_stringIndex.constEnd())
         return *found;
@@ -352,7 +360,7 @@ QByteArray bof(std::uint16_t kind) {
     return d;
 }
 
-bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, QByteArray* out,
+bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, const Sink& out,
                           QString* error) {
     B s;
     s.record(B::Bof, bof(0x0010));
@@ -457,6 +465,9 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
             s.record(B::Row, d);
         }
         s.bytes().append(cells);
+        if (!out(s.bytes(), error))
+            return false;
+        s.bytes().clear();
     }
 
     QByteArray w2;
@@ -480,8 +491,7 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
         s.record(B::MergedCells, d);
     }
     s.record(B::Eof, QByteArray());
-    *out = std::move(s.bytes());
-    return true;
+    return out(s.bytes(), error);
 }
 
 QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes) {
@@ -548,98 +558,162 @@ QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>
     return g.bytes();
 }
 
-// Writes the parts, one after the other, as the "Workbook" stream of a compound file; each part is
-// released once written.
-bool writeCompoundFile(const QString& fileName, std::vector<QByteArray>& parts, QString* error) {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+// The compound file with its one "Workbook" stream, written through QSaveFile: dropped unless
+// commit() succeeds.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QString& fileName) : m_name(fileName), m_file(fileName) {}
+    ~CompoundFile() { close(); }
+
+    bool open(QString* error) {
+        static std::once_flag once;
+        std::call_once(once, [] { gsf_init(); });
+        if (!m_file.open(QIODevice::WriteOnly))
+            return fail(error, m_file.errorString());
+        const int fd = ::dup(m_file.handle());
+        FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+        if (!stream) {
+            if (fd >= 0)
+                ::close(fd);
+            return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        m_sink = gsf_output_stdio_new_FILE(QFile::encodeName(m_name).constData(), stream, FALSE);
+        m_ole = gsf_outfile_msole_new(m_sink);
+        m_stream = gsf_outfile_new_child(m_ole, "Workbook", FALSE);
+        return m_stream != nullptr || fail(error, QString());
+    }
+
+    bool write(const QByteArray& bytes, QString* error) {
+        if (!gsf_output_write(m_stream, gsf_off_t(bytes.size()),
+                              reinterpret_cast<const guint8*>(bytes.constData())))
+            return fail(error, QString());
+        m_written += bytes.size();
+        return true;
+    }
+
+    bool commit(QString* error) {
+        // Streams below 4096 bytes would go to the compound file's small blocks, which some readers
+        // of workbooks do not expect: pad the stream past that size after its last EOF.
+        if (m_written < 4096 && !write(QByteArray(4096 - m_written, '\0'), error))
+            return false;
+        if (!close())
+            return fail(error, QString());
+        if (!m_file.commit())
+            return fail(error, m_file.errorString());
+        return true;
+    }
+
+    qint64 written() const { return m_written; }
+
+private:
+    bool close() {
+        bool ok = true;
+        if (m_stream) {
+            ok = gsf_output_close(m_stream) && ok;
+            g_object_unref(m_stream);
+            m_stream = nullptr;
+        }
+        if (m_ole) {
+            ok = gsf_output_close(GSF_OUTPUT(m_ole)) && ok;
+            g_object_unref(m_ole);
+            m_ole = nullptr;
+        }
+        if (m_sink) {
+            // Closing the compound file closes its sink as well.
+            if (!gsf_output_is_closed(m_sink))
+                ok = gsf_output_close(m_sink) && ok;
+            g_object_unref(m_sink);
+            m_sink = nullptr;
+        }
+        return ok;
+    }
+
+    bool fail(QString* error, const QString& reason) {
+        *error = reason.isEmpty() ? tr("Cannot write %1.").arg(QDir::toNativeSeparators(m_name))
+                                  : tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_name), reason);
         return false;
     }
-    const int fd = ::dup(file.handle());
-    FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
-    if (!stream) {
-        if (fd >= 0)
-            ::close(fd);
-        *error = tr("Cannot write %1.").arg(QDir::toNativeSeparators(fileName));
-        return false;
-    }
-    GsfOutput* sink = gsf_output_stdio_new_FILE(QFile::encodeName(fileName).constData(), stream, FALSE);
-    GsfOutfile* ole = gsf_outfile_msole_new(sink);
-    GsfOutput* child = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok = true;
-    qint64 written = 0;
-    for (QByteArray& part : parts) {
-        ok = ok && gsf_output_write(child, gsf_off_t(part.size()),
-                                    reinterpret_cast<const guint8*>(part.constData()));
-        written += part.size();
-        part = QByteArray();
-    }
-    // Streams below 4096 bytes would go to the compound file's small blocks, which some readers of
-    // workbooks do not expect: pad the stream past that size after its last EOF.
-    if (ok && written < 4096) {
-        const QByteArray pad(4096 - written, '\0');
-        ok = gsf_output_write(child, gsf_off_t(pad.size()), reinterpret_cast<const guint8*>(pad.constData()));
-    }
-    ok = gsf_output_close(child) && ok;
-    g_object_unref(child);
-    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-    g_object_unref(ole);
-    // Closing the compound file closes its sink as well.
-    if (!gsf_output_is_closed(sink))
-        ok = gsf_output_close(sink) && ok;
-    g_object_unref(sink);
-    if (!ok) {
-        *error = tr("Cannot write %1.").arg(QDir::toNativeSeparators(fileName));
-        return false;
-    }
-    if (!file.commit()) {
-        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-        return false;
-    }
-    return true;
-}
+
+    QString m_name;
+    QSaveFile m_file;
+    GsfOutput* m_sink = nullptr;
+    GsfOutfile* m_ole = nullptr;
+    GsfOutput* m_stream = nullptr;
+    qint64 m_written = 0;
+};
 
 bool Workbook::run(const QString& fileName, QString* error) {
     ExportGrid grid(m_layout, m_options, XlsExport::MaxRows, XlsExport::MaxColumns);
-    m_total = m_layout.itemCount();
+    m_total = 2 * m_layout.itemCount();
     m_styleXfs.resize(std::size_t(m_layout.styles().size()));
-    // The globals come first in the stream but hold what the sheets use (fonts, formats, strings)
-    // and where they start: the sheets are made first, then the globals, then all is written.
-    std::vector<QByteArray> parts(1);
+
+    // The globals come first in the stream but hold what the sheets use (fonts, formats, cell
+    // formats, strings) and where each sheet starts. A first pass makes the sheets' records only to
+    // learn those; the second makes them again and writes them out block by block, so that the
+    // workbook is never held in memory.
     QStringList names;
-    for (int src = 0; src < grid.sourceCount(); ++src) {
+    std::vector<qint64> sizes;
+    const int sources = std::max(1, grid.sourceCount());
+    ExportSheet kept; // with a single source, kept for the second pass instead of built twice
+    auto sheetOf = [&](int src, ExportSheet* sheet) {
+        if (grid.sourceCount() == 0) {
+            *sheet = ExportSheet();
+            sheet->name = QStringLiteral("Page 1");
+            return true;
+        }
+        return grid.build(src, sheet, error);
+    };
+    for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
-        if (!grid.build(src, &sheet, error))
+        if (!sheetOf(src, &sheet))
             return false;
         for (const ExportSheetPart& part : sheet.parts(XlsExport::MaxRows)) {
-            QByteArray bytes;
-            if (!buildSheet(sheet, part, parts.size() == 1, &bytes, error))
+            qint64 size = 0;
+            if (!buildSheet(
+                    sheet, part, sizes.empty(),
+                    [&size](const QByteArray& b, QString*) {
+                        size += b.size();
+                        return true;
+                    },
+                    error))
                 return false;
             ExportGrid::sheetName(part.name, &names);
-            parts.push_back(std::move(bytes));
+            sizes.push_back(size);
         }
+        if (sources == 1)
+            kept = std::move(sheet);
     }
-    if (parts.size() == 1) {
-        ExportSheet empty;
-        empty.name = QStringLiteral("Page 1");
-        QByteArray bytes;
-        if (!buildSheet(empty, empty.parts(XlsExport::MaxRows).front(), true, &bytes, error))
+
+    CompoundFile file(fileName);
+    if (!file.open(error))
+        return false;
+    m_frozen = true;
+    const QByteArray head = globals(names, sizes);
+    if (!file.write(head, error))
+        return false;
+    const Sink out = [&file](const QByteArray& b, QString* e) { return file.write(b, e); };
+    std::size_t index = 0;
+    for (int src = 0; src < sources; ++src) {
+        ExportSheet sheet;
+        if (sources == 1)
+            sheet = std::move(kept);
+        else if (!sheetOf(src, &sheet))
             return false;
-        ExportGrid::sheetName(empty.name, &names);
-        parts.push_back(std::move(bytes));
+        for (const ExportSheetPart& part : sheet.parts(XlsExport::MaxRows)) {
+            const qint64 before = file.written();
+            if (!buildSheet(sheet, part, index == 0, out, error))
+                return false;
+            if (file.written() - before != sizes[index++]) {
+                *error = tr("The workbook could not be written: a sheet changed between its two passes.");
+                return false;
+            }
+        }
     }
     if (m_options.progress && !m_options.progress(m_total, m_total)) {
         *error = ExportFile::cancelledMessage();
         return false;
     }
-    std::vector<qint64> sizes;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        sizes.push_back(parts[i].size());
-    parts[0] = globals(names, sizes);
-    return writeCompoundFile(fileName, parts, error);
+    return file.commit(error);
 }
 
 } // namespace
