@@ -251,6 +251,10 @@ TEST_F(FileUtils, IsFileInUse) {
     {
         QFile own(path);
         ASSERT_TRUE(own.open(QIODevice::ReadWrite));
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(own.handle(), F_SETLK, &lock), 0);
         EXPECT_FALSE(IsFileInUse(path));
     }
     const QString readOnly = folder + "/ro.TXT";

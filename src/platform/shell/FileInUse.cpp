@@ -90,9 +90,10 @@ bool lockedByAnotherProcess(const QByteArray& path) {
     probe.l_start = 0;
     probe.l_len = 0;
 #ifdef F_OFD_GETLK
-    // Reports POSIX record locks and open-file-description locks alike.
+    // Reports POSIX record locks and open-file-description locks alike; a POSIX lock of this process
+    // (l_pid is ours) does not count.
     if (::fcntl(fd, F_OFD_GETLK, &probe) == 0)
-        locked = probe.l_type != F_UNLCK;
+        locked = probe.l_type != F_UNLCK && probe.l_pid != ::getpid();
     else
 #endif
     {
