@@ -18,10 +18,9 @@ TranslationDispatcher& TranslationDispatcher::instance() {
 
 void TranslationDispatcher::setActiveLanguage(int language) {
     const int normalized = NormalizeLanguage(language);
-    if (normalized == m_language)
+    if (m_language.exchange(normalized) == normalized)
         return;
-    m_language = normalized;
-    emit activeLanguageChanged(m_language);
+    emit activeLanguageChanged(normalized);
 }
 
 void SetActiveLanguage(int language) {

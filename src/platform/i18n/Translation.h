@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace platform {
 
@@ -38,7 +39,7 @@ class TranslationDispatcher : public QObject {
 public:
     static TranslationDispatcher& instance();
 
-    int activeLanguage() const { return m_language; }
+    int activeLanguage() const { return m_language.load(); }
     void setActiveLanguage(int language);
 
 signals:
@@ -46,7 +47,7 @@ signals:
 
 private:
     TranslationDispatcher() = default;
-    int m_language = LanguageItalian;
+    std::atomic<int> m_language{LanguageItalian};
 };
 
 } // namespace platform
