@@ -3,6 +3,11 @@
 #include "Fixture.h"
 #include "ReadBack.h"
 
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +16,40 @@
 using namespace platform;
 
 namespace {
+
+// The records of a workbook's "Workbook" stream, CONTINUE records joined to the one they continue.
+std::vector<std::pair<int, QByteArray>> workbookRecords(const QString& path) {
+    std::vector<std::pair<int, QByteArray>> records;
+    gsf_init();
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    if (!input)
+        return records;
+    GsfInfile* ole = gsf_infile_msole_new(input, nullptr);
+    GsfInput* stream = ole ? gsf_infile_child_by_name(ole, "Workbook") : nullptr;
+    QByteArray bytes;
+    if (stream) {
+        const gsf_off_t size = gsf_input_size(stream);
+        bytes.resize(qsizetype(size));
+        gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(bytes.data()));
+        g_object_unref(stream);
+    }
+    if (ole)
+        g_object_unref(ole);
+    g_object_unref(input);
+    for (qsizetype pos = 0; pos + 4 <= bytes.size();) {
+        const int type = quint8(bytes[pos]) | quint8(bytes[pos + 1]) << 8;
+        const int length = quint8(bytes[pos + 2]) | quint8(bytes[pos + 3]) << 8;
+        if (type == 0)
+            break; // the padding after the last EOF
+        const QByteArray data = bytes.mid(pos + 4, length);
+        if (type == 0x3C && !records.empty())
+            records.back().second += data;
+        else
+            records.emplace_back(type, data);
+        pos += 4 + length;
+    }
+    return records;
+}
 
 class XlsExportTest : public ::testing::Test {
 protected:
@@ -60,6 +99,37 @@ TEST_F(XlsExportTest, CellsReadBackWithTheirTypesFormatsAndRanges) {
     EXPECT_EQ(cell("B4")[1].toString(), "FF");
     EXPECT_EQ(s1["merged"].toArray(), QJsonArray({"A1:C1", "A3:A4"}));
     EXPECT_EQ(sheets[1].toObject()["cells"].toObject()["A1"].toArray()[1].toString(), "Second page");
+
+    // The picture: stored in the globals' drawing group, placed by the first sheet's drawing at C3.
+    const ExportLayout layout = exporttest::fixtureLayout();
+    const QByteArray png = layout.images().front().data;
+    int bofs = 0, groups = 0, drawingsOnFirstSheet = 0, objs = 0;
+    QByteArray anchor;
+    for (const auto& [type, data] : workbookRecords(file)) {
+        if (type == 0x0809)
+            ++bofs;
+        if (type == 0x00EB && bofs == 1 && data.contains(png))
+            ++groups;
+        if (type == 0x00EC && bofs == 2) {
+            ++drawingsOnFirstSheet;
+            const qsizetype at = data.indexOf(QByteArray::fromHex("000010f012000000")); // the anchor
+            if (at >= 0)
+                anchor = data.mid(at + 8, 18);
+        }
+        if (type == 0x005D)
+            ++objs;
+    }
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(drawingsOnFirstSheet, 1);
+    EXPECT_EQ(objs, 1);
+    ASSERT_EQ(anchor.size(), 18);
+    const auto u16 = [&](int i) { return quint8(anchor[i]) | quint8(anchor[i + 1]) << 8; };
+    EXPECT_EQ(u16(2), 2);         // first column C
+    EXPECT_EQ(u16(6), 2);         // first row 3
+    EXPECT_EQ(u16(10), 2);        // still in column C: 20 of its 50 mm
+    EXPECT_NEAR(u16(12), 410, 1); // 0.4 of the column
+    EXPECT_EQ(u16(14), 3);        // into row 4: 4 of its 6 mm
+    EXPECT_NEAR(u16(16), 171, 1);
 }
 
 TEST_F(XlsExportTest, ManyAndLongStringsSurviveTheStringTable) {

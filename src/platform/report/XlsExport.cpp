@@ -4,6 +4,7 @@
 #include "platform/report/ExportFormat.h"
 #include "platform/report/ExportGrid.h"
 #include "platform/report/XlsBiffStream.h"
+#include "platform/report/XlsDrawing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,6 +166,7 @@ private:
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
+    void pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s);
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
@@ -184,6 +186,7 @@ private:
     QHash<QString, std::uint32_t> m_stringIndex;
     QStringList m_strings;
     std::uint32_t m_stringReferences = 0;
+    XlsDrawing m_drawing;
     bool m_frozen = false; // the globals are written: the second pass only looks up
     qint64 m_done = 0;
     qint64 m_total = 0;
@@ -349,6 +352,19 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
     return true;
 }
 
+// Where a length starting `offset` into cell `index` ends: the cell and the fraction into it, in
+// `unit`ths of its size; the last cell takes what reaches beyond it.
+std::pair<std::uint16_t, std::uint16_t> reach(const double* sizes, int count, int index, double offset,
+                                              int unit) {
+    while (index < count - 1 && offset >= sizes[index]) {
+        offset -= sizes[index];
+        ++index;
+    }
+    const double size = std::max(sizes[index], 1e-6);
+    return {std::uint16_t(index),
+            std::uint16_t(std::clamp(std::lround(offset / size * unit), 0L, long(unit - 1)))};
+}
+
 QByteArray bof(std::uint16_t kind) {
     QByteArray d;
     B::u16(d, 0x0600);
@@ -470,6 +486,8 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
         s.bytes().clear();
     }
 
+    pictures(sheet, part, s);
+
     QByteArray w2;
     B::u16(w2, first ? 0x06B6 : 0x00B6);
     B::u16(w2, 0);
@@ -492,6 +510,30 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
     }
     s.record(B::Eof, QByteArray());
     return out(s.bytes(), error);
+}
+
+void Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s) {
+    std::vector<XlsDrawing::Picture> pictures;
+    const double* widths = sheet.columnWidths.data();
+    const int columns = int(sheet.columnWidths.size());
+    const double* heights = sheet.rowHeights.data() + part.firstRow;
+    for (std::size_t i = part.firstPicture; i < part.endPicture && columns > 0 && part.rowCount > 0; ++i) {
+        const ExportPicture& pic = sheet.pictures[i];
+        const ExportItem& item = *pic.item;
+        if (item.image < 0 || item.image >= m_layout.images().size())
+            continue;
+        XlsDrawing::Picture p;
+        p.blip = m_drawing.blip(item.image, m_layout.images().at(item.image).data);
+        if (p.blip == 0)
+            continue;
+        const int row = pic.row - part.firstRow;
+        std::tie(p.column1, p.dx1) = reach(widths, columns, pic.column, pic.offsetX, 1024);
+        std::tie(p.column2, p.dx2) = reach(widths, columns, pic.column, pic.offsetX + item.width, 1024);
+        std::tie(p.row1, p.dy1) = reach(heights, part.rowCount, row, pic.offsetY, 256);
+        std::tie(p.row2, p.dy2) = reach(heights, part.rowCount, row, pic.offsetY + item.height, 256);
+        pictures.push_back(p);
+    }
+    m_drawing.sheetDrawing(s, pictures);
 }
 
 QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes) {
@@ -540,6 +582,8 @@ QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>
     }
     g.record(B::Palette, m_palette.record());
     std::vector<qint64> offsets;
+    if (!m_drawing.isEmpty())
+        g.record(0x00EB, m_drawing.drawingGroup()); // MSODRAWINGGROUP
     for (const QString& name : names) {
         offsets.push_back(g.size() + 4);
         QByteArray d;
@@ -663,6 +707,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
         }
         return grid.build(src, sheet, error);
     };
+    m_drawing.beginPass();
     for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
         if (!sheetOf(src, &sheet))
@@ -692,6 +737,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
     if (!file.write(head, error))
         return false;
     const Sink out = [&file](const QByteArray& b, QString* e) { return file.write(b, e); };
+    m_drawing.beginPass();
     std::size_t index = 0;
     for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
