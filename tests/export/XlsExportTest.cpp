@@ -3,9 +3,14 @@
 #include "Fixture.h"
 #include "ReadBack.h"
 
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-docprop-vector.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-meta-names.h>
+#include <gsf/gsf-msole-utils.h>
+#include <gsf/gsf-timestamp.h>
 #include <gsf/gsf-utils.h>
 
 #include <QDir>
@@ -49,6 +54,33 @@ std::vector<std::pair<int, QByteArray>> workbookRecords(const QString& path) {
         pos += 4 + length;
     }
     return records;
+}
+
+// Title and creation time (seconds since 1970) from the compound file's summary.
+std::pair<QString, qint64> summary(const QString& path) {
+    std::pair<QString, qint64> out{QString(), -1};
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    GsfInfile* ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
+    GsfInput* stream = ole ? gsf_infile_child_by_name(ole, "\005SummaryInformation") : nullptr;
+    if (stream) {
+        GsfDocMetaData* meta = gsf_doc_meta_data_new();
+        if (GError* err = gsf_doc_meta_data_read_from_msole(meta, stream))
+            g_error_free(err);
+        if (GsfDocProp* title = gsf_doc_meta_data_lookup(meta, GSF_META_NAME_TITLE))
+            out.first = QString::fromUtf8(g_value_get_string(gsf_doc_prop_get_val(title)));
+        if (GsfDocProp* created = gsf_doc_meta_data_lookup(meta, GSF_META_NAME_DATE_CREATED)) {
+            const GValue* v = gsf_doc_prop_get_val(created);
+            if (VAL_IS_GSF_TIMESTAMP(v))
+                out.second = static_cast<GsfTimestamp*>(g_value_get_boxed(v))->timet;
+        }
+        g_object_unref(meta);
+        g_object_unref(stream);
+    }
+    if (ole)
+        g_object_unref(ole);
+    if (input)
+        g_object_unref(input);
+    return out;
 }
 
 class XlsExportTest : public ::testing::Test {
@@ -130,6 +162,24 @@ TEST_F(XlsExportTest, CellsReadBackWithTheirTypesFormatsAndRanges) {
     EXPECT_NEAR(u16(12), 410, 1); // 0.4 of the column
     EXPECT_EQ(u16(14), 3);        // into row 4: 4 of its 6 mm
     EXPECT_NEAR(u16(16), 171, 1);
+}
+
+TEST_F(XlsExportTest, SummaryHoldsTitleAndCreationTimeAndSourceDateEpochGivesIdenticalBytes) {
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    ExportOptions a, b;
+    a.creationTime = QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3), Qt::UTC);
+    b.creationTime = QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QString error;
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("a.xls"), a, &error));
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("b.xls"), b, &error));
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QFile fa(path("a.xls")), fb(path("b.xls"));
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fa.readAll() == fb.readAll());
+    EXPECT_EQ(summary(path("a.xls")), std::make_pair(QString("Fixture"), qint64(1700000000)));
+
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("c.xls"), a, &error));
+    EXPECT_EQ(summary(path("c.xls")).second, a.creationTime.toSecsSinceEpoch());
 }
 
 TEST_F(XlsExportTest, ManyAndLongStringsSurviveTheStringTable) {

@@ -11,9 +11,13 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <gsf/gsf-doc-meta-data.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-meta-names.h>
+#include <gsf/gsf-msole-utils.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-timestamp.h>
 #include <gsf/gsf-utils.h>
 
 #include <array>
@@ -635,12 +639,38 @@ public:
         return true;
     }
 
-    bool commit(QString* error) {
+    // Ends the workbook stream, adds the document summary (title, creation time) and renames the
+    // file into place.
+    bool commit(const QString& title, const QDateTime& created, QString* error) {
         // Streams below 4096 bytes would go to the compound file's small blocks, which some readers
         // of workbooks do not expect: pad the stream past that size after its last EOF.
         if (m_written < 4096 && !write(QByteArray(4096 - m_written, '\0'), error))
             return false;
-        if (!close())
+        bool ok = gsf_output_close(m_stream);
+        g_object_unref(m_stream);
+        m_stream = nullptr;
+        if (ok) {
+            GsfDocMetaData* meta = gsf_doc_meta_data_new();
+            GValue* titleValue = g_new0(GValue, 1);
+            g_value_init(titleValue, G_TYPE_STRING);
+            g_value_set_string(titleValue, title.toUtf8().constData());
+            gsf_doc_meta_data_insert(meta, g_strdup(GSF_META_NAME_TITLE), titleValue);
+            GsfTimestamp* stamp = gsf_timestamp_new();
+            gsf_timestamp_set_time(stamp, guint64(std::max<qint64>(0, created.toSecsSinceEpoch())));
+            GValue* timeValue = g_new0(GValue, 1);
+            g_value_init(timeValue, GSF_TIMESTAMP_TYPE);
+            gsf_timestamp_to_value(stamp, timeValue);
+            gsf_timestamp_free(stamp);
+            gsf_doc_meta_data_insert(meta, g_strdup(GSF_META_NAME_DATE_CREATED), timeValue);
+            GsfOutput* summary = gsf_outfile_new_child(m_ole, "\005SummaryInformation", FALSE);
+            ok = summary && gsf_doc_meta_data_write_to_msole(meta, summary, FALSE);
+            if (summary) {
+                ok = gsf_output_close(summary) && ok;
+                g_object_unref(summary);
+            }
+            g_object_unref(meta);
+        }
+        if (!close() || !ok)
             return fail(error, QString());
         if (!m_file.commit())
             return fail(error, m_file.errorString());
@@ -759,7 +789,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
         *error = ExportFile::cancelledMessage();
         return false;
     }
-    return file.commit(error);
+    return file.commit(m_layout.title(), ExportFile::creationTime(m_options), error);
 }
 
 } // namespace
