@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -95,6 +97,28 @@ TEST(ExportGrid, OverlappingItemsNeverGiveOverlappingRanges) {
     EXPECT_EQ(cells[1].row, 1);
     EXPECT_EQ(cells[1].column, 0);
     EXPECT_EQ(cells[1].columnSpan, 1);
+}
+
+TEST(ExportGrid, RectanglesThatAreNoNumbersCountAsZero) {
+    ExportLayout layout;
+    ExportPage& page = layout.addPage();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    page.addText(QRectF(10, 10, 10, 10), "b");
+    ExportItem& bad = page.addText(QRectF(0, 0, 10, 10), "a");
+    bad.x = nan;
+    bad.height = -5;
+    page.addText(QRectF(20, 10, 10, 10), "c").width = std::numeric_limits<float>::infinity();
+    ExportSheet s;
+    QString error;
+    ASSERT_TRUE(ExportGrid(layout, ExportOptions(), 100, 100).build(0, &s, &error));
+    const std::vector<CellView> cells = cellsOf(s);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].text, "a");
+    EXPECT_EQ(cells[0].row, 0);
+    EXPECT_EQ(cells[0].column, 0);
+    EXPECT_EQ(cells[0].rowSpan, 1);
+    EXPECT_EQ(cells[2].text, "c");
+    EXPECT_EQ(cells[2].columnSpan, 1);
 }
 
 TEST(ExportGrid, LongSheetsContinueOrAreRefused) {

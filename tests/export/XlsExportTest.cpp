@@ -263,4 +263,14 @@ TEST_F(XlsExportTest, CancelledExportLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_FALSE(QFile::exists(path("wide.xls")));
 }
 
+TEST_F(XlsExportTest, EmptyLayoutGivesOneEmptySheet) {
+    QString error;
+    ASSERT_TRUE(XlsExport::write(ExportLayout(), path("empty.xls"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("empty.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), "Page 1");
+    EXPECT_TRUE(sheets[0].toObject()["cells"].toObject().isEmpty());
+}
+
 } // namespace

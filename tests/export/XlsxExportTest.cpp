@@ -123,4 +123,14 @@ TEST_F(XlsxExportTest, CancelledOrFailedExportLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path("long.xlsx")));
 }
 
+TEST_F(XlsxExportTest, EmptyLayoutGivesOneEmptySheet) {
+    QString error;
+    ASSERT_TRUE(XlsxExport::write(ExportLayout(), path("empty.xlsx"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("empty.xlsx"), true, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), "Page 1");
+    EXPECT_TRUE(sheets[0].toObject()["cells"].toObject().isEmpty());
+}
+
 } // namespace

@@ -524,7 +524,8 @@ void Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B
     for (std::size_t i = part.firstPicture; i < part.endPicture && columns > 0 && part.rowCount > 0; ++i) {
         const ExportPicture& pic = sheet.pictures[i];
         const ExportItem& item = *pic.item;
-        if (item.image < 0 || item.image >= m_layout.images().size())
+        if (item.image < 0 || item.image >= m_layout.images().size() ||
+            !(item.width > 0 && item.height > 0 && std::isfinite(item.width) && std::isfinite(item.height)))
             continue;
         XlsDrawing::Picture p;
         p.blip = m_drawing.blip(item.image, m_layout.images().at(item.image).data);

@@ -272,6 +272,8 @@ bool Writer::writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, Q
         const ExportItem& item = *pic.item;
         if (item.image < 0 || item.image >= m_layout.images().size())
             continue;
+        if (!(item.width > 0 && item.height > 0 && std::isfinite(item.width) && std::isfinite(item.height)))
+            continue;
         const ExportImage& image = m_layout.images().at(item.image);
         lxw_image_options opt{};
         opt.x_offset = int32_t(std::lround(mmToPixels(pic.offsetX)));
