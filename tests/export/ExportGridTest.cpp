@@ -204,6 +204,10 @@ TEST(ExportFormat, DisplayFormatsBecomeNumberFormats) {
             EXPECT_EQ(code, QString::fromUtf8(c.code));
         }
     }
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(0.75), 0.75); // a time of day
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(2.5), 1.5);   // 1 January 1900, noon
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(61), 61);     // 1 March 1900 and later
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(45292.5), 45292.5);
     EXPECT_TRUE(ExportFormat::isDateCode("dd/mm/yyyy"));
     EXPECT_TRUE(ExportFormat::isDateCode("hh:mm"));
     EXPECT_FALSE(ExportFormat::isDateCode("#,##0.00"));

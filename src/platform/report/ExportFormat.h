@@ -19,6 +19,13 @@ public:
     // or s, as spreadsheet readers judge it).
     static bool isDateCode(const QString& code);
 
+    // The spreadsheet serial of a date-time serial (days since 1899-12-30). Spreadsheets count a
+    // 29 February 1900 that never was, so dates before March 1900 move back one; times of day
+    // (below 1) and later dates stay as they are.
+    static double spreadsheetSerial(double dateTime) {
+        return dateTime >= 2 && dateTime < 61 ? dateTime - 1 : dateTime;
+    }
+
 private:
     static bool floatFormat(const QString& format, QString* code);
     static QString dateFormat(const QString& format);

@@ -334,7 +334,8 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
             return false;
         if (xf) {
             cellHeader(cells, B::Number, 14, row, c.column, xf);
-            B::f64(cells, item.value);
+            B::f64(cells,
+                   item.kind == ExportItem::Date ? ExportFormat::spreadsheetSerial(item.value) : item.value);
             return true;
         }
     }

@@ -191,7 +191,12 @@ bool Writer::writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const Export
         lxw_format* f =
             cell.extra < 0 && std::isfinite(item.value) ? valueFormat(item.style, item.kind) : nullptr;
         if (f)
-            return check(worksheet_write_number(ws, row, col, item.value, f), error);
+            return check(worksheet_write_number(ws, row, col,
+                                                item.kind == ExportItem::Date
+                                                    ? ExportFormat::spreadsheetSerial(item.value)
+                                                    : item.value,
+                                                f),
+                         error);
     }
     const QString text = sheet.text(cell);
     if (text.size() > kMaxCellText) {
