@@ -204,6 +204,18 @@ TEST(ExportFormat, DisplayFormatsBecomeNumberFormats) {
             EXPECT_EQ(code, QString::fromUtf8(c.code));
         }
     }
+    QString code;
+    ASSERT_TRUE(ExportFormat::numberFormat(ExportItem::Date, "", &code, true));
+    EXPECT_EQ(code, "dd/mm/yyyy hh:mm:ss");
+    ExportItem item;
+    item.kind = ExportItem::Date;
+    item.value = 45292.0;
+    EXPECT_EQ(ExportFormat::valueVariant(item, ""), 1);
+    item.value = 45292.25;
+    EXPECT_EQ(ExportFormat::valueVariant(item, ""), 2);
+    EXPECT_EQ(ExportFormat::valueVariant(item, "dd/mm/yyyy"), 1);
+    item.kind = ExportItem::Number;
+    EXPECT_EQ(ExportFormat::valueVariant(item, ""), 0);
     EXPECT_EQ(ExportFormat::spreadsheetSerial(0.75), 0.75); // a time of day
     EXPECT_EQ(ExportFormat::spreadsheetSerial(2.5), 1.5);   // 1 January 1900, noon
     EXPECT_EQ(ExportFormat::spreadsheetSerial(61), 61);     // 1 March 1900 and later

@@ -166,7 +166,7 @@ private:
     // Cached per style: the XF of a text (plain or wrapped) and of a number or date (0 when the
     // display format has no number format).
     bool textXf(int style, bool wrap, std::uint16_t* xf, QString* error);
-    bool valueXf(int style, ExportItem::Kind kind, std::uint16_t* xf, QString* error);
+    bool valueXf(const ExportItem& item, std::uint16_t* xf, QString* error);
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
@@ -182,8 +182,8 @@ private:
     std::map<std::tuple<int, QString, bool>, std::uint16_t> m_xfIndex;
     struct StyleXfs {
         std::uint16_t text[2] = {0, 0};
-        std::uint16_t value[2] = {0, 0};
-        bool valueResolved[2] = {false, false};
+        std::uint16_t value[3] = {0, 0, 0};
+        bool valueResolved[3] = {false, false, false};
     };
     std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
@@ -310,12 +310,14 @@ bool Workbook::textXf(int style, bool wrap, std::uint16_t* xf, QString* error) {
     return true;
 }
 
-bool Workbook::valueXf(int style, ExportItem::Kind kind, std::uint16_t* xf, QString* error) {
-    StyleXfs& x = m_styleXfs[std::size_t(std::clamp<int>(style, 0, int(m_styleXfs.size()) - 1))];
-    const int k = kind == ExportItem::Date ? 1 : 0;
+bool Workbook::valueXf(const ExportItem& item, std::uint16_t* xf, QString* error) {
+    const int style = std::clamp<int>(item.style, 0, int(m_styleXfs.size()) - 1);
+    StyleXfs& x = m_styleXfs[std::size_t(style)];
+    const QString& displayFormat = m_layout.style(style).displayFormat;
+    const int k = ExportFormat::valueVariant(item, displayFormat);
     if (!x.valueResolved[k]) {
         QString code;
-        if (ExportFormat::numberFormat(kind, m_layout.style(style).displayFormat, &code) &&
+        if (ExportFormat::numberFormat(item.kind, displayFormat, &code, k == 2) &&
             !xfIndex(style, code, false, &x.value[k], error))
             return false;
         x.valueResolved[k] = true;
@@ -330,7 +332,7 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
     std::uint16_t xf = 0;
     if ((item.kind == ExportItem::Number || item.kind == ExportItem::Date) && c.extra < 0 &&
         std::isfinite(item.value)) {
-        if (!valueXf(item.style, item.kind, &xf, error))
+        if (!valueXf(item, &xf, error))
             return false;
         if (xf) {
             cellHeader(cells, B::Number, 14, row, c.column, xf);
