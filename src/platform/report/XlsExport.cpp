@@ -206,13 +206,14 @@ bool Workbook::tick(QString* error) {
 }
 
 std::uint16_t Workbook::fontIndex(const ExportStyle& s) {
-    const FontKey key{s.fontFamily.isEmpty() ? QStringLiteral("Arial") : s.fontFamily,
-                      int(std::lround(std::clamp(s.fontSize, 1.0, 409.0) * 20)),
-                      s.bold,
-                      s.italic,
-                      s.underline,
-                      s.strikeOut,
-                      (s.textColor.rgb() & 0xffffff) == 0 ? kAutoColor : m_palette.index(s.textColor)};
+    const FontKey key{
+        s.fontFamily.isEmpty() ? QStringLiteral("Arial") : s.fontFamily.left(31),
+        int(std::lround((std::isfinite(s.fontSize) ? std::clamp(s.fontSize, 1.0, 409.0) : 10.0) * 20)),
+        s.bold,
+        s.italic,
+        s.underline,
+        s.strikeOut,
+        (s.textColor.rgb() & 0xffffff) == 0 ? kAutoColor : m_palette.index(s.textColor)};
     const auto found = m_fontIndex.find(key);
     if (found != m_fontIndex.end())
         return found->second;
