@@ -119,6 +119,11 @@ bool isBooleanLike(const ScriptValue& v) {
 
 int compareValues(const ScriptValue& a, const ScriptValue& b, bool& unordered) {
     unordered = false;
+    if ((a.isNull() && b.isObject()) || (a.isObject() && b.isNull())) {
+        // nil equals an object reference whose object was freed
+        unordered = (a.isObject() ? a : b).toObject() != nullptr;
+        return unordered ? 1 : 0;
+    }
     if (a.isNull() || b.isNull()) {
         if (a.isNull() && b.isNull())
             return 0;

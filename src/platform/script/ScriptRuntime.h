@@ -42,7 +42,7 @@ struct ExecContext {
     const ScriptError* exception = nullptr; // the error an except block is handling
 
     void step(int line, int column) {
-        if (budget > 0 && ++steps > budget)
+        if (++steps > budget && budget > 0)
             budgetExceeded(line, column);
     }
     [[noreturn]] void budgetExceeded(int line, int column) const;
