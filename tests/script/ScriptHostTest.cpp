@@ -161,9 +161,8 @@ TEST(ScriptHost, DeclaredMethodsAndTheUserFunctionHandler) {
                      });
     engine.addMethod(QStringLiteral("function Half(X: Double; Digits: Integer = 1): String;"),
                      [](const QString&, std::span<ScriptValue> a) {
-                         EXPECT_EQ(a[0].type(), ScriptValue::Type::Double); // converted to the declared type
-                         return ScriptValue(
-                             QString::number(a[0].doubleValue() / 2, 'f', int(a[1].toInt64())));
+                         EXPECT_EQ(a[0].type(), ScriptValue::Type::Integer); // as the script gave it
+                         return ScriptValue(QString::number(a[0].toDouble() / 2, 'f', int(a[1].toInt64())));
                      });
     QStringList userCalls;
     engine.setUserFunctionHandler([&](const QString& name, std::span<ScriptValue> a) {

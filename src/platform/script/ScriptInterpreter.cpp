@@ -391,13 +391,12 @@ ScriptValue invoke(ExecContext& ctx, const FunctionDef& def, ScriptValue* args, 
         return r.resultSlot >= 0 ? frame[size_t(r.resultSlot)] : ScriptValue();
     }
 
-    // host routine: arguments converted to the declared types, defaults filled in
+    // host routine: the arguments as the script gave them (the handler converts what it needs, as
+    // the dialect's host routines do), defaults filled in
     QVarLengthArray<ScriptValue, 8> full;
     full.reserve(d.parameters.size());
-    for (int i = 0; i < int(d.parameters.size()); ++i) {
-        const ScriptParameter& p = d.parameters[i];
-        full.append(i < count ? args[i].convertedTo(p.type) : p.defaultValue);
-    }
+    for (int i = 0; i < int(d.parameters.size()); ++i)
+        full.append(i < count ? args[i] : d.parameters[i].defaultValue);
     const Handler* handler = &def.handler;
     if (def.usesUserHandler || !*handler) {
         handler = nullptr;
