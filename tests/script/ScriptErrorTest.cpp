@@ -30,7 +30,7 @@ TEST(ScriptError, SyntaxAndRuntimeErrorsCarryTheirPosition) {
         {"begin x := 1 ? 2; end.", ScriptError::Kind::Syntax, 1, 14, "Unexpected character '?'"},
         {"begin break; end.", ScriptError::Kind::Syntax, 1, 7, "break outside a loop"},
         {"begin x := (1 + ; end.", ScriptError::Kind::Syntax, 1, 17, "expression expected"},
-        {"procedure P; begin end; procedure P; begin end;", ScriptError::Kind::Syntax, 0, 0, "redeclared"},
+        {"procedure P; begin end;\nprocedure P; begin end;", ScriptError::Kind::Syntax, 2, 1, "redeclared"},
         {"var a: array[0..2] of Integer;", ScriptError::Kind::Syntax, 1, 13, "Arrays with bounds"},
         {"var x: Integer;\nbegin\n  x := 10 div (x - x);\nend.", ScriptError::Kind::Runtime, 3, 11,
          "Division by zero"},
@@ -174,4 +174,19 @@ TEST(ScriptError, ScriptCatchesHostErrors) {
         EXPECT_EQ(e.message(), QStringLiteral("x"));
         EXPECT_EQ(e.column(), 3);
     }
+}
+
+TEST(ScriptError, ScriptsCannotExhaustMemoryWithStrings) {
+    ScriptEngine engine;
+    engine.compile(QStringLiteral("var S: String; begin S := 'x'; while True do S := S + S; end."));
+    try {
+        engine.execute();
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("String too long"))) << e.what();
+    }
+    EXPECT_THROW(engine.evaluate(QStringLiteral("StringOfChar('x', 1000000000)")), ScriptError);
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Format('%999999999d', [1])")), ScriptError);
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Format('%*d', [999999999, 1])")), ScriptError);
+    EXPECT_EQ(engine.evaluate(QStringLiteral("Format('%5d', [42])")).toString(), QStringLiteral("   42"));
 }

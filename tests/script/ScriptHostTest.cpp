@@ -107,6 +107,8 @@ TEST(ScriptHost, ObjectPropertiesReadAndWrite) {
     engine.evaluate(QStringLiteral("Memo1.Clear()"));
     EXPECT_TRUE(memo.text().isEmpty());
     EXPECT_EQ(engine.object(QStringLiteral("MEMO1")), &memo);
+    // QObject's own slots are not offered to scripts
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Memo1.deleteLater()")), ScriptError);
 
     const char* const bad[] = {"Memo1.Missing := 1", "Memo1.ReadOnlyCount := 1", "Memo1.Tag := 'abc'",
                                "Memo1 := 5", "Memo1.NoMethod(1)"};

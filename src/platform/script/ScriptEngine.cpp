@@ -141,7 +141,8 @@ void ScriptEngine::compile(const QString& source) {
     for (const auto& r : program->routines) {
         if (seen.contains(r->declaration.upperName))
             throw ScriptError(ScriptError::Kind::Syntax,
-                              QStringLiteral("Identifier redeclared: '%1'").arg(r->declaration.name));
+                              QStringLiteral("Identifier redeclared: '%1'").arg(r->declaration.name), r->line,
+                              r->column);
         seen.insert(r->declaration.upperName);
         auto def = std::make_shared<FunctionDef>();
         def->declaration = r->declaration;

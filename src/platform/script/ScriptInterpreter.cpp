@@ -21,6 +21,11 @@ void runtimeError(const QString& message, int line, int column) {
     throw ScriptError(ScriptError::Kind::Runtime, message, line, column);
 }
 
+void checkStringLength(qint64 length) {
+    if (length > kMaxStringLength)
+        runtimeError(QStringLiteral("String too long (more than %1 characters)").arg(kMaxStringLength));
+}
+
 void ExecContext::budgetExceeded(int line, int column) const {
     throw ScriptError(ScriptError::Kind::StepBudget,
                       QStringLiteral("Script stopped: it ran more than %1 steps").arg(budget), line, column);
@@ -168,8 +173,10 @@ bool valuesEqual(const ScriptValue& a, const ScriptValue& b) {
 ScriptValue binaryOperation(BinOp op, const ScriptValue& a, const ScriptValue& b) {
     switch (op) {
     case BinOp::Add:
-        if (a.isString() && b.isString())
+        if (a.isString() && b.isString()) {
+            checkStringLength(a.stringValue().size() + b.stringValue().size());
             return ScriptValue(a.stringValue() + b.stringValue());
+        }
         [[fallthrough]];
     case BinOp::Sub:
     case BinOp::Mul:
@@ -706,9 +713,11 @@ ScriptValue MethodCallExpr::eval(ExecContext& ctx) const {
     ctx.step(line, column);
     const QMetaObject* meta = obj->metaObject();
     const int n = int(args.size());
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+    // only the public invokable methods and slots of the object's own classes: QObject's own
+    // (deleteLater and the like) are not for scripts
+    for (int i = meta->methodCount() - 1; i >= QObject::staticMetaObject.methodCount(); --i) {
         const QMetaMethod m = meta->method(i);
-        if (m.parameterCount() != n ||
+        if (m.parameterCount() != n || m.access() != QMetaMethod::Public ||
             (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot))
             continue;
         if (name.compare(QLatin1String(m.name()), Qt::CaseInsensitive) != 0)

@@ -328,6 +328,8 @@ private:
     std::unique_ptr<Routine> routine() {
         const ScriptToken start = cur();
         auto r = std::make_unique<Routine>();
+        r->line = start.line;
+        r->column = start.column;
         r->declaration = heading();
         r->declaration.text = r->declaration.name;
         expectSymbol(";");

@@ -50,6 +50,11 @@ struct ExecContext {
 
 [[noreturn]] void runtimeError(const QString& message, int line = 0, int column = 0);
 
+// The longest text a script may build; a script that doubles a string in a loop meets this long
+// before the process runs out of memory.
+constexpr qint64 kMaxStringLength = qint64(1) << 26;
+void checkStringLength(qint64 length);
+
 struct Node {
     int line = 0;
     int column = 0;
@@ -252,6 +257,8 @@ struct RaiseStmt final : Stmt {
 
 struct Routine {
     ScriptDeclaration declaration;
+    int line = 0;
+    int column = 0;
     int slotCount = 0;
     int resultSlot = -1;
     std::vector<ScriptValue> initialSlots; // typed defaults of parameters, locals and Result
