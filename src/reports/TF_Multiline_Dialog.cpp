@@ -1,6 +1,9 @@
 #include "reports/TF_Multiline_Dialog.h"
 
 #include "documents/UserData.h"
+#include "platform/i18n/FormTranslation.h"
+#include "platform/i18n/Translation.h"
+#include "platform/i18n/TranslationTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,11 +40,25 @@ TF_Multiline_Dialog::TF_Multiline_Dialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     setFixedSize(420, 300);
 
-    SetLanguage(GetLanguage()); // GetLanguage gives 1 on any failure
+    m_texts = new platform::FormTranslation(this, texts());
+    // this dialog follows the settings file, not the active language
+    try {
+        SetLanguage(GetLanguage());
+    } catch (...) {
+        SetLanguage(platform::LanguageItalian);
+    }
+}
+
+const platform::TranslationTable& TF_Multiline_Dialog::texts() {
+    static const auto& table = platform::RegisterTranslationTable(
+        platform::TranslationTable(QStringLiteral("TF_Multiline_Dialog"))
+            .addCaption(QStringLiteral("TF_Multiline_Dialog"), QStringLiteral("Dialogo"),
+                        QStringLiteral("Dialog")));
+    return table;
 }
 
 void TF_Multiline_Dialog::SetLanguage(int language) {
-    setWindowTitle(language == 2 ? QStringLiteral("Dialog") : QStringLiteral("Dialogo"));
+    m_texts->setLanguage(language);
 }
 
 void TF_Multiline_Dialog::SetPrompt(const QString& prompt) {

@@ -3,6 +3,11 @@
 #include <QDialog>
 #include <QString>
 
+namespace platform {
+class FormTranslation;
+class TranslationTable;
+} // namespace platform
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,8 +30,13 @@ public:
     // The memo's lines, each followed by CR LF (a memo without text gives the empty text).
     QString MemoText() const;
 
+    static const platform::TranslationTable& texts();
+
     QLabel* Label1;
     QPlainTextEdit* Memo1;
     QPushButton* OKButton;
     QPushButton* CancelButton;
+
+private:
+    platform::FormTranslation* m_texts;
 };
