@@ -190,3 +190,34 @@ TEST(ScriptError, ScriptsCannotExhaustMemoryWithStrings) {
     EXPECT_THROW(engine.evaluate(QStringLiteral("Format('%*d', [999999999, 1])")), ScriptError);
     EXPECT_EQ(engine.evaluate(QStringLiteral("Format('%5d', [42])")).toString(), QStringLiteral("   42"));
 }
+
+TEST(ScriptError, HugeExpressionsAreRefusedAndDeepRecursionStopsInTime) {
+    ScriptEngine engine;
+    engine.setVariable(QStringLiteral("x"), ScriptValue(1));
+    QString chain = QStringLiteral("x");
+    for (int i = 0; i < 5000; ++i)
+        chain += QStringLiteral("+x");
+    try {
+        engine.compileExpression(chain);
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Expression too complex"));
+    }
+    QString members = QStringLiteral("x");
+    for (int i = 0; i < 5000; ++i)
+        members += QStringLiteral(".a");
+    EXPECT_THROW(engine.compileExpression(members), ScriptError);
+
+    // every level of this recursion evaluates a tree 900 deep before it calls again
+    QString body = QStringLiteral("F(N + 1)");
+    for (int i = 0; i < 900; ++i)
+        body += QStringLiteral(" + 1");
+    engine.compile(QStringLiteral("function F(N: Integer): Integer; begin Result := ") + body +
+                   QStringLiteral("; end;"));
+    try {
+        engine.call(QStringLiteral("F"), {ScriptValue(0)});
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Stack overflow"))) << e.what();
+    }
+}

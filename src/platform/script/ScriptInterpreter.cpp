@@ -335,8 +335,21 @@ void EngineData::release(std::shared_ptr<void> old) {
         graveyard.push_back(std::move(old));
 }
 
+namespace {
+// Where the outermost run of this thread began on the stack; runs nested through host routines
+// count against the same limit.
+thread_local std::uintptr_t t_stackBase = 0;
+thread_local int t_runNesting = 0;
+
+std::uintptr_t stackHere() {
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+} // namespace
+
 RunGuard::RunGuard(EngineData& engine, ExecContext& ctx, const ScriptResolver* resolver)
     : m_engine(engine), m_ctx(ctx) {
+    if (t_runNesting++ == 0)
+        t_stackBase = stackHere();
     ctx.engine = &engine;
     ctx.resolver = resolver ? resolver : engine.resolver;
     ctx.budget = engine.stepBudget;
@@ -344,6 +357,7 @@ RunGuard::RunGuard(EngineData& engine, ExecContext& ctx, const ScriptResolver* r
 }
 
 RunGuard::~RunGuard() {
+    --t_runNesting;
     m_engine.lastSteps = m_ctx.steps;
     if (--m_engine.activeRuns == 0)
         m_engine.graveyard.clear();
@@ -365,7 +379,9 @@ ScriptValue invoke(ExecContext& ctx, const FunctionDef& def, ScriptValue* args, 
                          .arg(expected),
                      line, column);
     }
-    if (ctx.depth >= kMaxCallDepth)
+    const std::uintptr_t here = stackHere();
+    if (ctx.depth >= kMaxCallDepth ||
+        (here < t_stackBase && t_stackBase - here > std::uintptr_t(kMaxStackBytes)))
         runtimeError(QStringLiteral("Stack overflow: calls nested more than %1 deep").arg(kMaxCallDepth),
                      line, column);
     struct DepthCount {
