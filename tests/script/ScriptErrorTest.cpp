@@ -221,3 +221,26 @@ TEST(ScriptError, HugeExpressionsAreRefusedAndDeepRecursionStopsInTime) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Stack overflow"))) << e.what();
     }
 }
+
+TEST(ScriptError, FailedCompileKeepsThePreviousScript) {
+    ScriptEngine engine;
+    engine.compile(QStringLiteral("var N: Integer = 3; function Get: Integer; begin Result := N; end;"));
+    engine.execute();
+    const char* const bad[] = {
+        "var A: Integer;\nvar A: String;",
+        "var Get: Integer;\nfunction Get: Integer; begin end;",
+        "function Other: Integer; begin Result := ; end;",
+    };
+    for (const char* b : bad) {
+        SCOPED_TRACE(b);
+        EXPECT_THROW(engine.compile(QString::fromUtf8(b)), ScriptError);
+        EXPECT_TRUE(engine.hasRoutine(QStringLiteral("Get")));
+        EXPECT_EQ(engine.call(QStringLiteral("Get")).toInt64(), 3);
+    }
+    try {
+        engine.compile(QStringLiteral("var A: Integer;\nvar A: String;"));
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_EQ(e.column(), 5);
+    }
+}
