@@ -1,3 +1,4 @@
+#include "platform/report/TemplateStream.h"
 #include "platform/report/Band.h"
 #include "platform/report/DataPage.h"
 #include "platform/report/DialogPage.h"
@@ -12,7 +13,6 @@
 #include "platform/report/ShapeView.h"
 #include "platform/report/SqliteDatabase.h"
 #include "platform/report/SqliteQuery.h"
-#include "platform/report/TemplateStream.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,8 +23,7 @@ using namespace platform;
 
 namespace {
 
-QByteArray pngBytes()
-{
+QByteArray pngBytes() {
     QImage img(3, 2, QImage::Format_RGB32);
     img.fill(Qt::red);
     img.setPixelColor(1, 1, Qt::green);
@@ -36,8 +35,7 @@ QByteArray pngBytes()
 }
 
 // A report with one object of every built-in kind and non-default settings.
-void buildSample(Report& r)
-{
+void buildSample(Report& r) {
     r.setReportName("Sample");
     r.setDoublePass(true);
     r.setSilentMode(true);
@@ -94,8 +92,7 @@ void buildSample(Report& r)
 
 } // namespace
 
-TEST(TemplateStream, RoundTripGivesTheSameBytesAndAnEqualReport)
-{
+TEST(TemplateStream, RoundTripGivesTheSameBytesAndAnEqualReport) {
     Report a;
     buildSample(a);
     const QByteArray first = a.saveToXml();
@@ -139,8 +136,7 @@ TEST(TemplateStream, RoundTripGivesTheSameBytesAndAnEqualReport)
     EXPECT_EQ(static_cast<Band*>(b.FindObject("GroupHeader1"))->condition(), "[Test_Info.\"File_Index\"]");
 }
 
-TEST(TemplateStream, DefaultValuesAreNotWritten)
-{
+TEST(TemplateStream, DefaultValuesAreNotWritten) {
     Report r;
     ReportPage* page = r.addReportPage();
     auto* band = r.createObject("PageFooter", page);
@@ -156,8 +152,7 @@ TEST(TemplateStream, DefaultValuesAreNotWritten)
     EXPECT_TRUE(full.contains("Height="));
 }
 
-TEST(TemplateStream, UnknownElementsAndAttributesSurvive)
-{
+TEST(TemplateStream, UnknownElementsAndAttributesSurvive) {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Report Version="1" FutureOption="7">
   <DataPage Name="Data">
@@ -187,8 +182,7 @@ TEST(TemplateStream, UnknownElementsAndAttributesSurvive)
     EXPECT_EQ(again.saveToXml(), saved);
 }
 
-TEST(TemplateStream, MalformedTemplatesFailClearlyAndLeaveAnEmptyReport)
-{
+TEST(TemplateStream, MalformedTemplatesFailClearlyAndLeaveAnEmptyReport) {
     const struct {
         const char* xml;
         const char* message;
@@ -199,9 +193,12 @@ TEST(TemplateStream, MalformedTemplatesFailClearlyAndLeaveAnEmptyReport)
         {"<Other/>", "<Report>"},
         {"<Report><Gadget Name=\"G1\"/></Report>", "unknown object class \"Gadget\""},
         {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" Width=\"wide\"/></ReportPage></Report>", "Width"},
-        {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" HAlign=\"Sideways\"/></ReportPage></Report>", "HAlign"},
-        {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" WordWrap=\"maybe\"/></ReportPage></Report>", "True or False"},
-        {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" FillColor=\"red\"/></ReportPage></Report>", "FillColor"},
+        {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" HAlign=\"Sideways\"/></ReportPage></Report>",
+         "HAlign"},
+        {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" WordWrap=\"maybe\"/></ReportPage></Report>",
+         "True or False"},
+        {"<Report><ReportPage Name=\"P\"><Memo Name=\"M\" FillColor=\"red\"/></ReportPage></Report>",
+         "FillColor"},
         {"<Report><ReportPage Name=\"P\"/><ReportPage Name=\"p\"/></Report>", "used twice"},
         {"<Report><ReportPage Name=\"1P\"/></Report>", "not a valid component name"},
         {"<Report><ReportPage Name=\"\"/></Report>", "not a valid component name"},
@@ -211,10 +208,12 @@ TEST(TemplateStream, MalformedTemplatesFailClearlyAndLeaveAnEmptyReport)
         {"<Report Version=\"2\"/>", "version 2"},
         {"<Report><ReportPage Name=\"P\">text</ReportPage></Report>", "unexpected text"},
         {"<!DOCTYPE r [<!ENTITY a \"b\">]><Report/>", "document type"},
-        {"<Report><ReportPage Name=\"P\"><Picture Name=\"I\"><Binary Property=\"Picture\">ABC</Binary></Picture>"
+        {"<Report><ReportPage Name=\"P\"><Picture Name=\"I\"><Binary "
+         "Property=\"Picture\">ABC</Binary></Picture>"
          "</ReportPage></Report>",
          "hex"},
-        {"<Report><ReportPage Name=\"P\"><Picture Name=\"I\"><Binary Property=\"Picture\">4142</Binary></Picture>"
+        {"<Report><ReportPage Name=\"P\"><Picture Name=\"I\"><Binary "
+         "Property=\"Picture\">4142</Binary></Picture>"
          "</ReportPage></Report>",
          "neither a PNG nor a JPEG"},
         {"<Report><ReportPage Name=\"P\"><Memo Name=\"I\"><Binary Property=\"Chart\">00</Binary></Memo>"
@@ -241,8 +240,7 @@ TEST(TemplateStream, MalformedTemplatesFailClearlyAndLeaveAnEmptyReport)
     }
 }
 
-TEST(TemplateStream, DeepNestingIsRefusedWithoutExhaustingTheStack)
-{
+TEST(TemplateStream, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     QByteArray xml = "<Report><ReportPage Name=\"P\"><MasterData Name=\"B\">";
     const int depth = 100000;
     for (int i = 0; i < depth; ++i)
@@ -256,8 +254,7 @@ TEST(TemplateStream, DeepNestingIsRefusedWithoutExhaustingTheStack)
     EXPECT_EQ(r.pageCount(), 1);
 }
 
-TEST(TemplateStream, ATemplateWithoutADataPageGetsOneInFront)
-{
+TEST(TemplateStream, ATemplateWithoutADataPageGetsOneInFront) {
     Report r;
     r.loadFromXml("<Report><ReportPage Name=\"Page1\"/></Report>");
     ASSERT_EQ(r.pageCount(), 2);
@@ -265,8 +262,7 @@ TEST(TemplateStream, ATemplateWithoutADataPageGetsOneInFront)
     EXPECT_EQ(r.page(1)->name(), "Page1");
 }
 
-TEST(TemplateStream, AssignCopiesTheWholeReport)
-{
+TEST(TemplateStream, AssignCopiesTheWholeReport) {
     Report a;
     buildSample(a);
     Report b;
@@ -278,8 +274,7 @@ TEST(TemplateStream, AssignCopiesTheWholeReport)
     EXPECT_NE(static_cast<MemoView*>(a.FindObject("Memo1"))->text(), "changed");
 }
 
-TEST(TemplateStream, FilesAndStreams)
-{
+TEST(TemplateStream, FilesAndStreams) {
     QTemporaryDir dir;
     const QString path = dir.filePath("section.xml");
     Report a;
@@ -300,8 +295,7 @@ TEST(TemplateStream, FilesAndStreams)
     EXPECT_THROW(a.SaveToFile(dir.filePath("no/such/folder/x.xml")), ReportError);
 }
 
-TEST(TemplateStream, ComponentCopiesRenameClashesWhenAsked)
-{
+TEST(TemplateStream, ComponentCopiesRenameClashesWhenAsked) {
     Report source;
     buildSample(source);
     ReportComponent* page = source.page(1);
