@@ -68,6 +68,23 @@ TEST(TemplateStream, RoundTripGivesTheSameBytesAndAnEqualReport) {
     EXPECT_EQ(static_cast<Band*>(b.FindObject("GroupHeader1"))->condition(), "[Test_Info.\"File_Index\"]");
 }
 
+TEST(TemplateStream, CharactersThatXmlCannotCarryBecomeReplacementCharacters) {
+    Report a;
+    auto* memo = static_cast<MemoView*>(a.createObject("Memo", a.createObject("Header", a.addReportPage())));
+    memo->setText(QString("a\x01"
+                          "b") +
+                  QChar(0xD800) + "c\t\U0001F600");
+    a.setObjectName("frxReport1");
+    const QByteArray xml = a.saveToXml();
+    EXPECT_FALSE(xml.contains("frxReport1")); // the report's own name is not part of its template
+    Report b;
+    b.setObjectName("panelReport");
+    b.loadFromXml(xml);
+    EXPECT_EQ(b.objectName(), "panelReport");
+    EXPECT_EQ(static_cast<MemoView*>(b.FindObject("Memo1"))->text(),
+              QString("a") + QChar(0xFFFD) + "b" + QChar(0xFFFD) + "c\t\U0001F600");
+}
+
 TEST(TemplateStream, DefaultValuesAreNotWritten) {
     Report r;
     ReportPage* page = r.addReportPage();

@@ -5,6 +5,7 @@
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPage.h"
+#include "platform/report/ReportView.h"
 #include "platform/report/TemplateStream.h"
 
 #include <QBuffer>
@@ -141,6 +142,22 @@ QVariant Report::Calc(const QString& expression) const {
         throw ReportError(QStringLiteral("The expression \"%1\" cannot be evaluated outside a preparation")
                               .arg(expression));
     return m_calculator(expression);
+}
+
+void Report::addToNotifyList(ReportView* view) {
+    for (const QPointer<ReportView>& v : m_notifyList)
+        if (v == view)
+            return;
+    if (view)
+        m_notifyList << view;
+}
+
+QList<ReportView*> Report::notifyList() const {
+    QList<ReportView*> out;
+    for (const QPointer<ReportView>& v : m_notifyList)
+        if (v)
+            out << v.data();
+    return out;
 }
 
 bool Report::isDatabaseFileAllowed(const QString& path) const {
