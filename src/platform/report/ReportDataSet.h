@@ -75,6 +75,8 @@ protected:
     // The columns; called after doOpen, or on a closed data set for the field list (may prepare
     // without reading).
     virtual QList<Column> describe() = 0;
+    // Subclasses call this when what they would describe changes (new SQL).
+    void invalidateColumns() { m_columnsKnown = false; }
 
 private:
     int columnIndex(const QString& displayName);
