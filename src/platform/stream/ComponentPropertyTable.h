@@ -26,7 +26,7 @@ namespace platform {
 // Thrown when a stored property names nothing the class knows or holds a value it cannot take.
 class ComponentPropertyError : public ComponentStreamError {
 public:
-    using ComponentStreamError::ComponentStreamError;
+    explicit ComponentPropertyError(const std::string& message) : ComponentStreamError(message) {}
 };
 
 template <class T> class PropertyTable {

@@ -1,5 +1,7 @@
 #include "platform/stream/ComponentReader.h"
 
+#include "platform/text/Cp1252.h"
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -61,7 +63,7 @@ public:
         QString s = utf8.decode(b);
         if (!utf8.hasError())
             return s;
-        return QString::fromLatin1(b);
+        return decodeCp1252(b);
     }
 
     void enter() {

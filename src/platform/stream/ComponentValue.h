@@ -12,6 +12,8 @@
 //   child components, each laid out the same way; a zero byte ends them.
 // A value is a tag byte (ValueType) followed by its data, see ValueType.
 
+#include "platform/stream/StreamError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -117,9 +119,10 @@ struct ComponentNode {
 
 // Thrown for a stream that is short, malformed or holds a value of the wrong kind; the message
 // says what was wrong.
-class ComponentStreamError : public std::runtime_error {
+// It is a stream read error, so code that handles short or corrupt streams handles these too.
+class ComponentStreamError : public StreamReadError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ComponentStreamError(const std::string& message) : StreamReadError(message.c_str()) {}
 };
 
 } // namespace platform

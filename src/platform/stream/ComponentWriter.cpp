@@ -12,7 +12,7 @@ namespace {
 
 void put(QIODevice& out, const void* data, qint64 size) {
     if (out.write(static_cast<const char*>(data), size) != size)
-        throw ComponentStreamError("Stream write error");
+        throw StreamWriteError();
 }
 
 void putByte(QIODevice& out, quint8 b) {
