@@ -213,3 +213,28 @@ TEST(Canvas, ResolutionComesFromTheDeviceUnlessGiven) {
     EXPECT_EQ(Canvas(p).verticalResolution(), 300);
     EXPECT_EQ(Canvas(p, 72, 144).verticalResolution(), 144);
 }
+
+TEST(Canvas, MetafileTextScalesWithThePlayback) {
+    // A printer-like reference: 600 dpi, text 100 pixels high. Played into a rectangle a sixth of
+    // the frame, the text is a sixth as high.
+    const Metafile m = Metafile::record(QSize(1200, 600), 600, 600, [](Canvas& c) {
+        Font f;
+        f.Name = "Liberation Sans";
+        f.Height = -100;
+        c.setFont(f);
+        Brush clear;
+        clear.Style = BrushStyle::Clear;
+        c.setBrush(clear);
+        c.textOut(0, 0, "HHHH");
+    });
+    QImage img = whiteImage(300, 200);
+    {
+        QPainter p(&img);
+        m.play(p, QRectF(0, 0, 200, 100));
+    }
+    saveForLooking(img, "canvas_metafile_text");
+    const QRect box = inkBox(img);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.height(), 100.0 * 0.716 / 6, 3); // cap height of the face, scaled
+    EXPECT_LT(box.right(), 200);
+}

@@ -335,3 +335,33 @@ TEST(StyleObjects, PanelListNamesAndOwnsItsPanels) {
     EXPECT_THROW(other.Add(std::make_unique<TPXCPanel>(&chart2)), platform::ComponentNameError);
     EXPECT_EQ(other.Count(), 1);
 }
+
+TEST(StyleObjects, PenValuesEqualToTheSkipDefaultSurviveAnotherInitialValue) {
+    // An owner that starts its pen silver and dotted (an axis grid); the user makes it black,
+    // solid and of dimension 0, all three equal to what the format leaves out.
+    TPXCPen initial;
+    initial.Color = platform::clSilver;
+    initial.Style = platform::PenStyle::Dot;
+    TPXCPen pen = initial;
+    pen.Color = platform::clBlack;
+    pen.Style = platform::PenStyle::Solid;
+    pen.Dimension = 0;
+
+    const auto props = TPXCPen::properties().write(pen, &initial);
+    const QList<platform::ComponentProperty> expected{
+        {"Color", platform::ComponentValue::fromIdent("clBlack")},
+        {"Style", platform::ComponentValue::fromIdent("psSolid")},
+        {"Visible", platform::ComponentValue::fromBool(true)},
+        {"EndStyle", platform::ComponentValue::fromIdent("esRound")},
+        {"Dimension", platform::ComponentValue::fromExtended(0)}};
+    EXPECT_EQ(props, expected);
+
+    TPXCPen back = initial;
+    TPXCPen::properties().read(back, props);
+    EXPECT_EQ(back.Color, platform::clBlack);
+    EXPECT_EQ(back.Style, platform::PenStyle::Solid);
+    EXPECT_EQ(back.Dimension, 0.0f);
+
+    // Where the owner starts with the skip values, the output is the plain one.
+    EXPECT_EQ(TPXCPen::properties().write(TPXCPen(), nullptr), TPXCPen::properties().write(TPXCPen(), &pen));
+}
