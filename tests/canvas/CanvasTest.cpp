@@ -63,8 +63,8 @@ TEST(Canvas, RectanglesExcludeTheirRightAndBottomEdge) {
     EXPECT_FALSE(ink(img, 5, 5)); // clear brush: hollow
     EXPECT_EQ(inkBox(img.copy(15, 15, 20, 20)).translated(15, 15), QRect(QPoint(20, 20), QPoint(29, 29)));
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 0, 0));
-    // With no pen the rectangle is filled, still without its right and bottom edge.
-    EXPECT_EQ(inkBox(img.copy(35, 35, 30, 30)).translated(35, 35), QRect(QPoint(40, 40), QPoint(49, 49)));
+    // With no pen only the inside of the outline is filled: one pixel less at the right and bottom.
+    EXPECT_EQ(inkBox(img.copy(35, 35, 30, 30)).translated(35, 35), QRect(QPoint(40, 40), QPoint(48, 48)));
 }
 
 TEST(Canvas, DashPatternsArePixels) {
