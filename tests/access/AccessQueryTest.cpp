@@ -6,6 +6,7 @@
 #include "platform/access/AccessError.h"
 #include "platform/access/AccessQuery.h"
 #include "platform/access/JetQueryEngine.h"
+#include "platform/text/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -271,4 +272,30 @@ TEST(JetLike, Wildcards) {
     EXPECT_FALSE(jetLike(QStringLiteral("abc"), QStringLiteral("ab")));
     EXPECT_TRUE(jetLike(QStringLiteral("a[b"), QStringLiteral("a[b"))); // an unclosed class is literal
     EXPECT_TRUE(jetLike(QStringLiteral("7x"), QStringLiteral("[0-9]X")));
+}
+
+TEST_F(AccessQueryTest, TextFormsFollowTheUserSettings) {
+    platform::ScopedFormatSettings italian(platform::FormatSettings::italian());
+    q.setSql(QStringLiteral("SELECT * FROM Prove WHERE Id = :k OR Score = :s ORDER BY Id"));
+    q.paramByName(QStringLiteral("k")).setText(QStringLiteral("1"));
+    q.paramByName(QStringLiteral("s")).setText(QStringLiteral("-2,5")); // the user's decimal comma
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Score")).asString(), QStringLiteral("7,5"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Born")).asString(), QStringLiteral("15/03/2023 10:30:00"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Cost")).asString(), QStringLiteral("12,75"));
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Born")).asString(), QStringLiteral("31/12/9999"));
+    // A key value shown as text finds its record again, in the user's form and in the C form.
+    for (const QString& text : {QStringLiteral("15/03/2023 10:30:00"), QStringLiteral("2023-03-15 10:30")}) {
+        q.setSql(QStringLiteral("SELECT Id FROM Prove WHERE Born = :d"));
+        q.paramByName(QStringLiteral("d")).setText(text);
+        q.open();
+        EXPECT_EQ(q.recordCount(), 1) << text.toStdString();
+    }
+    double v = 0;
+    ASSERT_TRUE(platform::parseAccessNumber(QStringLiteral("1,500"), v));
+    EXPECT_EQ(v, 1.5);
+    EXPECT_EQ(platform::AccessValue::number(0.1).toDisplayString(), QStringLiteral("0,1"));
+    EXPECT_EQ(platform::AccessValue::number(1.0 / 3).toDisplayString(), QStringLiteral("0,3333333333333333"));
 }

@@ -2,43 +2,20 @@
 
 #include "platform/access/AccessError.h"
 
-#include <QDate>
+#include "platform/text/Conversions.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/FormatSettings.h"
+
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTime>
-
-#include <cmath>
 
 namespace platform {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
-
 QChar userDecimalSeparator() {
-    const QString dp = QLocale().decimalPoint();
-    return dp.isEmpty() ? QChar('.') : dp.front();
-}
-
-// Days since 1899-12-30 to a date and a time; a negative value keeps its time of day as a positive
-// fraction (-1.25 is 29 December 1899, 06:00), as the stored form defines it.
-void splitDays(double days, QDate& date, QTime& time) {
-    const double whole = std::trunc(days);
-    double fraction = std::fabs(days - whole);
-    qint64 ms = std::llround(fraction * 86400000.0);
-    qint64 dayShift = 0;
-    if (ms >= 86400000) {
-        ms -= 86400000;
-        dayShift = days < 0 ? -1 : 1;
-    }
-    date = kEpoch.addDays(static_cast<qint64>(whole) + dayShift);
-    time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
-}
-
-double joinDays(const QDate& date, const QTime& time) {
-    const double whole = static_cast<double>(kEpoch.daysTo(date));
-    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
-    return whole >= 0 ? whole + fraction : whole - fraction;
+    return formatSettings().decimalSeparator;
 }
 
 } // namespace
@@ -82,17 +59,9 @@ bool isTextType(AccessDataType type) {
 }
 
 QString formatAccessNumber(double value) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    // Shortest text that reads back to the same double, so that a key value shown as text finds
-    // its record again.
-    QString s = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (s.contains(QLatin1Char('e'))) {
-        s = s.toUpper();
-        // "1E+20" like the usual float-to-text form, not "1e+20".
-    }
+    // The shortest text that reads back to the same double, so that a key value shown as text finds
+    // its record again; the user's decimal separator.
+    QString s = FloatToStrC(value);
     const QChar sep = userDecimalSeparator();
     if (sep != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), sep);
@@ -100,79 +69,43 @@ QString formatAccessNumber(double value) {
 }
 
 QString formatAccessDateTime(double days) {
-    QDate date;
-    QTime time;
-    splitDays(days, date, time);
-    const QLocale locale;
-    QString s = date.toString(QStringLiteral("dd/MM/yyyy"));
-    if (time.msecsSinceStartOfDay() != 0)
-        s += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
-    return s;
+    return DateTimeToStr(days);
 }
 
 bool parseAccessNumber(const QString& text, double& value) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
+    // The locale-free form first ("1.5"; never "1,500" read as a thousand), then the user's.
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
     bool ok = false;
-    value = QLocale::c().toDouble(t, &ok);
+    value = c.toDouble(t, &ok);
     if (ok)
         return true;
-    const QChar sep = userDecimalSeparator();
-    if (sep != QLatin1Char('.')) {
-        QString alt = t;
-        alt.replace(sep, QLatin1Char('.'));
-        if (!alt.contains(QLatin1Char(',')) || sep == QLatin1Char(',')) {
-            value = QLocale::c().toDouble(alt, &ok);
-            if (ok)
-                return true;
-        }
-    }
-    return false;
+    return TryStrToFloat(t, value);
 }
 
 bool parseAccessDateTime(const QString& text, double& days) {
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
-    static const QRegularExpression dmy(
-        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2,4})(?: +(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
     const QString t = text.trimmed();
-    auto timeOf = [](const QRegularExpressionMatch& m, int first, QTime& time) {
-        if (m.captured(first).isEmpty()) {
-            time = QTime(0, 0);
-            return true;
-        }
-        const int ms =
-            m.captured(first + 3).isEmpty() ? 0 : m.captured(first + 3).leftJustified(3, '0').toInt();
-        time = QTime(m.captured(first).toInt(), m.captured(first + 1).toInt(), m.captured(first + 2).toInt(),
-                     ms);
-        return time.isValid();
-    };
-    QDate date;
-    QTime time;
-    if (auto m = iso.match(t); m.hasMatch()) {
-        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (!date.isValid() || !timeOf(m, 4, time))
-            return false;
-    } else if (auto m2 = dmy.match(t); m2.hasMatch()) {
-        int year = m2.captured(3).toInt();
-        if (m2.captured(3).size() <= 2)
-            year += year < 30 ? 2000 : 1900;
-        date = QDate(year, m2.captured(2).toInt(), m2.captured(1).toInt());
-        time = QTime(m2.captured(4).isEmpty() ? 0 : m2.captured(4).toInt(), m2.captured(5).toInt(),
-                     m2.captured(6).toInt());
+    if (const auto m = iso.match(t); m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const int ms = m.captured(7).isEmpty() ? 0 : m.captured(7).leftJustified(3, QLatin1Char('0')).toInt();
+        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
         if (!date.isValid() || !time.isValid())
             return false;
-    } else if (auto m3 = timeOnly.match(t); m3.hasMatch()) {
-        time = QTime(m3.captured(1).toInt(), m3.captured(2).toInt(), m3.captured(3).toInt());
-        if (!time.isValid())
-            return false;
-        date = kEpoch;
-    } else {
-        return false;
+        days = toTDateTime(QDateTime(date, time));
+        return true;
     }
-    days = joinDays(date, time);
+    TDateTime value = 0;
+    if (!TryStrToDateTime(t, value))
+        return false;
+    days = value;
     return true;
 }
 

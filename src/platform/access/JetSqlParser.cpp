@@ -1,8 +1,9 @@
 #include "platform/access/JetSqlParser.h"
 
 #include "platform/access/AccessError.h"
+#include "platform/text/DateTime.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
@@ -72,9 +73,7 @@ bool parseDateLiteral(const QString& text, double& days) {
         if (!time.isValid())
             return false;
     }
-    const double whole = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
-    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
-    days = whole >= 0 ? whole + fraction : whole - fraction;
+    days = toTDateTime(QDateTime(date, time));
     return true;
 }
 
