@@ -1,50 +1,11 @@
 #include "platform/access/AccessDatabase.h"
 
 #include "platform/access/AccessError.h"
-#include "platform/access/MdbFile.h"
+#include "platform/access/MdbReaderProcess.h"
 
 #include <QFileInfo>
 
 namespace platform {
-
-namespace {
-
-AccessDataType dataType(mdb::ColumnType t) {
-    switch (t) {
-    case mdb::ColumnType::Boolean:
-        return AccessDataType::Boolean;
-    case mdb::ColumnType::Byte:
-        return AccessDataType::Byte;
-    case mdb::ColumnType::SmallInt:
-        return AccessDataType::SmallInt;
-    case mdb::ColumnType::Integer:
-        return AccessDataType::Integer;
-    case mdb::ColumnType::Currency:
-        return AccessDataType::Currency;
-    case mdb::ColumnType::Single:
-        return AccessDataType::Single;
-    case mdb::ColumnType::Double:
-        return AccessDataType::Double;
-    case mdb::ColumnType::DateTime:
-        return AccessDataType::DateTime;
-    case mdb::ColumnType::Text:
-        return AccessDataType::Text;
-    case mdb::ColumnType::Memo:
-        return AccessDataType::Memo;
-    case mdb::ColumnType::Numeric:
-        return AccessDataType::Numeric;
-    case mdb::ColumnType::Guid:
-        return AccessDataType::Guid;
-    case mdb::ColumnType::Binary:
-    case mdb::ColumnType::Ole:
-        return AccessDataType::Binary;
-    case mdb::ColumnType::Other:
-        break;
-    }
-    return AccessDataType::Other;
-}
-
-} // namespace
 
 AccessDatabase::AccessDatabase(const QString& path) {
     const QFileInfo info(path);
@@ -55,19 +16,16 @@ AccessDatabase::AccessDatabase(const QString& path) {
     path_ = info.absoluteFilePath();
     modified_ = info.lastModified();
     size_ = info.size();
-    try {
-        file_ = std::make_unique<mdb::MdbFile>(path_.toStdString());
-        for (const std::string& name : file_->tableNames())
-            tableNames_ << QString::fromStdString(name);
-    } catch (const mdb::MdbError& e) {
-        throw AccessError(QString::fromStdString(e.what()));
-    }
+    reader_ = std::make_unique<MdbReaderProcess>(path_);
+    const MdbReaderProcess::Info catalog = reader_->info();
+    format_ = catalog.format;
+    tableNames_ = catalog.tables;
 }
 
 AccessDatabase::~AccessDatabase() = default;
 
 QString AccessDatabase::formatName() const {
-    return QString::fromStdString(file_->formatName());
+    return format_;
 }
 
 bool AccessDatabase::isCurrent() const {
@@ -89,14 +47,8 @@ AccessTable& AccessDatabase::entry(int index) {
     auto it = tables_.find(index);
     if (it != tables_.end())
         return it->second;
-    AccessTable t;
+    AccessTable t = reader_->table(index, false);
     t.name = tableNames_[index];
-    try {
-        for (const mdb::ColumnInfo& c : file_->columns(static_cast<std::size_t>(index)))
-            t.columns.append({QString::fromStdString(c.name), dataType(c.type), c.size});
-    } catch (const mdb::MdbError& e) {
-        throw AccessError(QString::fromStdString(e.what()));
-    }
     return tables_.emplace(index, std::move(t)).first->second;
 }
 
@@ -105,37 +57,14 @@ const AccessTable& AccessDatabase::tableColumns(const QString& table) {
 }
 
 const AccessTable& AccessDatabase::table(const QString& name) {
-    AccessTable& t = entry(tableIndex(name));
+    const int index = tableIndex(name);
+    AccessTable& t = entry(index);
     if (t.rowsLoaded)
         return t;
-    std::vector<AccessDataType> types;
-    for (const AccessColumn& c : t.columns)
-        types.push_back(c.type);
-    try {
-        file_->scan(static_cast<std::size_t>(tableIndex(name)), [&](std::vector<mdb::RawValue>& raw) {
-            std::vector<AccessValue> row;
-            row.reserve(raw.size());
-            for (std::size_t i = 0; i < raw.size(); ++i) {
-                const mdb::RawValue& v = raw[i];
-                const AccessDataType type = i < types.size() ? types[i] : AccessDataType::Other;
-                if (v.kind == mdb::RawValue::Kind::Null)
-                    row.push_back(AccessValue::null());
-                else if (v.kind == mdb::RawValue::Kind::Text)
-                    row.push_back(AccessValue::text(QString::fromStdString(v.text)));
-                else if (type == AccessDataType::Boolean)
-                    row.push_back(AccessValue::boolean(v.number != 0));
-                else if (type == AccessDataType::DateTime)
-                    row.push_back(AccessValue::dateTime(v.number));
-                else
-                    row.push_back(AccessValue::number(v.number));
-            }
-            row.resize(types.size());
-            t.rows.push_back(std::move(row));
-        });
-    } catch (const mdb::MdbError& e) {
-        t.rows.clear();
-        throw AccessError(QString::fromStdString(e.what()));
-    }
+    AccessTable full = reader_->table(index, true);
+    if (full.columns.size() != t.columns.size())
+        throw AccessError(QStringLiteral("The table '%1' changed while it was read.").arg(t.name));
+    t.rows = std::move(full.rows);
     t.rowsLoaded = true;
     return t;
 }

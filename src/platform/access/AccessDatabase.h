@@ -11,12 +11,11 @@
 
 namespace platform {
 
-namespace mdb {
-class MdbFile;
-}
+class MdbReaderProcess;
 
-// An Access data base (.mdb of Jet 3/4, .accdb) opened read-only. Its catalog is read once; tables
-// are read on first use and kept, so that several queries on one table scan it once.
+// An Access data base (.mdb of Jet 3/4, .accdb) opened read-only, read by the helper process of
+// MdbReaderProcess. Its catalog is read once; tables are read on first use and kept, so that several
+// queries on one table scan it once.
 class AccessDatabase {
 public:
     // Throws AccessError when the file does not exist or is not an Access data base.
@@ -44,7 +43,8 @@ private:
     QString path_;
     QDateTime modified_;
     qint64 size_ = 0;
-    std::unique_ptr<mdb::MdbFile> file_;
+    std::unique_ptr<MdbReaderProcess> reader_;
+    QString format_;
     QStringList tableNames_;
     std::map<int, AccessTable> tables_;
 };

@@ -1,4 +1,4 @@
-#include "platform/access/MdbFile.h"
+#include "MdbFile.h"
 
 // mdbtools.h includes <glib.h> inside its own extern "C" block, which g++ refuses (templates with C
 // linkage); including glib first makes the inner include a no-op.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one place where libmdb is used. This header speaks only the standard library so that neither
-// glib nor mdbtools ever meet a Qt header; AccessDatabase turns what it gives into Qt types.
+// The one place where libmdb is used, inside the reader helper process. This header speaks only the
+// standard library, so that neither glib nor mdbtools ever meet a Qt header.
 
 #include <cstdint>
 #include <functional>
