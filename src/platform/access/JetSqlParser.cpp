@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
+
 namespace platform::jet {
 
 namespace {
@@ -616,6 +618,32 @@ QStringList JetSqlParser::parameterNames(const QString& sql) {
             names << t.text;
     }
     return names;
+}
+
+int JetSqlParser::clausePosition(const QString& sql, const QString& word, const QString& next) {
+    std::vector<Token> tokens;
+    try {
+        tokens = tokenize(sql);
+    } catch (const AccessError&) {
+        return -1;
+    }
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Token::Kind::Symbol && t.text == QLatin1String("("))
+            ++depth;
+        else if (t.kind == Token::Kind::Symbol && t.text == QLatin1String(")"))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && t.kind == Token::Kind::Word &&
+                 t.text.compare(word, Qt::CaseInsensitive) == 0) {
+            if (next.isEmpty())
+                return t.position;
+            const Token& after = tokens[std::min(i + 1, tokens.size() - 1)];
+            if (after.kind == Token::Kind::Word && after.text.compare(next, Qt::CaseInsensitive) == 0)
+                return t.position;
+        }
+    }
+    return -1;
 }
 
 } // namespace platform::jet

@@ -13,6 +13,11 @@ public:
     // Names of the :parameters of `sql` in order of first appearance (each once, compared without
     // regard to case), found outside quotes, brackets and date literals. Works on any SQL text.
     static QStringList parameterNames(const QString& sql);
+
+    // Character offset of the keyword `word` (followed by `next` when given, "ORDER" "BY") standing
+    // as a whole word outside quotes, brackets, date literals and parentheses; -1 when there is none
+    // or the text does not tokenise.
+    static int clausePosition(const QString& sql, const QString& word, const QString& next = QString());
 };
 
 } // namespace platform::jet
