@@ -58,17 +58,17 @@ struct Context {
                     throw AccessError(QStringLiteral("No value given for the parameter '%1'.").arg(e.name));
                 paramCache.insert(key, v);
             }
+            e.literal = paramCache.value(key);
         }
         for (auto& a : e.args)
             resolveAll(*a);
     }
 
-    AccessValue value(const Expr& e, const std::vector<AccessValue>& row) const {
+    const AccessValue& value(const Expr& e, const std::vector<AccessValue>& row) const {
         switch (e.type) {
         case Expr::Type::Column:
             return row[static_cast<std::size_t>(e.column)];
-        case Expr::Type::Parameter:
-            return paramCache.value(e.name.toCaseFolded());
+        case Expr::Type::Parameter: // its value was put into `literal` when the statement was resolved
         case Expr::Type::Literal:
             return e.literal;
         default:
@@ -128,7 +128,7 @@ struct Context {
         case Expr::Type::Compare:
             return compare(value(*e.args[0], row), value(*e.args[1], row), e.op);
         case Expr::Type::Between: {
-            const AccessValue v = value(*e.args[0], row);
+            const AccessValue& v = value(*e.args[0], row);
             const Truth lo = compare(v, value(*e.args[1], row), CompareOp::GreaterEqual);
             const Truth hi = compare(v, value(*e.args[2], row), CompareOp::LessEqual);
             Truth both = Truth::Unknown;
@@ -139,14 +139,14 @@ struct Context {
             return negate(both, e.negated);
         }
         case Expr::Type::Like: {
-            const AccessValue v = value(*e.args[0], row);
-            const AccessValue p = value(*e.args[1], row);
+            const AccessValue& v = value(*e.args[0], row);
+            const AccessValue& p = value(*e.args[1], row);
             if (v.isNull() || p.isNull())
                 return Truth::Unknown;
             return negate(fromBool(jetLike(v.toDisplayString(), p.toDisplayString())), e.negated);
         }
         case Expr::Type::In: {
-            const AccessValue v = value(*e.args[0], row);
+            const AccessValue& v = value(*e.args[0], row);
             Truth any = Truth::False;
             for (std::size_t i = 1; i < e.args.size(); ++i) {
                 const Truth t = compare(v, value(*e.args[i], row), CompareOp::Equal);
