@@ -37,6 +37,16 @@ struct ScriptFunctionInfo {
 //   CompiledExpression e = script.compileExpression("<Data.\"CHN_1\"> * Factor");
 //   e.evaluate(&resolver);
 //
+// The language: an optional "program X;" and "uses ...;", then var and const sections (typed or
+// Variant, with initial values), procedures and functions (value, var and const parameters,
+// defaults, local var/const sections, Result or the function's name, Exit(value)), and an optional
+// main begin..end block. Statements: assignment, if/then/else, case (values, lists, ranges, else),
+// for to/downto, while, repeat/until, try/except, try/finally, raise, exit, break, continue.
+// Operators with Pascal precedence: not, unary -/+; * / div mod and shl shr; + - or xor; = <> < >
+// <= >= in [set]. Literals: 12, $FF, 1.5E3, 'it''s', #13#10, [a, b] arrays, True, False, nil.
+// Report notation: <DataSet."Field">, DataSet."Field" and <Variable> (also Page#-style names).
+// Host objects: Obj.Property (read and write), Obj.Child, Obj.Method(...), TypeName(Obj) casts.
+//
 // Names are looked up without regard to case: locals, then this engine's variables, objects and
 // routines, then those of the parent engine (and its parent), then the built-in library, then the
 // resolver of the run. The engine offers no file, process, network or environment access: only the
