@@ -186,7 +186,10 @@ TEST(ScriptHost, DeclaredMethodsAndTheUserFunctionHandler) {
     EXPECT_EQ(engine.variable(QStringLiteral("Y")).toInt64(), 1);
 
     EXPECT_THROW(engine.evaluate(QStringLiteral("Msg_Dialogs('only one')")), ScriptError);
+    const int before = int(calls.size());
     EXPECT_THROW(engine.evaluate(QStringLiteral("Swap(1, 2)")), ScriptError); // var needs a variable
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Swap(X, Msg_Dialogs('a', 'b'))")), ScriptError);
+    EXPECT_EQ(int(calls.size()), before + 1); // arguments are evaluated, the routine is not called
     EXPECT_THROW(engine.addMethod(QStringLiteral("function (x): y")), ScriptError);
 
     // a host routine shows in the list with its category and description
