@@ -357,4 +357,24 @@ TEST(ScriptHost, HostRoutineMayChangeNamesWhileRunning) {
     EXPECT_EQ(engine.variable(QStringLiteral("R")).toInt64(), 1);
 }
 
+TEST(ScriptHost, GlobalScriptIsTheParentAndLearnsLaterModules) {
+    ScriptEngine& global = ScriptEngine::global();
+    EXPECT_TRUE(ScriptEngine::hasGlobal());
+    global.setVariable(QStringLiteral("GlobalFactor"), ScriptValue(qint64(6)));
+    ScriptRegistry::addModule(QStringLiteral("LateModule"), [](ScriptEngine& e) {
+        e.addMethod(
+            QStringLiteral("function Late: Integer"),
+            [](const QString&, std::span<ScriptValue>) { return ScriptValue(qint64(7)); },
+            QStringLiteral("Late"), QStringLiteral("Added after the global script was made"));
+    });
+    ScriptEngine child(&global, false);
+    EXPECT_EQ(child.evaluate(QStringLiteral("Late * GlobalFactor")).toInt64(), 42);
+    // the library comes first in the list, modules after it
+    const auto list = child.functions();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.first().category, QStringLiteral("String routines"));
+    EXPECT_EQ(list.last().name, QStringLiteral("Late"));
+    ScriptRegistry::removeModule(QStringLiteral("LateModule"));
+}
+
 #include "ScriptHostTest.moc"
