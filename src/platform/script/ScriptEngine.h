@@ -29,8 +29,7 @@ struct ScriptFunctionInfo {
 //   script.addObject("Memo1", memo);               // Memo1.Text := 'x'; Memo1.Visible := False
 //   script.setVariable("Factor", 2.5);
 //   script.addMethod("function Twice(X: Integer): Integer",
-//                    [](const QString&, std::span<ScriptValue> a) { return ScriptValue(a[0].toInt64() * 2);
-//                    });
+//       [](const QString&, std::span<ScriptValue> a) { return ScriptValue(a[0].toInt64() * 2); });
 //   script.compile(source);                        // ScriptError (Syntax) with line and column
 //   script.execute();                              // the main begin..end block
 //   script.call("Memo1OnBeforePrint", {ScriptValue(memo)});
@@ -57,9 +56,9 @@ public:
     // Handler of host routines: the routine's name in upper case and the arguments by position as
     // the script gave them (a declared type documents the routine; the handler converts), with the
     // defaults of omitted parameters filled in. The result of a function is converted to its
-    // declared result type. A handler may change
-    // the values of `var` parameters in place; the caller's variables receive them. It reports an
-    // error by throwing (ScriptError or any std::exception), which the script may catch.
+    // declared result type. A handler may change the values of `var` parameters in place; the
+    // caller's variables receive them. It reports an error by throwing (ScriptError or any
+    // std::exception), which the script may catch.
     using Handler = std::function<ScriptValue(const QString& upperName, std::span<ScriptValue> args)>;
 
     // Creates an engine with the built-in library and, unless applyModules is false, every module
