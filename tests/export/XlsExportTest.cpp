@@ -325,4 +325,34 @@ TEST_F(XlsExportTest, ColoursBeyondThePaletteTakeTheNearestEntry) {
     }
 }
 
+TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
+    ExportLayout layout = exporttest::fixtureLayout();
+    ExportPage& page = layout.addPage(QSizeF(210, 1500 * 5));
+    for (int i = 0; i < 1500; ++i)
+        page.addImage(QRectF(10, i * 5, 10, 4), 0);
+    ExportOptions options;
+    options.sheets = ExportOptions::SingleSheet;
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("pictures.xls"), options, &error)) << error.toStdString();
+    ASSERT_EQ(exporttest::readBack(path("pictures.xls"), false, &error).size(), 1) << error.toStdString();
+    int objs = 0;
+    quint32 clusters = 0, shapes = 0;
+    for (const auto& [type, data] : workbookRecords(path("pictures.xls"))) {
+        if (type == 0x005D)
+            ++objs;
+        const qsizetype at = type == 0x00EB ? data.indexOf(QByteArray::fromHex("000006f0")) : -1;
+        if (at >= 0) {
+            const auto u32 = [&](qsizetype i) {
+                return quint32(quint8(data[i])) | quint32(quint8(data[i + 1])) << 8 |
+                       quint32(quint8(data[i + 2])) << 16 | quint32(quint8(data[i + 3])) << 24;
+            };
+            clusters = u32(at + 12) - 1;
+            shapes = u32(at + 16);
+        }
+    }
+    EXPECT_EQ(objs, 1501);   // the fixture's picture and these
+    EXPECT_EQ(clusters, 2u); // 1,502 shapes with the group: two clusters of ids
+    EXPECT_EQ(shapes, 1502u);
+}
+
 } // namespace

@@ -170,7 +170,7 @@ private:
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
-    void pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s);
+    bool pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error);
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
@@ -494,7 +494,8 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
         s.bytes().clear();
     }
 
-    pictures(sheet, part, s);
+    if (!pictures(sheet, part, s, error))
+        return false;
 
     QByteArray w2;
     B::u16(w2, first ? 0x06B6 : 0x00B6);
@@ -520,7 +521,7 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
     return out(s.bytes(), error);
 }
 
-void Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s) {
+bool Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error) {
     std::vector<XlsDrawing::Picture> pictures;
     const double* widths = sheet.columnWidths.data();
     const int columns = int(sheet.columnWidths.size());
@@ -542,7 +543,14 @@ void Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B
         std::tie(p.row2, p.dy2) = reach(heights, part.rowCount, row, pic.offsetY + item.height, 256);
         pictures.push_back(p);
     }
+    if (pictures.size() > std::size_t(XlsDrawing::MaxPicturesPerSheet)) {
+        *error = tr("A sheet of an Excel 2000 file holds at most %1 pictures; export the report with one "
+                    "sheet per page.")
+                     .arg(XlsDrawing::MaxPicturesPerSheet);
+        return false;
+    }
     m_drawing.sheetDrawing(s, pictures);
+    return true;
 }
 
 QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes) {
