@@ -12,7 +12,6 @@
 #include <QSaveFile>
 
 #include <gsf/gsf-doc-meta-data.h>
-#include <gsf/gsf-infile.h>
 #include <gsf/gsf-meta-names.h>
 #include <gsf/gsf-msole-utils.h>
 #include <gsf/gsf-outfile-msole.h>
