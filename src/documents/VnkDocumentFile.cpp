@@ -1,0 +1,150 @@
+#include "documents/VnkDocumentFile.h"
+
+#include "documents/RawDeflate.h"
+#include "platform/stream/LittleEndian.h"
+#include "platform/stream/StreamString.h"
+#include "platform/text/Cp1252.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+// Raw Deflate never expands data by more than about 1032 to 1, so no valid body of N compressed
+// bytes inflates beyond this: a bound that keeps a damaged or crafted size from running away.
+qint64 inflateLimit(qint64 compressed) {
+    return compressed * 1032 + 1024;
+}
+
+// Splits text into lines the way a string list does: CR LF, LF and CR each end a line; a final
+// line ending adds no empty line.
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString uniqueName(const QString& name, const QStringList& taken) {
+    if (!taken.contains(name))
+        return name;
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int i = 1;; ++i) {
+        const QString candidate = QStringLiteral("%1_%2%3").arg(base).arg(i).arg(suffix);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QByteArray EncodeVnkDocument(const QByteArray& body, int level) {
+    const QByteArray packed = RawDeflate(body, level);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    WriteStreamString(buffer, QString::fromLatin1(kVnkDocumentTag));
+    platform::writeInt32(buffer, kVnkDocumentVersion);
+    platform::writeInt64(buffer, packed.size());
+    platform::writeBytes(buffer, packed);
+    return out;
+}
+
+void WriteVnkDocument(const QString& path, const QByteArray& body, int level) {
+    const QByteArray bytes = EncodeVnkDocument(body, level);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DocumentFileError(
+            QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()).toStdString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw DocumentFileError(
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body) {
+    if (ReadStreamString(device) != QLatin1String(kVnkDocumentTag))
+        return false;
+    const qint32 version = platform::readInt32(device);
+    if (version < 2) {
+        body = device.readAll();
+        return true;
+    }
+    const qint64 size = platform::readInt64(device);
+    const QByteArray packed = platform::readBytes(device, size);
+    try {
+        body = RawInflate(packed, inflateLimit(size));
+    } catch (const InflateError& e) {
+        throw DocumentFileError(e.what());
+    }
+    return true;
+}
+
+QString StoredFileNamePart(const QString& storedName) {
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < storedName.size(); ++i) {
+        const QChar c = storedName.at(i);
+        if (c == u'\\' || c == u'/' || c == u':')
+            cut = i;
+    }
+    const QString name = storedName.mid(cut + 1);
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(QChar(0)))
+        throw DocumentFileError(QStringLiteral("The document holds a file without a usable name: \"%1\"")
+                                    .arg(storedName)
+                                    .toStdString());
+    return name;
+}
+
+QString NewDocumentFolder(const QString& tempFolder) {
+    QDir dir(tempFolder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QStringLiteral("DOC_") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
+        if (!dir.exists(name) && dir.mkdir(name))
+            return dir.filePath(name) + u'/';
+    }
+    throw DocumentFileError(QStringLiteral("Cannot create a folder in %1").arg(tempFolder).toStdString());
+}
+
+void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder) {
+    platform::readInt32(device); // the files-block version is not checked
+    const qint32 count = platform::readInt32(device);
+    QStringList written;
+    for (qint32 i = 0; i < count; ++i) {
+        const QString name = uniqueName(StoredFileNamePart(ReadStreamString(device)), written);
+        const qint64 size = platform::readInt64(device);
+        const QByteArray bytes = platform::readBytes(device, size);
+
+        platform::TextEncoding encoding = platform::TextEncoding::Cp1252;
+        const QString text = platform::decodeText(bytes, &encoding);
+        QString normalised;
+        normalised.reserve(text.size() + text.size() / 16);
+        for (const QString& line : splitLines(text)) {
+            normalised += line;
+            normalised += QLatin1String("\r\n");
+        }
+
+        const QString path = QDir(folder).filePath(name);
+        QSaveFile file(path);
+        const QByteArray out = platform::encodeText(normalised, encoding);
+        if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+            throw DocumentFileError(
+                QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        written << name;
+        paths << path;
+    }
+}

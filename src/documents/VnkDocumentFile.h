@@ -1,0 +1,58 @@
+#pragma once
+
+// The Varnok document file (.VNK): a configuration and the test files it was shown on, in one file.
+//
+//   int32 14, "[VNK_DOC_FILE]"      the tag, as a length-prefixed string
+//   int32 version                   2 when written
+//   int64 N                         version 2 and later: the size of the compressed body
+//   N bytes                         the body as a raw Deflate stream (RFC 1951)
+//
+// Version 1 and older keep the body uncompressed right after the version, without N. The body is
+// the configuration block (TVnkConfiguration::SaveToStream) followed by the files block
+// (TDBMaster::SaveFileToStream):
+//
+//   int32 files-block version (1), int32 F, then F times: LP file name, int64 B, B bytes of text
+//
+// All integers are little-endian.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+inline constexpr char kVnkDocumentTag[] = "[VNK_DOC_FILE]";
+inline constexpr qint32 kVnkDocumentVersion = 2;
+
+// A document that cannot be read or written: the message says why.
+class DocumentFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole file for a body: tag, version 2, the size and the raw-deflated body.
+QByteArray EncodeVnkDocument(const QByteArray& body, int level = 1);
+
+// Writes EncodeVnkDocument(body) to `path` through a temporary file renamed at the end, so that a
+// failed save leaves an existing file whole. Raises DocumentFileError on failure.
+void WriteVnkDocument(const QString& path, const QByteArray& body, int level = 1);
+
+// Reads the body of a document from the device's current position. Returns false, having read only
+// the tag, when the device does not begin with "[VNK_DOC_FILE]". Raises platform::StreamReadError
+// for a file shorter than its fields say and DocumentFileError for a body that does not inflate.
+bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body);
+
+// The file-name part of a name stored in a document: folders and drives ("\", "/", ":") are cut off.
+// Raises DocumentFileError for a name that would not name a file of its own (empty, ".", "..", NUL).
+QString StoredFileNamePart(const QString& storedName);
+
+// Creates a new, empty sub-folder of `tempFolder` for one opened document and returns its path
+// (ending with '/'). Raises DocumentFileError when it cannot be made.
+QString NewDocumentFolder(const QString& tempFolder);
+
+// Reads the files block from the device's current position and writes every stored test file into
+// `folder` (which must exist) under the file-name part of its stored name: the lines in the encoding
+// the stored bytes have (byte-order mark kept), each ended by CR LF. A name stored twice is written
+// as name_1.ext, name_2.ext, ... Appends the paths to `paths`. Raises platform::StreamReadError for a
+// short or inconsistent block and DocumentFileError when a file cannot be written.
+void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder);

@@ -1,0 +1,221 @@
+#include "documents/VnkDocumentFile.h"
+#include "documents/RawDeflate.h"
+#include "platform/stream/LittleEndian.h"
+#include "platform/stream/StreamError.h"
+#include "platform/stream/StreamString.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+struct StoredFile {
+    QString name;
+    QByteArray bytes;
+};
+
+QByteArray filesBlock(const std::vector<StoredFile>& files) {
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    platform::writeInt32(b, 1);
+    platform::writeInt32(b, static_cast<qint32>(files.size()));
+    for (const auto& f : files) {
+        WriteStreamString(b, f.name);
+        platform::writeInt64(b, f.bytes.size());
+        platform::writeBytes(b, f.bytes);
+    }
+    return out;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QByteArray inflateWithZlib(const QByteArray& packed, qsizetype expected) {
+    QByteArray out(expected, '\0');
+    z_stream zs{};
+    inflateInit2(&zs, -15);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+    inflateEnd(&zs);
+    return out;
+}
+
+} // namespace
+
+TEST(VnkDocumentFile, LayoutIsTagVersionSizeAndRawDeflateBody) {
+    const QByteArray body = QByteArray("configuration and files ").repeated(200);
+    const QByteArray file = EncodeVnkDocument(body);
+
+    QBuffer b;
+    b.setData(file);
+    b.open(QIODevice::ReadOnly);
+    EXPECT_EQ(platform::readInt32(b), 14);
+    EXPECT_EQ(b.read(14), QByteArray("[VNK_DOC_FILE]"));
+    EXPECT_EQ(platform::readInt32(b), 2);
+    const qint64 n = platform::readInt64(b);
+    EXPECT_EQ(n, file.size() - 30); // nothing follows the body
+    EXPECT_LT(n, body.size());
+    // Any raw Deflate reader (here zlib itself) gets the body back.
+    EXPECT_EQ(inflateWithZlib(b.read(n), body.size()), body);
+
+    b.seek(0);
+    QByteArray back;
+    ASSERT_TRUE(ReadVnkDocumentBody(b, back));
+    EXPECT_EQ(back, body);
+}
+
+TEST(VnkDocumentFile, OldUncompressedBodyAndForeignFiles) {
+    QByteArray v1;
+    QBuffer w(&v1);
+    w.open(QIODevice::WriteOnly);
+    WriteStreamString(w, QStringLiteral("[VNK_DOC_FILE]"));
+    platform::writeInt32(w, 1);
+    platform::writeBytes(w, QByteArray("plain body"));
+    w.close();
+
+    QBuffer r(&v1);
+    r.open(QIODevice::ReadOnly);
+    QByteArray body;
+    ASSERT_TRUE(ReadVnkDocumentBody(r, body));
+    EXPECT_EQ(body, QByteArray("plain body"));
+
+    // A configuration file, or any other tag, is not a document: false and nothing read into body.
+    QByteArray cfg;
+    QBuffer c(&cfg);
+    c.open(QIODevice::WriteOnly);
+    WriteStreamString(c, QStringLiteral("[VNK_CFG_FILE]"));
+    platform::writeInt32(c, 3);
+    c.close();
+    c.open(QIODevice::ReadOnly);
+    QByteArray untouched("x");
+    EXPECT_FALSE(ReadVnkDocumentBody(c, untouched));
+    EXPECT_EQ(untouched, QByteArray("x"));
+}
+
+TEST(VnkDocumentFile, DamagedDocumentsFailClearly) {
+    const QByteArray good = EncodeVnkDocument(QByteArray(5000, 'a'));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool streamError; // else a DocumentFileError
+    };
+    QByteArray hugeSize = good;
+    {
+        QBuffer b(&hugeSize);
+        b.open(QIODevice::ReadWrite);
+        b.seek(22);
+        platform::writeInt64(b, Q_INT64_C(1) << 40);
+    }
+    QByteArray flipped = good;
+    flipped[30] = static_cast<char>(flipped[30] ^ 0xFF);
+    flipped[31] = static_cast<char>(flipped[31] ^ 0x5A);
+    const std::vector<Case> cases = {
+        {"truncated body", good.left(good.size() - 3), true},
+        {"size beyond the file", hugeSize, true},
+        {"header cut in the size", good.left(25), true},
+        {"tag count beyond the file", QByteArray("\xff\xff\xff\x7f", 4), true},
+        {"damaged deflate data", flipped, false},
+    };
+    for (const auto& c : cases) {
+        QBuffer b;
+        b.setData(c.bytes);
+        b.open(QIODevice::ReadOnly);
+        QByteArray body;
+        if (c.streamError)
+            EXPECT_THROW(ReadVnkDocumentBody(b, body), platform::StreamReadError) << c.what;
+        else
+            EXPECT_THROW(ReadVnkDocumentBody(b, body), DocumentFileError) << c.what;
+    }
+}
+
+TEST(VnkDocumentFile, InflateLimitStopsARunawayBody) {
+    const QByteArray zeros(4 << 20, '\0');
+    const QByteArray packed = RawDeflate(zeros);
+    EXPECT_EQ(RawInflate(packed, zeros.size()), zeros);
+    EXPECT_THROW(RawInflate(packed, 1 << 20), InflateError);
+}
+
+TEST(VnkDocumentFile, StoredNamesKeepOnlyTheirFileNamePart) {
+    const std::vector<std::pair<QString, QString>> ok = {
+        {"x.txt", "x.txt"},      {"..\\..\\x.txt", "x.txt"}, {"C:\\data\\x.txt", "x.txt"},
+        {"/etc/x.txt", "x.txt"}, {"C:x.txt", "x.txt"},       {"a..b.txt", "a..b.txt"},
+    };
+    for (const auto& [stored, expected] : ok)
+        EXPECT_EQ(StoredFileNamePart(stored), expected) << stored.toStdString();
+    for (const QString& bad :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("C:\\dir\\"),
+          QStringLiteral("..\\.."), QStringLiteral("a") + QChar(0) + QStringLiteral("b")})
+        EXPECT_THROW(StoredFileNamePart(bad), DocumentFileError) << bad.toStdString();
+}
+
+TEST(VnkDocumentFile, ExtractWritesLinesWithCrLfInTheirEncoding) {
+    QTemporaryDir temp;
+    const QString folder = NewDocumentFolder(temp.path());
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_NE(NewDocumentFolder(temp.path()), folder);
+
+    const QByteArray cp1252("Targa\tProva \xe8\nTempo\r\ns\r1\t2");
+    const QByteArray utf8("\xef\xbb\xbfOperatore\tN\xc3\xa9\n");
+    const QByteArray block = filesBlock({{"C:\\tests\\a.TXT", cp1252},
+                                         {"b.TXT", utf8},
+                                         {"..\\a.TXT", QByteArray("second a\r\n")},
+                                         {"a.TXT", QByteArray("third a")}});
+    QBuffer b;
+    b.setData(block);
+    b.open(QIODevice::ReadOnly);
+    QStringList paths;
+    ExtractDocumentFiles(paths, b, folder);
+
+    ASSERT_EQ(paths.size(), 4);
+    EXPECT_EQ(paths[0], folder + "a.TXT");
+    EXPECT_EQ(paths[1], folder + "b.TXT");
+    EXPECT_EQ(paths[2], folder + "a_1.TXT");
+    EXPECT_EQ(paths[3], folder + "a_2.TXT");
+    EXPECT_EQ(readFile(paths[0]), QByteArray("Targa\tProva \xe8\r\nTempo\r\ns\r\n1\t2\r\n"));
+    EXPECT_EQ(readFile(paths[1]), utf8.left(utf8.size() - 1) + "\r\n");
+    EXPECT_EQ(readFile(paths[2]), QByteArray("second a\r\n"));
+    EXPECT_EQ(readFile(paths[3]), QByteArray("third a\r\n"));
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty()) << "nothing outside the document folder";
+}
+
+TEST(VnkDocumentFile, ExtractRefusesHostileNamesAndShortBlocks) {
+    QTemporaryDir temp;
+    {
+        QBuffer b;
+        b.setData(filesBlock({{"..", QByteArray("x")}}));
+        b.open(QIODevice::ReadOnly);
+        QStringList paths;
+        EXPECT_THROW(ExtractDocumentFiles(paths, b, temp.path()), DocumentFileError);
+        EXPECT_TRUE(paths.isEmpty());
+    }
+    {
+        QByteArray block = filesBlock({{"x.txt", QByteArray("abc")}});
+        block.chop(1);
+        QBuffer b;
+        b.setData(block);
+        b.open(QIODevice::ReadOnly);
+        QStringList paths;
+        EXPECT_THROW(ExtractDocumentFiles(paths, b, temp.path()), platform::StreamReadError);
+        EXPECT_FALSE(QFile::exists(temp.filePath("x.txt")));
+    }
+}
+
+TEST(VnkDocumentFile, FailedSaveLeavesTheOldFileWhole) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath("doc.VNK");
+    WriteVnkDocument(path, QByteArray("first"));
+    const QByteArray before = readFile(path);
+    EXPECT_THROW(WriteVnkDocument(temp.filePath("missing/doc.VNK"), QByteArray("x")), DocumentFileError);
+    EXPECT_EQ(readFile(path), before);
+}
