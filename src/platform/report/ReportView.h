@@ -96,6 +96,9 @@ public:
     // --- preparation hooks
     virtual void BeforeStartReport() {}
     virtual void GetData() {}
+    // Called for the objects of the engine's notification list after each band printed.
+    virtual void OnNotify(ReportComponent* sender) { Q_UNUSED(sender); }
+    Report* GetReport() const { return report(); }
 
     // --- drawing
     // Draws the object at the given scales and offsets (device pixels = report pixels * scale +
