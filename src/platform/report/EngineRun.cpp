@@ -80,6 +80,12 @@ QString stripBrackets(const QString& e) {
 
 } // namespace
 
+QString sourceText(const MemoView* memo) {
+    if (memo->text().isEmpty() && !memo->dataField().isEmpty() && !memo->dataSetName().isEmpty())
+        return QStringLiteral("[%1.\"%2\"]").arg(memo->dataSetName(), memo->dataField());
+    return memo->text();
+}
+
 ScriptValue Aggregate::value() const {
     switch (call.kind) {
     case AggregateCall::Sum:
@@ -511,6 +517,13 @@ void PreparationRun::preparePage(ReportPage* page) {
     };
     for (const DataNode& n : m_layout.masters)
         own(n);
+    // Every text is compiled before the first band prints, so that each aggregate counts every row.
+    for (Band* b : page->bands())
+        for (ReportView* v : b->views())
+            if (auto* memo = qobject_cast<MemoView*>(v); memo && memo->allowExpressions())
+                compiledText(v, sourceText(memo), memo->openDelimiter(), memo->closeDelimiter());
+            else if (auto* rich = qobject_cast<RichView*>(v); rich && rich->allowExpressions())
+                compiledText(v, rich->richText(), QStringLiteral("["), QStringLiteral("]"));
 
     const bool titleFirst = page->titleBeforeHeader();
     if (titleFirst && m_layout.title) {
@@ -648,6 +661,8 @@ void PreparationRun::processNode(const DataNode& node) {
         if (keepLastRow)
             m_frozen.remove(ds);
     };
+    if (node.header)
+        printBand(node.header);
     std::vector<ScriptValue> previous;
     bool first = true, printedAny = false;
     int line = 0;
@@ -708,10 +723,7 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
             continue;
         LaidOut item{v, {}, v->left(), v->top(), v->width(), v->height()};
         if (auto* memo = qobject_cast<MemoView*>(v)) {
-            QString text = memo->text();
-            if (text.isEmpty() && !memo->dataField().isEmpty() && !memo->dataSetName().isEmpty())
-                text = QStringLiteral("[%1.\"%2\"]").arg(memo->dataSetName(), memo->dataField());
-            item.text = evaluateText(memo, text);
+            item.text = evaluateText(memo, sourceText(memo));
             if (band->isStretched() && memo->stretchMode() == MemoView::Stretch)
                 item.height = std::max(item.height, PageRenderer::textHeight(*memo, item.text));
         } else if (auto* rich = qobject_cast<RichView*>(v)) {
@@ -794,7 +806,9 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
         if (band->isVisible()) {
             if (band->isDataBand())
                 accumulate(band);
-            if (checkFit && band->startNewPage() && m_curY > m_pageTop)
+            // A data band starts a new page before each row but the first.
+            if (checkFit && band->startNewPage() && m_curY > m_pageTop &&
+                !(band->isDataBand() && m_line == 1))
                 newPage();
             double height = 0;
             std::vector<LaidOut> items = layoutBand(band, height);

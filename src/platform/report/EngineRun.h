@@ -45,6 +45,9 @@ struct PageLayout {
     std::vector<DataNode> masters;
 };
 
+// The text a text object evaluates: its text, or its data field when it has no text.
+QString sourceText(const MemoView* memo);
+
 struct Aggregate {
     AggregateCall call;
     CompiledExpression argument;
