@@ -724,14 +724,24 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
         LaidOut item{v, {}, v->left(), v->top(), v->width(), v->height()};
         if (auto* memo = qobject_cast<MemoView*>(v)) {
             item.text = evaluateText(memo, sourceText(memo));
-            if (band->isStretched() && memo->stretchMode() == MemoView::Stretch)
-                item.height = std::max(item.height, PageRenderer::textHeight(*memo, item.text));
         } else if (auto* rich = qobject_cast<RichView*>(v)) {
             item.text = evaluateText(rich, rich->richText());
         } else if (!isEngineDrawn(v)) {
             v->GetData();
         }
-        fireEvent(v->onAfterData(), v);
+        if (!v->onAfterData().isEmpty()) {
+            // The handler sees the value as the text and may change it; the band's saved state
+            // puts the template's text back afterwards.
+            auto* memo = qobject_cast<MemoView*>(v);
+            if (memo)
+                memo->setText(item.text);
+            fireEvent(v->onAfterData(), v);
+            if (memo)
+                item.text = memo->text();
+        }
+        if (auto* memo = qobject_cast<MemoView*>(v);
+            memo && band->isStretched() && memo->stretchMode() == MemoView::Stretch)
+            item.height = std::max(item.height, PageRenderer::textHeight(*memo, item.text));
         stretched = std::max(stretched, item.top + item.height);
         items.push_back(std::move(item));
     }
