@@ -33,15 +33,17 @@ protected:
         path = dir.filePath("tests.DB");
         platform::SqliteConnection c;
         c.open(path, platform::SqliteConnection::Create);
-        c.exec("CREATE TABLE Info (IDKEY INTEGER PRIMARY KEY, File_Index INTEGER, TAR_File_Name TEXT,"
-               " TAR_0_0 TEXT, TAR_0_1 TEXT);"
-               "INSERT INTO Info VALUES (1, 0, 'run1.txt', 'AB123', 'Rossi'), (2, 1, 'run2.txt', 'CD456', "
-               "'Bianchi');"
-               "CREATE TABLE Data (IDKEY INTEGER PRIMARY KEY, FILEINDEX INTEGER, CHN_0 REAL, CHN_1 REAL,"
-               " CHN_2 TEXT);");
+        c.exec("CREATE TABLE Info (IDKEY INTEGER PRIMARY KEY AUTOINCREMENT, File_Name TEXT, File_Index TEXT,"
+               " TAR_1_0 TEXT, TAR_1_1 TEXT);"
+               "INSERT INTO Info (File_Name, File_Index, TAR_1_0, TAR_1_1) VALUES"
+               " ('run1.txt', '0', 'AB123', 'Rossi'), ('run2.txt', '1', 'CD456', 'Bianchi');"
+               "CREATE TABLE Data (IDKEY INTEGER PRIMARY KEY AUTOINCREMENT, CHN_0 INTEGER, CHN_1 REAL,"
+               " CHN_2 REAL, CHN_3 TEXT);"
+               "CREATE TABLE Legenda (IDKEY INTEGER PRIMARY KEY AUTOINCREMENT, FILEINDEX INTEGER,"
+               " CHNNAME TEXT, LEGENDA TEXT);");
         // Ten samples per test: time, a load that rises, a phase name in three groups.
         platform::SqliteTransaction t(c);
-        auto st = c.prepare("INSERT INTO Data (FILEINDEX, CHN_0, CHN_1, CHN_2) VALUES (?, ?, ?, ?)");
+        auto st = c.prepare("INSERT INTO Data (CHN_0, CHN_1, CHN_2, CHN_3) VALUES (?, ?, ?, ?)");
         for (int f = 0; f < 2; ++f)
             for (int i = 0; i < 10; ++i) {
                 st.reset();
@@ -58,7 +60,8 @@ protected:
         db->setParams({"Database=" + path, "DriverName=SQLite", "FailIfMissing=False"});
         db->setLoginPrompt(false);
         info = query("Test_Info", "SELECT T.* FROM Info T",
-                     {"IDKEY=IDKEY", "TAR_0_0=Targa", "TAR_0_1=Operator"});
+                     {"IDKEY=IDKEY", "File_Name=TAR_File_Name", "File_Index=TAR_File_Index", "TAR_1_0=Targa",
+                      "TAR_1_1=Operator"});
         page = report.addReportPage();
     }
 

@@ -12,8 +12,8 @@ namespace {
 class ListReport : public EngineFixture {
 protected:
     void build(double rowHeight = 20) {
-        data = query("Samples", "SELECT FILEINDEX, CHN_0, CHN_1, CHN_2 FROM Data ORDER BY IDKEY",
-                     {"CHN_0=Time", "CHN_1=Load", "CHN_2=Phase"});
+        data = query("Samples", "SELECT CHN_0, CHN_1, CHN_2, CHN_3 FROM Data ORDER BY IDKEY",
+                     {"CHN_0=File_Index", "CHN_1=Time", "CHN_2=Load", "CHN_3=Phase"});
         header = band("PageHeader", 30);
         memo(header, "Plate [Test_Info.\"Targa\"]");
         master = band("MasterData", rowHeight, "Samples");

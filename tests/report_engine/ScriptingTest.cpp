@@ -55,7 +55,7 @@ TEST_F(EngineFixture, EventsAndTheReportScriptChangeWhatPrintsButNotTheTemplate)
         "procedure RowBefore(Sender: TObject);\n"
         "begin\n"
         "  n := n + 1;\n"
-        "  if <Test_Info.\"File_Index\"> = 1 then Memo2.Text := 'second [Test_Info.\"Targa\"]';\n"
+        "  if <Test_Info.\"TAR_File_Index\"> = '1' then Memo2.Text := 'second [Test_Info.\"Targa\"]';\n"
         "  Memo3.Visible := n <> 11;\n"
         "end;\n"
         "procedure TitleAfterData(Sender: TObject);\n"

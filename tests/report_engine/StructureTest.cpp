@@ -6,13 +6,13 @@
 using namespace platform;
 
 TEST_F(EngineFixture, GroupsPrintHeadersAndFootersWithTotalsOfTheirRows) {
-    query("Samples", "SELECT FILEINDEX, CHN_1, CHN_2 FROM Data ORDER BY IDKEY",
-          {"CHN_1=Load", "CHN_2=Phase"});
+    query("Samples", "SELECT CHN_0, CHN_2, CHN_3 FROM Data ORDER BY IDKEY",
+          {"CHN_0=File_Index", "CHN_2=Load", "CHN_3=Phase"});
     band("Header", 20);
     memo(page->bands().last(), "Samples");
     Band* byFile = band("GroupHeader", 20);
-    byFile->setCondition("Samples.\"FILEINDEX\"");
-    memo(byFile, "File [Samples.\"FILEINDEX\"]");
+    byFile->setCondition("Samples.\"File_Index\"");
+    memo(byFile, "File [Samples.\"File_Index\"]");
     Band* byPhase = band("GroupHeader", 20);
     byPhase->setCondition("[Samples.\"Phase\"]");
     memo(byPhase, "Phase [Samples.\"Phase\"]");
@@ -21,7 +21,7 @@ TEST_F(EngineFixture, GroupsPrintHeadersAndFootersWithTotalsOfTheirRows) {
     Band* phaseEnd = band("GroupFooter", 20);
     memo(phaseEnd, "end [Samples.\"Phase\"] n=[COUNT(MasterData1)] sum=[SUM(<Samples.\"Load\">)]");
     Band* fileEnd = band("GroupFooter", 20);
-    memo(fileEnd, "file [Samples.\"FILEINDEX\"] max=[MAX(Samples.\"Load\", MasterData1)] "
+    memo(fileEnd, "file [Samples.\"File_Index\"] max=[MAX(Samples.\"Load\", MasterData1)] "
                   "min=[MIN(Samples.\"Load\")] avg=[AVG(Samples.\"Load\")]");
     Band* footer = band("Footer", 20);
     memo(footer, "all [SUM(Samples.\"Load\", MasterData1)] [COUNT()] [Min(3, 4)]");
@@ -60,9 +60,9 @@ TEST_F(EngineFixture, GroupsPrintHeadersAndFootersWithTotalsOfTheirRows) {
 
 TEST_F(EngineFixture, DetailBandsPrintTheRowsOfTheirMasterRow) {
     query("Samples",
-          "SELECT CHN_1 FROM Data WHERE FILEINDEX = :File_Index AND CHN_1 < 100 * :File_Index + 3 "
+          "SELECT CHN_2 FROM Data WHERE CHN_0 = :File_Index AND CHN_2 < 100 * :File_Index + 3 "
           "ORDER BY IDKEY",
-          {"CHN_1=Load"})
+          {"CHN_2=Load"})
         ->setMasterName("Test_Info");
     Band* master = band("MasterData", 20, "Test_Info");
     memo(master, "[Test_Info.\"TAR_File_Name\"] by [Test_Info.\"Operator\"]");
