@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 
-int varnok_main(int argc, char** argv)
-{
+int varnok_main(int argc, char** argv) {
     return runApplication(argc, argv);
 }

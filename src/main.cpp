@@ -1,6 +1,5 @@
 #include "libvarnok.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return varnok_main(argc, argv);
 }

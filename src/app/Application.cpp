@@ -1,17 +1,91 @@
 #include "app/Application.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include "app/Registration.h"
+#include "app/TFMain.h"
+#include "app/TFRM_Splash.h"
+#include "app/VarnokApplication.h"
+#include "documents/FileUtils.h"
+#include "documents/UserData.h"
+#include "platform/i18n/Translation.h"
+#include "platform/shell/SingleInstance.h"
 
-int runApplication(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnok Reader"));
-    QApplication::setApplicationVersion(QStringLiteral(VARNOK_VERSION));
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("FMain"));
-    main.setWindowTitle(QStringLiteral("Varnok Reader - v.%1").arg(QStringLiteral(VARNOK_VERSION)));
-    main.resize(1024, 720);
-    main.show();
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QStringList>
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
+void ShowSplash(int milliseconds) {
+    // The splash closes itself: it is run here rather than through the dialog provider, which is
+    // for dialogs that wait for the user.
+    TFRM_Splash splash;
+    splash.LB_Reader->setVisible(true);
+    splash.LB_Version->setText(GetExeVersion());
+    splash.setDuration(milliseconds);
+    splash.exec();
+}
+
+std::unique_ptr<TFMain> StartMainWindow(const StartupOptions& options) {
+    platform::SetActiveLanguage(GetLanguage());
+    if (options.splashMilliseconds > 0)
+        ShowSplash(options.splashMilliseconds);
+
+    auto main = std::make_unique<TFMain>();
+    main->setWindowTitle(TFMain::captionFor(GetExeVersion()));
+    if (options.registerFileType) {
+        const QString program = QCoreApplication::applicationFilePath();
+        RegisterFileType(QStringLiteral("VNK"), QStringLiteral("Varnok document file"), program, program,
+                         true);
+    }
+    if (options.showMainWindow)
+        main->showMaximized();
+    return main;
+}
+
+void AttachHandOver(platform::SingleInstance& guard, TFMain& main) {
+    // Brought to the front first, so that the activation does not replace the handed-over request.
+    QObject::connect(&guard, &platform::SingleInstance::commandLineReceived, &main,
+                     [&main] { main.ForceForegroundWindow(); });
+    QObject::connect(&guard, &platform::SingleInstance::documentRequested, &main,
+                     &TFMain::RequestOpenDocument);
+}
+
+int runApplication(int argc, char** argv) {
+    return runApplication(argc, argv, StartupOptions());
+}
+
+int runApplication(int argc, char** argv, const StartupOptions& options) {
+    platform::SingleInstance guard(QString(), options.runtimeFolder);
+    if (guard.acquire() == platform::SingleInstance::Role::Second) {
+        QCoreApplication core(argc, argv);
+        guard.handOver(argumentsOf(argc, argv));
+        return 0;
+    }
+
+    VarnokApplication app(argc, argv);
+    guard.listen();
+
+    // A hand-over may arrive while the splash is shown: it waits for the main window.
+    QString pendingDocument;
+    const QMetaObject::Connection early =
+        QObject::connect(&guard, &platform::SingleInstance::documentRequested, &app,
+                         [&pendingDocument](const QString& path) { pendingDocument = path; });
+
+    RunRegistrations();
+    std::unique_ptr<TFMain> main = StartMainWindow(options);
+    QObject::disconnect(early);
+    AttachHandOver(guard, *main);
+    if (!pendingDocument.isEmpty())
+        main->RequestOpenDocument(pendingDocument);
     return app.exec();
 }

@@ -186,6 +186,11 @@ TEST_F(StagedTests, UnlinkedQueriesUseTheFirstDataBaseAndDisconnectingClosesThem
     EXPECT_FALSE(q->isActive());
     q->First(); // reconnects on demand
     EXPECT_FALSE(q->Eof());
+    // New SQL gives new fields.
+    EXPECT_TRUE(q->HasField("TAR_File_Name"));
+    q->setSql("SELECT CHN_2 FROM Data");
+    EXPECT_FALSE(q->isActive());
+    EXPECT_EQ(q->GetFieldList(), QStringList{"CHN_2"});
 }
 
 TEST_F(StagedTests, LegacyDbxObjectsLoadAndListButNeverConnect) {

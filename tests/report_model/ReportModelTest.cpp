@@ -182,3 +182,23 @@ TEST(ReportModel, DrawingStepsSetTheDeviceRectangleAndDrawTheFrame) {
     EXPECT_NE(img.pixelColor(123, 60), QColor(Qt::blue)); // no right side
     EXPECT_EQ(img.pixelColor(10, 10), QColor(Qt::white));
 }
+
+TEST(ReportModel, NotifyListAndBandDataSets) {
+    Report r;
+    auto* q = r.createObject("SqliteQuery", r.dataPage());
+    ReportPage* page = r.addReportPage();
+    auto* band = static_cast<Band*>(r.createObject("MasterData", page));
+    band->setDataSetName(q->name().toLower());
+    EXPECT_EQ(band->dataSet(), q);
+    auto* memo = static_cast<MemoView*>(r.createObject("Memo", band));
+    auto* other = static_cast<MemoView*>(r.createObject("Memo", band));
+    r.addToNotifyList(memo);
+    r.addToNotifyList(memo);
+    r.addToNotifyList(other);
+    EXPECT_EQ(r.notifyList(), (QList<ReportView*>{memo, other}));
+    delete memo;
+    EXPECT_EQ(r.notifyList(), (QList<ReportView*>{other}));
+    r.clearNotifyList();
+    EXPECT_TRUE(r.notifyList().isEmpty());
+    EXPECT_EQ(other->GetReport(), &r);
+}

@@ -19,78 +19,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "SampleReport.h"
+
 using namespace platform;
-
-namespace {
-
-QByteArray pngBytes() {
-    QImage img(3, 2, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    img.setPixelColor(1, 1, Qt::green);
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return out;
-}
-
-// A report with one object of every built-in kind and non-default settings.
-void buildSample(Report& r) {
-    r.setReportName("Sample");
-    r.setDoublePass(true);
-    r.setSilentMode(true);
-    r.setDestroyForms(false);
-    r.setVariable("Total", "0");
-    r.setScript("procedure A;\nbegin\n  Total := Total + 1;\nend;\n\nbegin\nend.");
-    auto* db = static_cast<SqliteDatabase*>(r.createObject("SqliteDatabase", r.dataPage()));
-    db->setName("VNK_DATADB");
-    db->setParams({"Database=/tmp/x.db", "DriverName=SQLite", "FailIfMissing=False"});
-    db->setLoginPrompt(false);
-    auto* q = static_cast<SqliteQuery*>(r.createObject("SqliteQuery", r.dataPage()));
-    q->setName("Test_Info");
-    q->setSql("SELECT T.* FROM Info T");
-    q->setFieldAliases({"IDKEY=IDKEY", "TAR_0_0=Targa \"A\" & <b>"});
-    q->setDatabase(db);
-    ReportPage* page = r.addReportPage();
-    page->setOrientation(ReportPage::Landscape);
-    page->setLeftMargin(12.5);
-    auto* title = static_cast<Band*>(r.createObject("ReportTitle", page));
-    title->setHeight(40.5);
-    auto* data = static_cast<Band*>(r.createObject("MasterData", page));
-    data->setTop(80);
-    data->setDataSetName("Test_Info");
-    data->setKeepHeader(true);
-    data->setStartNewPage(true);
-    auto* group = static_cast<Band*>(r.createObject("GroupHeader", page));
-    group->setCondition("[Test_Info.\"File_Index\"]");
-    auto* memo = static_cast<MemoView*>(r.createObject("Memo", data));
-    memo->setText("Value: [Test_Info.\"Targa \"\"A\"\"\"]\r\nsecond line\tend");
-    memo->setDisplayFormatKind(MemoView::FormatNumeric);
-    memo->setDisplayFormat("%0.2f");
-    memo->setFontStyle(MemoView::Bold | MemoView::Italic);
-    memo->setFontSize(8.5);
-    memo->setHAlign(MemoView::AlignCenter);
-    memo->setVAlign(MemoView::AlignMiddle);
-    memo->setWordWrap(false);
-    memo->setStretchMode(MemoView::Stretch);
-    memo->setFrameSides(ReportView::Left | ReportView::Right);
-    memo->setFrameWidth(3);
-    memo->setFillColor(QColor(10, 20, 30));
-    memo->setLeft(0.1 + 0.2); // not exactly 0.3: the text must carry every bit
-    auto* line = static_cast<LineView*>(r.createObject("Line", title));
-    line->setDiagonal(true);
-    auto* shape = static_cast<ShapeView*>(r.createObject("Shape", title));
-    shape->setShape(ShapeView::Ellipse);
-    auto* pic = static_cast<PictureView*>(r.createObject("Picture", title));
-    pic->setPictureData(pngBytes());
-    auto* rich = static_cast<RichView*>(r.createObject("Rich", title));
-    rich->setRichText("<p><b>bold</b> [Page#]</p>");
-    auto* dialog = static_cast<DialogPage*>(r.createObject("DialogPage", &r));
-    dialog->setCaption("Ask");
-    dialog->setVisible(false);
-}
-
-} // namespace
+using namespace sample;
 
 TEST(TemplateStream, RoundTripGivesTheSameBytesAndAnEqualReport) {
     Report a;
@@ -134,6 +66,23 @@ TEST(TemplateStream, RoundTripGivesTheSameBytesAndAnEqualReport) {
     EXPECT_EQ(pic->image().pixelColor(1, 1), QColor(Qt::green));
     EXPECT_FALSE(qobject_cast<DialogPage*>(b.page(2))->isVisible());
     EXPECT_EQ(static_cast<Band*>(b.FindObject("GroupHeader1"))->condition(), "[Test_Info.\"File_Index\"]");
+}
+
+TEST(TemplateStream, CharactersThatXmlCannotCarryBecomeReplacementCharacters) {
+    Report a;
+    auto* memo = static_cast<MemoView*>(a.createObject("Memo", a.createObject("Header", a.addReportPage())));
+    memo->setText(QString("a\x01"
+                          "b") +
+                  QChar(0xD800) + "c\t\U0001F600");
+    a.setObjectName("frxReport1");
+    const QByteArray xml = a.saveToXml();
+    EXPECT_FALSE(xml.contains("frxReport1")); // the report's own name is not part of its template
+    Report b;
+    b.setObjectName("panelReport");
+    b.loadFromXml(xml);
+    EXPECT_EQ(b.objectName(), "panelReport");
+    EXPECT_EQ(static_cast<MemoView*>(b.FindObject("Memo1"))->text(),
+              QString("a") + QChar(0xFFFD) + "b" + QChar(0xFFFD) + "c\t\U0001F600");
 }
 
 TEST(TemplateStream, DefaultValuesAreNotWritten) {

@@ -30,7 +30,7 @@ TEST(ScriptError, SyntaxAndRuntimeErrorsCarryTheirPosition) {
         {"begin x := 1 ? 2; end.", ScriptError::Kind::Syntax, 1, 14, "Unexpected character '?'"},
         {"begin break; end.", ScriptError::Kind::Syntax, 1, 7, "break outside a loop"},
         {"begin x := (1 + ; end.", ScriptError::Kind::Syntax, 1, 17, "expression expected"},
-        {"procedure P; begin end; procedure P; begin end;", ScriptError::Kind::Syntax, 0, 0, "redeclared"},
+        {"procedure P; begin end;\nprocedure P; begin end;", ScriptError::Kind::Syntax, 2, 1, "redeclared"},
         {"var a: array[0..2] of Integer;", ScriptError::Kind::Syntax, 1, 13, "Arrays with bounds"},
         {"var x: Integer;\nbegin\n  x := 10 div (x - x);\nend.", ScriptError::Kind::Runtime, 3, 11,
          "Division by zero"},
@@ -173,5 +173,74 @@ TEST(ScriptError, ScriptCatchesHostErrors) {
     } catch (const ScriptError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("x"));
         EXPECT_EQ(e.column(), 3);
+    }
+}
+
+TEST(ScriptError, ScriptsCannotExhaustMemoryWithStrings) {
+    ScriptEngine engine;
+    engine.compile(QStringLiteral("var S: String; begin S := 'x'; while True do S := S + S; end."));
+    try {
+        engine.execute();
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("String too long"))) << e.what();
+    }
+    EXPECT_THROW(engine.evaluate(QStringLiteral("StringOfChar('x', 1000000000)")), ScriptError);
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Format('%999999999d', [1])")), ScriptError);
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Format('%*d', [999999999, 1])")), ScriptError);
+    EXPECT_EQ(engine.evaluate(QStringLiteral("Format('%5d', [42])")).toString(), QStringLiteral("   42"));
+}
+
+TEST(ScriptError, HugeExpressionsAreRefusedAndDeepRecursionStopsInTime) {
+    ScriptEngine engine;
+    engine.setVariable(QStringLiteral("x"), ScriptValue(1));
+    QString chain = QStringLiteral("x");
+    for (int i = 0; i < 5000; ++i)
+        chain += QStringLiteral("+x");
+    try {
+        engine.compileExpression(chain);
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Expression too complex"));
+    }
+    QString members = QStringLiteral("x");
+    for (int i = 0; i < 5000; ++i)
+        members += QStringLiteral(".a");
+    EXPECT_THROW(engine.compileExpression(members), ScriptError);
+
+    // every level of this recursion evaluates a tree 900 deep before it calls again
+    QString body = QStringLiteral("F(N + 1)");
+    for (int i = 0; i < 900; ++i)
+        body += QStringLiteral(" + 1");
+    engine.compile(QStringLiteral("function F(N: Integer): Integer; begin Result := ") + body +
+                   QStringLiteral("; end;"));
+    try {
+        engine.call(QStringLiteral("F"), {ScriptValue(0)});
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Stack overflow"))) << e.what();
+    }
+}
+
+TEST(ScriptError, FailedCompileKeepsThePreviousScript) {
+    ScriptEngine engine;
+    engine.compile(QStringLiteral("var N: Integer = 3; function Get: Integer; begin Result := N; end;"));
+    engine.execute();
+    const char* const bad[] = {
+        "var A: Integer;\nvar A: String;",
+        "var Get: Integer;\nfunction Get: Integer; begin end;",
+        "function Other: Integer; begin Result := ; end;",
+    };
+    for (const char* b : bad) {
+        SCOPED_TRACE(b);
+        EXPECT_THROW(engine.compile(QString::fromUtf8(b)), ScriptError);
+        EXPECT_TRUE(engine.hasRoutine(QStringLiteral("Get")));
+        EXPECT_EQ(engine.call(QStringLiteral("Get")).toInt64(), 3);
+    }
+    try {
+        engine.compile(QStringLiteral("var A: Integer;\nvar A: String;"));
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_EQ(e.column(), 5);
     }
 }

@@ -1,6 +1,7 @@
 // Expressions: every operator, Pascal precedence, the value kinds and their conversions, literals.
 
 #include "platform/script/ScriptEngine.h"
+#include "platform/text/FormatSettings.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -107,6 +107,8 @@ TEST(ScriptHost, ObjectPropertiesReadAndWrite) {
     engine.evaluate(QStringLiteral("Memo1.Clear()"));
     EXPECT_TRUE(memo.text().isEmpty());
     EXPECT_EQ(engine.object(QStringLiteral("MEMO1")), &memo);
+    // QObject's own slots are not offered to scripts
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Memo1.deleteLater()")), ScriptError);
 
     const char* const bad[] = {"Memo1.Missing := 1", "Memo1.ReadOnlyCount := 1", "Memo1.Tag := 'abc'",
                                "Memo1 := 5", "Memo1.NoMethod(1)"};
@@ -161,9 +163,8 @@ TEST(ScriptHost, DeclaredMethodsAndTheUserFunctionHandler) {
                      });
     engine.addMethod(QStringLiteral("function Half(X: Double; Digits: Integer = 1): String;"),
                      [](const QString&, std::span<ScriptValue> a) {
-                         EXPECT_EQ(a[0].type(), ScriptValue::Type::Double); // converted to the declared type
-                         return ScriptValue(
-                             QString::number(a[0].doubleValue() / 2, 'f', int(a[1].toInt64())));
+                         EXPECT_EQ(a[0].type(), ScriptValue::Type::Integer); // as the script gave it
+                         return ScriptValue(QString::number(a[0].toDouble() / 2, 'f', int(a[1].toInt64())));
                      });
     QStringList userCalls;
     engine.setUserFunctionHandler([&](const QString& name, std::span<ScriptValue> a) {

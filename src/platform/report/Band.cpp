@@ -1,5 +1,6 @@
 #include "platform/report/Band.h"
 
+#include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
 
 #include <QMetaEnum>
@@ -46,6 +47,11 @@ int Band::dataLevel() const {
     default:
         return 0;
     }
+}
+
+ReportDataSet* Band::dataSet() const {
+    Report* r = report();
+    return r ? r->GetDataset(m_dataSet) : nullptr;
 }
 
 QList<ReportView*> Band::views() const {

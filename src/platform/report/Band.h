@@ -4,6 +4,7 @@
 
 namespace platform {
 
+class ReportDataSet;
 class ReportView;
 
 // A band of a report page. One class serves every kind; the kind comes from the class name of the
@@ -82,6 +83,8 @@ public:
     // Data bands: the data set by its alias (see Report::GetDataset), or RowCount rows without one.
     QString dataSetName() const { return m_dataSet; }
     void setDataSetName(const QString& v) { m_dataSet = v; }
+    // The data set named by DataSet in the band's report, or nullptr.
+    ReportDataSet* dataSet() const;
     int rowCount() const { return m_rowCount; }
     void setRowCount(int v) { m_rowCount = v; }
     // Data bands: an expression; rows for which it is false are skipped.

@@ -5,11 +5,13 @@
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPage.h"
+#include "platform/report/ReportView.h"
 #include "platform/report/TemplateStream.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 namespace platform {
 
@@ -85,11 +87,22 @@ ReportComponent* Report::FindObject(const QString& name) const {
 }
 
 QString Report::makeUniqueName(const QString& base) const {
-    for (int n = 1;; ++n) {
-        const QString candidate = base + QString::number(n);
-        if (!FindObject(candidate))
-            return candidate;
+    // One walk over the report: the numbers already taken after this base.
+    QSet<qint64> taken;
+    for (const ReportComponent* c : allObjects()) {
+        const QString n = c->name();
+        if (n.size() <= base.size() || !n.startsWith(base, Qt::CaseInsensitive) ||
+            n[base.size()] == QLatin1Char('0'))
+            continue;
+        bool ok = false;
+        const qint64 number = QStringView(n).mid(base.size()).toLongLong(&ok);
+        if (ok && number > 0)
+            taken.insert(number);
     }
+    qint64 n = 1;
+    while (taken.contains(n))
+        ++n;
+    return base + QString::number(n);
 }
 
 ReportComponent* Report::createObject(const QString& className, ReportComponent* parent) {
@@ -141,6 +154,22 @@ QVariant Report::Calc(const QString& expression) const {
         throw ReportError(QStringLiteral("The expression \"%1\" cannot be evaluated outside a preparation")
                               .arg(expression));
     return m_calculator(expression);
+}
+
+void Report::addToNotifyList(ReportView* view) {
+    for (const QPointer<ReportView>& v : m_notifyList)
+        if (v == view)
+            return;
+    if (view)
+        m_notifyList << view;
+}
+
+QList<ReportView*> Report::notifyList() const {
+    QList<ReportView*> out;
+    for (const QPointer<ReportView>& v : m_notifyList)
+        if (v)
+            out << v.data();
+    return out;
 }
 
 bool Report::isDatabaseFileAllowed(const QString& path) const {

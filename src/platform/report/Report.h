@@ -3,6 +3,7 @@
 #include "platform/report/ReportComponent.h"
 
 #include <QIODevice>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 
@@ -12,6 +13,7 @@ class BasePage;
 class DataPage;
 class ReportPage;
 class ReportDataSet;
+class ReportView;
 
 // A banded report: the root component. Its children are pages in order: page 0 is the data page
 // (data-base and query objects), report pages follow, dialog pages may stand among them.
@@ -130,6 +132,12 @@ public:
     void setDatabaseFileFilter(DatabaseFileFilter filter) { m_fileFilter = std::move(filter); }
     bool isDatabaseFileAllowed(const QString& path) const;
 
+    // Views that asked to hear of each band the preparation prints (OnNotify). The preparation
+    // empties the list before BeforeStartReport; views remove themselves when they go.
+    void addToNotifyList(ReportView* view);
+    void clearNotifyList() { m_notifyList.clear(); }
+    QList<ReportView*> notifyList() const;
+
     // --- data sets
     // Every data set of the report in tree order.
     QList<ReportDataSet*> dataSets() const;
@@ -171,6 +179,7 @@ private:
     QString m_fileName;
     DatabaseFileFilter m_fileFilter;
     Calculator m_calculator;
+    QList<QPointer<ReportView>> m_notifyList;
 };
 
 } // namespace platform

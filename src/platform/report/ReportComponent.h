@@ -79,6 +79,7 @@ public:
 
     // The report this component belongs to (walking up the parents), or nullptr.
     virtual Report* report() const;
+    Report* GetReport() const { return report(); }
     // The report's description of the component, shown in hints and lists; "Memo" for the text
     // object unless a class says otherwise.
     virtual QString GetDescription() const;

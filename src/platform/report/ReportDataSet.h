@@ -52,8 +52,8 @@ public:
     bool HasField(const QString& displayName);
     FieldType fieldType(const QString& displayName);
     bool isNumericField(const QString& displayName);
-    // The value of a field of the current row; throws ReportError for an unknown field or when no
-    // row is current.
+    // The value of a field of the current row (null when no row is current); throws ReportError
+    // for an unknown field.
     QVariant GetValue(const QString& displayName);
     // The display name of a column and the column of a display name (empty when unknown).
     QString displayNameOf(const QString& column) const;
@@ -75,6 +75,8 @@ protected:
     // The columns; called after doOpen, or on a closed data set for the field list (may prepare
     // without reading).
     virtual QList<Column> describe() = 0;
+    // Subclasses call this when what they would describe changes (new SQL).
+    void invalidateColumns() { m_columnsKnown = false; }
 
 private:
     int columnIndex(const QString& displayName);

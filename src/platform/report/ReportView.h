@@ -96,8 +96,10 @@ public:
     // --- preparation hooks
     virtual void BeforeStartReport() {}
     virtual void GetData() {}
-    // Called for the objects of the engine's notification list after each band printed.
+    // Called by the preparation for the views on the report's notification list (see
+    // Report::addToNotifyList) when a band is about to print; sender is the band.
     virtual void OnNotify(ReportComponent* sender) { Q_UNUSED(sender); }
+    // The report the object belongs to (nullptr for a detached copy).
     Report* GetReport() const { return report(); }
 
     // --- drawing

@@ -45,11 +45,21 @@ void SqliteQuery::setSql(const QString& v) {
         return;
     Close();
     m_statement.reset();
+    invalidateColumns();
     m_sql = v;
 }
 
+void SqliteQuery::setDatabaseName(const QString& v) {
+    if (v == m_database)
+        return;
+    Close();
+    m_statement.reset();
+    invalidateColumns();
+    m_database = v;
+}
+
 void SqliteQuery::setDatabase(SqliteDatabase* db) {
-    m_database = db ? db->name() : QString();
+    setDatabaseName(db ? db->name() : QString());
 }
 
 SqliteDatabase* SqliteQuery::database() const {

@@ -31,7 +31,8 @@ public:
     // Changing the SQL closes an open query.
     void setSql(const QString& v);
     QString databaseName() const { return m_database; }
-    void setDatabaseName(const QString& v) { m_database = v; }
+    // Changing the link closes an open query.
+    void setDatabaseName(const QString& v);
     // Links the query to a data-base object (by its name).
     void setDatabase(SqliteDatabase* db);
     // The linked data-base object, else the first of the data page; nullptr when there is none.

@@ -163,6 +163,37 @@ QByteArray fromHex(const QString& text, bool* ok) {
 
 // --- writing -----------------------------------------------------------------------------------
 
+// XML 1.0 cannot carry control characters other than tab, line feed and carriage return, nor
+// unpaired surrogates (not even as character references). They become U+FFFD, so that what is
+// written always loads again.
+QString xmlSafe(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool control = c < 0x20 && c != 0x9 && c != 0xA && c != 0xD;
+        const bool nonChar = c == 0xFFFE || c == 0xFFFF;
+        bool bad = control || nonChar;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                if (!out.isNull())
+                    out += text[i];
+                ++i;
+                if (!out.isNull())
+                    out += text[i];
+                continue;
+            }
+            bad = true;
+        } else if (QChar::isLowSurrogate(c)) {
+            bad = true;
+        }
+        if (bad && out.isNull())
+            out = text.left(i);
+        if (!out.isNull())
+            out += bad ? QChar(0xFFFD) : text[i];
+    }
+    return out.isNull() ? text : out;
+}
+
 void writeNode(QXmlStreamWriter& w, const XmlNode& n) {
     w.writeStartElement(n.name);
     for (const auto& a : n.attributes)
@@ -190,16 +221,18 @@ void writeComponentElement(QXmlStreamWriter& w, const ReportComponent& c, bool w
     for (const QMetaProperty& p : storedProperties(c.metaObject())) {
         const QVariant value = p.read(&c);
         const bool isName = qstrcmp(p.name(), "Name") == 0;
-        if (isName && !root) {
-            w.writeAttribute(kName, value.toString());
+        if (isName && root)
+            continue; // the report's own name belongs to its owner, not to the template
+        if (isName) {
+            w.writeAttribute(kName, value.toString()); // an identifier
             continue;
         }
         if (proto && p.read(proto) == value)
             continue;
-        w.writeAttribute(QString::fromLatin1(p.name()), valueToText(p, value));
+        w.writeAttribute(QString::fromLatin1(p.name()), xmlSafe(valueToText(p, value)));
     }
     for (const auto& a : c.unknownAttributes())
-        w.writeAttribute(a.first, a.second);
+        w.writeAttribute(a.first, xmlSafe(a.second));
     for (const QString& name : c.binaryPropertyNames()) {
         const QByteArray data = c.writeBinaryProperty(name);
         if (data.isNull())
@@ -224,6 +257,8 @@ QByteArray writeDocument(const ReportComponent& c, bool withDefaults, bool root)
     w.writeStartDocument();
     writeComponentElement(w, c, withDefaults, root);
     w.writeEndDocument();
+    if (w.hasError())
+        throw ReportError(QStringLiteral("The report cannot be written as a template"));
     return out;
 }
 
@@ -352,6 +387,10 @@ public:
             const QString an = a.qualifiedName().toString();
             if (an == kName && !root)
                 continue;
+            if (an == kName) { // see writeComponentElement
+                c.unknownAttributes() << qMakePair(an, a.value().toString());
+                continue;
+            }
             if (root && an == kVersion) {
                 if (a.value() != kFormatVersion)
                     fail(QStringLiteral("template format version %1 is not supported")

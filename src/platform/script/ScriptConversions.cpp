@@ -1,116 +1,67 @@
 #include "platform/script/ScriptConversions.h"
 
-#include <QDateTime>
-#include <cmath>
-#include <stdexcept>
-
-// Interim stand-ins until the shared number/date routines are merged.
+#include "platform/text/Conversions.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/FormatSettings.h"
 
 namespace platform::scriptconv {
 
-namespace {
-const QDate kEpoch(1899, 12, 30);
-}
-
 QString floatToStr(double value) {
-    QString s = QString::number(value, 'g', 15);
-    return s;
+    return FloatToStr(value);
 }
-
 bool tryStrToFloat(const QString& text, double& value) {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok;
+    return TryStrToFloat(text, value);
 }
-
 bool tryStrToInt(const QString& text, qint64& value) {
-    bool ok = false;
-    value = text.trimmed().toLongLong(&ok);
-    return ok;
+    return TryStrToInt(text, value);
 }
-
-QString formatFloat(const QString&, double value) {
-    return QString::number(value, 'f', 2);
+QString formatFloat(const QString& pattern, double value) {
+    return FormatFloat(pattern, value);
 }
-
 QString formatDateTime(const QString& pattern, double value) {
-    Q_UNUSED(pattern);
-    return dateTimeToStr(value);
+    return FormatDateTime(pattern, value);
 }
-
 QString dateToStr(double value) {
-    return kEpoch.addDays(qint64(std::floor(value))).toString("dd/MM/yyyy");
+    return DateToStr(value);
 }
 QString timeToStr(double value) {
-    const double f = value - std::floor(value);
-    return QTime(0, 0).addMSecs(int(std::llround(f * 86400000.0))).toString("hh:mm:ss");
+    return TimeToStr(value);
 }
 QString dateTimeToStr(double value) {
-    return dateToStr(value) + ' ' + timeToStr(value);
+    return DateTimeToStr(value);
 }
-
 bool tryStrToDate(const QString& text, double& value) {
-    const QDate d = QDate::fromString(text.trimmed(), "dd/MM/yyyy");
-    if (!d.isValid())
-        return false;
-    value = kEpoch.daysTo(d);
-    return true;
+    return TryStrToDate(text, value);
 }
 bool tryStrToTime(const QString& text, double& value) {
-    const QTime t = QTime::fromString(text.trimmed(), "hh:mm:ss");
-    if (!t.isValid())
-        return false;
-    value = t.msecsSinceStartOfDay() / 86400000.0;
-    return true;
+    return TryStrToTime(text, value);
 }
 bool tryStrToDateTime(const QString& text, double& value) {
-    return tryStrToDate(text, value);
+    return TryStrToDateTime(text, value);
 }
-
 QString format(const QString& pattern, const QVariantList& args) {
-    QString s = pattern;
-    for (const auto& a : args)
-        s = s.arg(a.toString());
-    return s;
+    return Format(pattern, args);
 }
-
 qint64 roundHalfEven(double value) {
-    return qint64(std::nearbyint(value));
+    return RoundHalfEven(value);
 }
-
 double encodeDate(int year, int month, int day) {
-    const QDate d(year, month, day);
-    if (!d.isValid())
-        throw std::runtime_error("Invalid argument to date encode");
-    return double(kEpoch.daysTo(d));
+    return EncodeDate(year, month, day);
 }
-
 double encodeTime(int hour, int minute, int second, int msec) {
-    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0;
+    return EncodeTime(hour, minute, second, msec);
 }
-
 void decodeDate(double value, int& year, int& month, int& day) {
-    const QDate d = kEpoch.addDays(qint64(std::floor(value)));
-    year = d.year();
-    month = d.month();
-    day = d.day();
+    DecodeDate(value, year, month, day);
 }
-
 void decodeTime(double value, int& hour, int& minute, int& second, int& msec) {
-    qint64 ms = std::llround((value - std::floor(value)) * 86400000.0);
-    hour = int(ms / 3600000);
-    minute = int(ms / 60000 % 60);
-    second = int(ms / 1000 % 60);
-    msec = int(ms % 1000);
+    DecodeTime(value, hour, minute, second, msec);
 }
-
 double now() {
-    const QDateTime n = QDateTime::currentDateTime();
-    return kEpoch.daysTo(n.date()) + n.time().msecsSinceStartOfDay() / 86400000.0;
+    return Now();
 }
-
 QChar decimalSeparator() {
-    return QLatin1Char('.');
+    return formatSettings().decimalSeparator;
 }
 
 } // namespace platform::scriptconv

@@ -125,6 +125,21 @@ qint64 ScriptEngine::lastStepCount() const {
 void ScriptEngine::compile(const QString& source) {
     std::shared_ptr<Program> program = ScriptParser::parseProgram(source);
 
+    // names declared twice are refused before anything changes, so a bad script leaves the
+    // previous one as it was
+    QSet<QString> seen;
+    auto declare = [&](const QString& name, int line, int column) {
+        const QString upper = name.toUpper();
+        if (seen.contains(upper))
+            throw ScriptError(ScriptError::Kind::Syntax,
+                              QStringLiteral("Identifier redeclared: '%1'").arg(name), line, column);
+        seen.insert(upper);
+    };
+    for (const GlobalDecl& g : program->globals)
+        declare(g.name, g.line, g.column);
+    for (const auto& r : program->routines)
+        declare(r->declaration.name, r->line, r->column);
+
     // the previous script's routines leave the table
     if (d->program) {
         for (const auto& r : d->program->routines) {
@@ -137,12 +152,7 @@ void ScriptEngine::compile(const QString& source) {
         }
         d->release(d->program);
     }
-    QSet<QString> seen;
     for (const auto& r : program->routines) {
-        if (seen.contains(r->declaration.upperName))
-            throw ScriptError(ScriptError::Kind::Syntax,
-                              QStringLiteral("Identifier redeclared: '%1'").arg(r->declaration.name));
-        seen.insert(r->declaration.upperName);
         auto def = std::make_shared<FunctionDef>();
         def->declaration = r->declaration;
         def->category = QStringLiteral("Script");

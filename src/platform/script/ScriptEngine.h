@@ -44,8 +44,10 @@ struct ScriptFunctionInfo {
 // limited by a step budget. Engines belong to the thread that uses them.
 class ScriptEngine {
 public:
-    // Handler of host routines: the routine's name in upper case and the arguments by position,
-    // already converted to the declared parameter types (defaults filled in). A handler may change
+    // Handler of host routines: the routine's name in upper case and the arguments by position as
+    // the script gave them (a declared type documents the routine; the handler converts), with the
+    // defaults of omitted parameters filled in. The result of a function is converted to its
+    // declared result type. A handler may change
     // the values of `var` parameters in place; the caller's variables receive them. It reports an
     // error by throwing (ScriptError or any std::exception), which the script may catch.
     using Handler = std::function<ScriptValue(const QString& upperName, std::span<ScriptValue> args)>;

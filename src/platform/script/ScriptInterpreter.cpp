@@ -21,6 +21,11 @@ void runtimeError(const QString& message, int line, int column) {
     throw ScriptError(ScriptError::Kind::Runtime, message, line, column);
 }
 
+void checkStringLength(qint64 length) {
+    if (length > kMaxStringLength)
+        runtimeError(QStringLiteral("String too long (more than %1 characters)").arg(kMaxStringLength));
+}
+
 void ExecContext::budgetExceeded(int line, int column) const {
     throw ScriptError(ScriptError::Kind::StepBudget,
                       QStringLiteral("Script stopped: it ran more than %1 steps").arg(budget), line, column);
@@ -168,8 +173,10 @@ bool valuesEqual(const ScriptValue& a, const ScriptValue& b) {
 ScriptValue binaryOperation(BinOp op, const ScriptValue& a, const ScriptValue& b) {
     switch (op) {
     case BinOp::Add:
-        if (a.isString() && b.isString())
+        if (a.isString() && b.isString()) {
+            checkStringLength(a.stringValue().size() + b.stringValue().size());
             return ScriptValue(a.stringValue() + b.stringValue());
+        }
         [[fallthrough]];
     case BinOp::Sub:
     case BinOp::Mul:
@@ -328,8 +335,21 @@ void EngineData::release(std::shared_ptr<void> old) {
         graveyard.push_back(std::move(old));
 }
 
+namespace {
+// Where the outermost run of this thread began on the stack; runs nested through host routines
+// count against the same limit.
+thread_local std::uintptr_t t_stackBase = 0;
+thread_local int t_runNesting = 0;
+
+std::uintptr_t stackHere() {
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+} // namespace
+
 RunGuard::RunGuard(EngineData& engine, ExecContext& ctx, const ScriptResolver* resolver)
     : m_engine(engine), m_ctx(ctx) {
+    if (t_runNesting++ == 0)
+        t_stackBase = stackHere();
     ctx.engine = &engine;
     ctx.resolver = resolver ? resolver : engine.resolver;
     ctx.budget = engine.stepBudget;
@@ -337,6 +357,7 @@ RunGuard::RunGuard(EngineData& engine, ExecContext& ctx, const ScriptResolver* r
 }
 
 RunGuard::~RunGuard() {
+    --t_runNesting;
     m_engine.lastSteps = m_ctx.steps;
     if (--m_engine.activeRuns == 0)
         m_engine.graveyard.clear();
@@ -358,7 +379,9 @@ ScriptValue invoke(ExecContext& ctx, const FunctionDef& def, ScriptValue* args, 
                          .arg(expected),
                      line, column);
     }
-    if (ctx.depth >= kMaxCallDepth)
+    const std::uintptr_t here = stackHere();
+    if (ctx.depth >= kMaxCallDepth ||
+        (here < t_stackBase && t_stackBase - here > std::uintptr_t(kMaxStackBytes)))
         runtimeError(QStringLiteral("Stack overflow: calls nested more than %1 deep").arg(kMaxCallDepth),
                      line, column);
     struct DepthCount {
@@ -391,13 +414,12 @@ ScriptValue invoke(ExecContext& ctx, const FunctionDef& def, ScriptValue* args, 
         return r.resultSlot >= 0 ? frame[size_t(r.resultSlot)] : ScriptValue();
     }
 
-    // host routine: arguments converted to the declared types, defaults filled in
+    // host routine: the arguments as the script gave them (the handler converts what it needs, as
+    // the dialect's host routines do), defaults filled in
     QVarLengthArray<ScriptValue, 8> full;
     full.reserve(d.parameters.size());
-    for (int i = 0; i < int(d.parameters.size()); ++i) {
-        const ScriptParameter& p = d.parameters[i];
-        full.append(i < count ? args[i].convertedTo(p.type) : p.defaultValue);
-    }
+    for (int i = 0; i < int(d.parameters.size()); ++i)
+        full.append(i < count ? args[i] : d.parameters[i].defaultValue);
     const Handler* handler = &def.handler;
     if (def.usesUserHandler || !*handler) {
         handler = nullptr;
@@ -707,9 +729,11 @@ ScriptValue MethodCallExpr::eval(ExecContext& ctx) const {
     ctx.step(line, column);
     const QMetaObject* meta = obj->metaObject();
     const int n = int(args.size());
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+    // only the public invokable methods and slots of the object's own classes: QObject's own
+    // (deleteLater and the like) are not for scripts
+    for (int i = meta->methodCount() - 1; i >= QObject::staticMetaObject.methodCount(); --i) {
         const QMetaMethod m = meta->method(i);
-        if (m.parameterCount() != n ||
+        if (m.parameterCount() != n || m.access() != QMetaMethod::Public ||
             (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot))
             continue;
         if (name.compare(QLatin1String(m.name()), Qt::CaseInsensitive) != 0)

@@ -6,6 +6,7 @@
 #include "platform/script/ScriptRuntime.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -78,7 +79,9 @@ V fInsert(ExecContext&, V* a, int) {
     QString s = str(a[1]);
     qint64 index = a[2].toInt64();
     index = std::clamp<qint64>(index, 1, s.size() + 1);
-    s.insert(qsizetype(index - 1), str(a[0]));
+    const QString source = str(a[0]);
+    checkStringLength(qint64(s.size()) + source.size());
+    s.insert(qsizetype(index - 1), source);
     a[1] = V(s);
     return V();
 }
@@ -136,8 +139,11 @@ V fStringReplace(ExecContext&, V* a, int n) {
     if (from.isEmpty())
         return V(s);
     const Qt::CaseSensitivity cs = (flags & kIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (flags & kReplaceAll)
+    if (flags & kReplaceAll) {
+        if (to.size() > from.size())
+            checkStringLength(qint64(s.size()) + qint64(s.count(from, cs)) * (to.size() - from.size()));
         return V(s.replace(from, to, cs));
+    }
     const qsizetype at = s.indexOf(from, 0, cs);
     if (at >= 0)
         s.replace(at, from.size(), to);
@@ -152,6 +158,11 @@ V fIgnoreCaseFlag(ExecContext&, V*, int) {
 }
 
 V fFormat(ExecContext&, V* a, int n) {
+    // widths and precisions are bounded so that a pattern cannot ask for gigabytes of padding
+    static const QRegularExpression hugeWidth(QStringLiteral("%[-0-9:.*]*[0-9]{6,}"));
+    const QString pattern = str(a[0]);
+    if (pattern.contains(hugeWidth))
+        runtimeError(QStringLiteral("Format width or precision too large"));
     QVariantList args;
     if (n > 1) {
         if (a[1].isArray()) {
@@ -161,7 +172,11 @@ V fFormat(ExecContext&, V* a, int n) {
             args << a[1].toVariant();
         }
     }
-    return V(scriptconv::format(str(a[0]), args));
+    if (pattern.contains(QLatin1Char('*')))
+        for (const QVariant& v : args)
+            if (v.metaType().id() == QMetaType::LongLong && std::llabs(v.toLongLong()) > 99999)
+                runtimeError(QStringLiteral("Format width or precision too large"));
+    return V(scriptconv::format(pattern, args));
 }
 
 V fChr(ExecContext&, V* a, int) {
@@ -201,8 +216,7 @@ V fStringOfChar(ExecContext&, V* a, int) {
     const qint64 count = a[1].toInt64();
     if (c.isEmpty() || count <= 0)
         return V(QString());
-    if (count > 100'000'000)
-        runtimeError(QStringLiteral("String too long"));
+    checkStringLength(count);
     return V(QString(qsizetype(count), c[0]));
 }
 

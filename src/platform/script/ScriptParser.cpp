@@ -328,6 +328,8 @@ private:
     std::unique_ptr<Routine> routine() {
         const ScriptToken start = cur();
         auto r = std::make_unique<Routine>();
+        r->line = start.line;
+        r->column = start.column;
         r->declaration = heading();
         r->declaration.text = r->declaration.name;
         expectSymbol(";");
@@ -626,6 +628,10 @@ private:
                 } while (acceptSymbol(","));
             }
             expectSymbol("]");
+            int d = in->value->depth;
+            for (const auto& [low, high] : in->items)
+                d = std::max({d, low->depth, high ? high->depth : 0});
+            deepen(*in, d, op);
             return in;
         } else
             return left;
@@ -647,6 +653,7 @@ private:
         b->op = op;
         b->left = std::move(l);
         b->right = std::move(r);
+        deepen(*b, std::max(b->left->depth, b->right->depth), at);
         return b;
     }
 
@@ -726,7 +733,21 @@ private:
         auto u = make<UnaryExpr>(at);
         u->op = uop;
         u->operand = std::move(operand);
+        deepen(*u, u->operand->depth, at);
         return u;
+    }
+
+    // Trees deeper than kMaxExprDepth would exhaust the stack when evaluated or freed ("x+x+...").
+    void deepen(Expr& node, int childDepth, const ScriptToken& at) {
+        node.depth = childDepth + 1;
+        if (node.depth > kMaxExprDepth)
+            error(QStringLiteral("Expression too complex"), at);
+    }
+    static int maxDepth(const std::vector<ExprPtr>& list) {
+        int d = 0;
+        for (const ExprPtr& e : list)
+            d = std::max(d, e->depth);
+        return d;
     }
 
     std::vector<ExprPtr> arguments() {
@@ -801,6 +822,7 @@ private:
                     } while (acceptSymbol(","));
                 }
                 expectSymbol("]");
+                deepen(*a, maxDepth(a->items), at);
                 return a;
             }
             break;
@@ -811,6 +833,7 @@ private:
                 c->name = at.text;
                 c->upper = at.upper;
                 c->args = arguments();
+                deepen(*c, maxDepth(c->args), at);
                 return c;
             }
             if (cur().isSymbol(".") && peek().kind == Kind::QuotedName) {
@@ -861,11 +884,13 @@ private:
                     m->object = std::move(e);
                     m->name = nameTok.text;
                     m->args = arguments();
+                    deepen(*m, std::max(m->object->depth, maxDepth(m->args)), nameTok);
                     e = std::move(m);
                 } else {
                     auto m = make<MemberExpr>(nameTok);
                     m->object = std::move(e);
                     m->name = nameTok.text;
+                    deepen(*m, m->object->depth, nameTok);
                     e = std::move(m);
                 }
             } else if (at.isSymbol("[")) {
@@ -874,6 +899,7 @@ private:
                 ix->base = std::move(e);
                 ix->index = expression();
                 expectSymbol("]");
+                deepen(*ix, std::max(ix->base->depth, ix->index->depth), at);
                 e = std::move(ix);
             } else {
                 return e;

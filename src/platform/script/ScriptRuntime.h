@@ -30,6 +30,10 @@ enum class Flow { Normal, Break, Continue, Exit };
 // Nesting limits that keep a hostile or broken script from exhausting the C++ stack.
 constexpr int kMaxCallDepth = 200;
 constexpr int kMaxParseDepth = 200;
+constexpr int kMaxExprDepth = 1000;
+// Stack a run may use before a call is refused (deep recursion of small routines, or of routines
+// with large expressions, ends here rather than in a crash).
+constexpr std::ptrdiff_t kMaxStackBytes = 3 * 1024 * 1024;
 
 // One run: an execute(), a call() or one evaluation of a compiled expression.
 struct ExecContext {
@@ -50,6 +54,11 @@ struct ExecContext {
 
 [[noreturn]] void runtimeError(const QString& message, int line = 0, int column = 0);
 
+// The longest text a script may build; a script that doubles a string in a loop meets this long
+// before the process runs out of memory.
+constexpr qint64 kMaxStringLength = qint64(1) << 26;
+void checkStringLength(qint64 length);
+
 struct Node {
     int line = 0;
     int column = 0;
@@ -58,6 +67,7 @@ struct Node {
 };
 
 struct Expr : Node {
+    int depth = 1; // height of the tree below and including this node
     virtual ScriptValue eval(ExecContext& ctx) const = 0;
     virtual bool isLValue() const { return false; }
     virtual void assign(ExecContext& ctx, const ScriptValue& value) const;
@@ -252,6 +262,8 @@ struct RaiseStmt final : Stmt {
 
 struct Routine {
     ScriptDeclaration declaration;
+    int line = 0;
+    int column = 0;
     int slotCount = 0;
     int resultSlot = -1;
     std::vector<ScriptValue> initialSlots; // typed defaults of parameters, locals and Result

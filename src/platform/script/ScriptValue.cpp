@@ -232,8 +232,6 @@ double ScriptValue::toDouble() const {
         double d = 0;
         if (scriptconv::tryStrToFloat(m_str, d))
             return d;
-        if (scriptconv::tryStrToDateTime(m_str, d))
-            return d;
         cannotConvert(m_type, "Double");
     }
     default:

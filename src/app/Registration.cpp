@@ -1,0 +1,37 @@
+#include "app/Registration.h"
+
+#include "app/SessionLog.h"
+#include "platform/i18n/Translation.h"
+
+namespace {
+
+bool registrationsDone = false;
+
+} // namespace
+
+void RunRegistrations() {
+    if (registrationsDone)
+        return;
+    registrationsDone = true;
+
+    // 1. Session log: off, no folder (the main window switches it on).
+    ResetSessionLog();
+
+    // 2. Chart library: its component editor, its report object, its script module and its in-place
+    //    editor, registered with the report engine. (Entry added with the chart library.)
+
+    // 3. Import framework: the Access filter class enters the import filter registry. (Entry added
+    //    with the import filters.)
+
+    // 4. Report functions: the "VNK Functions" script module registers itself with the script
+    //    engine. (Entry added with the report functions.)
+
+    // 5. Exported panel: the document panel class is registered for streaming (entry added with the
+    //    document panel); the translation dispatcher is made, so that every form that follows it
+    //    finds it. Images are drawn by their forms; there is no image module to load.
+    platform::TranslationDispatcher::instance();
+}
+
+bool RegistrationsDone() {
+    return registrationsDone;
+}

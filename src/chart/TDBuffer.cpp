@@ -1,0 +1,286 @@
+#include "chart/TDBuffer.h"
+
+#include "chart/ChartStreams.h"
+#include "platform/stream/LittleEndian.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+// Ascending, NaN after every number: a total order, as std::sort needs.
+bool lessWithNaNLast(double a, double b) {
+    if (std::isnan(a))
+        return false;
+    if (std::isnan(b))
+        return true;
+    return a < b;
+}
+
+constexpr qint32 maxStoredChannels = 1 << 16;
+
+} // namespace
+
+TDBuffer::TDBuffer(int aChnCount, int aDataCount) {
+    chncount_ = std::max(aChnCount, 0);
+    if (aChnCount > 0) {
+        const int room = aDataCount > 0 ? aDataCount : 10;
+        buffer_.resize(aChnCount);
+        for (TDataV& chn : buffer_)
+            chn.resize(room);
+        sortVector_.resize(room);
+        datacount_ = std::max(aDataCount, 0);
+    }
+}
+
+void TDBuffer::setDatacount(int a) {
+    if (chncount_ == 0)
+        return;
+    a = std::max(a, 0);
+    if (MAX_Data != 0 && quint32(a) >= MAX_Data)
+        a = int(std::min<quint32>(MAX_Data, quint32(std::numeric_limits<int>::max() - 50)));
+    if (a != datacount_) {
+        datacount_ = a;
+        if (buffer_[0].size() < qsizetype(a) + 1)
+            for (TDataV& chn : buffer_)
+                chn.resize(qsizetype(a) + 50);
+    }
+    if (sortVector_.size() != buffer_[0].size())
+        sortVector_.resize(buffer_[0].size());
+}
+
+void TDBuffer::setChncount(int aCount) {
+    if (aCount <= chncount_)
+        return;
+    const qsizetype room = buffer_.isEmpty() ? 0 : buffer_[0].size();
+    while (buffer_.size() < aCount)
+        buffer_.append(TDataV(room));
+    chncount_ = aCount;
+}
+
+void TDBuffer::Clear() {
+    datacount_ = 0;
+    for (TDataV& chn : buffer_)
+        chn.resize(10);
+}
+
+void TDBuffer::AddDataVect(const TDataV& V) {
+    const int m = int(V.size());
+    if (chncount_ < m)
+        setChncount(m);
+    if (chncount_ == 0)
+        return;
+    setDatacount(datacount_ + 1);
+    if (datacount_ == 0)
+        return;
+    const int last = datacount_ - 1;
+    for (int i = 0; i < m && i < chncount_; ++i)
+        buffer_[i][last] = V[i];
+    sortVector_[last] = last == 0 ? 0 : sortVector_[last - 1] + 1;
+}
+
+void TDBuffer::AddChnVect(const TDataV& V) {
+    if (chncount_ == 0) {
+        const qsizetype n = V.size();
+        buffer_ = {V};
+        chncount_ = 1;
+        datacount_ = int(n);
+        sortVector_.resize(n);
+        std::iota(sortVector_.begin(), sortVector_.end(), 0);
+        return;
+    }
+    TDataV chn(buffer_[0].size());
+    for (int i = 0; i < datacount_ && i < V.size(); ++i)
+        chn[i] = V[i];
+    buffer_.append(chn);
+    ++chncount_;
+}
+
+void TDBuffer::InsDataVect(int aposition, const TDataV& V) {
+    if (aposition < 0 || aposition >= datacount_)
+        throw std::out_of_range("InsDataVect position not exists!");
+    if (chncount_ < V.size())
+        setChncount(int(V.size()));
+    for (int i = 0; i < V.size(); ++i)
+        buffer_[i][aposition] = V[i];
+    sortVector_[aposition] = aposition;
+}
+
+double TDBuffer::GetValue(int aChnIndex, int aDataIndex) const {
+    Q_ASSERT(aChnIndex >= 0 && aChnIndex < chncount_ && aDataIndex >= 0 && aDataIndex < datacount_);
+    return buffer_[aChnIndex][physical(aDataIndex)];
+}
+
+void TDBuffer::SetValue(int aChnIndex, int aDataIndex, double avalue) {
+    Q_ASSERT(aChnIndex >= 0 && aChnIndex < chncount_ && aDataIndex >= 0 && aDataIndex < datacount_);
+    buffer_[aChnIndex][physical(aDataIndex)] = avalue;
+}
+
+void TDBuffer::CalcMinMax(int Chn, double& aMin, double& aMax) const {
+    if (Chn < 0 || Chn >= chncount_)
+        return;
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (int i = 0; i < datacount_; ++i) {
+        const double v = buffer_[Chn][i];
+        if (std::isnan(v))
+            continue;
+        if (!any || v < lo)
+            lo = v;
+        if (!any || v > hi)
+            hi = v;
+        any = true;
+    }
+    if (any) {
+        aMin = lo;
+        aMax = hi;
+    }
+}
+
+void TDBuffer::sortBy(int mainChn, int secChn) {
+    sorted_ = false;
+    if (mainChn < 0 || mainChn >= chncount_)
+        return;
+    const bool second = secChn >= 0 && secChn < chncount_;
+    const TDataV& key = buffer_[mainChn];
+    std::vector<qint32> order(static_cast<size_t>(datacount_));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+        if (lessWithNaNLast(key[a], key[b]))
+            return true;
+        if (lessWithNaNLast(key[b], key[a]) || !second)
+            return false;
+        return lessWithNaNLast(buffer_[secChn][a], buffer_[secChn][b]);
+    });
+    for (int k = 0; k < datacount_; ++k)
+        sortVector_[k] = order[size_t(k)];
+    sorted_ = true;
+}
+
+void TDBuffer::Sort(int Chn) {
+    sortBy(Chn, -1);
+}
+
+void TDBuffer::Cluster(int MainChnSort, int SecChnSort) {
+    sortBy(MainChnSort, SecChnSort);
+}
+
+TDBufferList TDBuffer::CreateCluster(int ClusterChn, int SecondariOrder, double Threshold) {
+    if (ClusterChn < 0 || ClusterChn >= chncount_)
+        throw std::invalid_argument("CreateCluster: no such channel");
+    Cluster(ClusterChn, SecondariOrder);
+    TDBufferList result;
+    auto current = std::make_unique<TDBuffer>(chncount_, 0);
+    double reference = datacount_ > 0 ? GetValue(ClusterChn, 0) : 0.0;
+    TDataV sample(chncount_);
+    for (int k = 0; k < datacount_; ++k) {
+        const double v = GetValue(ClusterChn, k);
+        if (std::fabs(v - reference) >= Threshold) {
+            result.push_back(std::move(current));
+            current = std::make_unique<TDBuffer>(chncount_, 0);
+            reference = v;
+        }
+        for (int c = 0; c < chncount_; ++c)
+            sample[c] = GetValue(c, k);
+        current->AddDataVect(sample);
+    }
+    result.push_back(std::move(current));
+    return result;
+}
+
+std::unique_ptr<TDBuffer> TDBuffer::CloneBuffer() const {
+    auto clone = std::make_unique<TDBuffer>(chncount_, datacount_);
+    for (int c = 0; c < chncount_; ++c)
+        for (int i = 0; i < datacount_; ++i)
+            clone->buffer_[c][i] = GetValue(c, i);
+    std::iota(clone->sortVector_.begin(), clone->sortVector_.end(), 0);
+    clone->sorted_ = false;
+    return clone;
+}
+
+int TDBuffer::MoreNear(int Chn, double avalue) const {
+    if (Chn < 0 || Chn >= chncount_)
+        return -1;
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < datacount_; ++i) {
+        const double d = std::fabs(GetValue(Chn, i) - avalue);
+        if (std::isnan(d))
+            continue;
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void TDBuffer::Saveto(QIODevice& s) const {
+    platform::writeInt32(s, 1);
+    platform::writeInt32(s, chncount_);
+    platform::writeInt32(s, datacount_);
+    platform::writeUInt8(s, sorted_ ? 1 : 0);
+    for (int k = 0; k < datacount_; ++k)
+        platform::writeInt32(s, sortVector_[k]);
+    if (qint64(datacount_) * chncount_ > 0)
+        for (int c = 0; c < chncount_; ++c)
+            for (int i = 0; i < datacount_; ++i)
+                platform::writeDouble(s, buffer_[c][i]);
+}
+
+void TDBuffer::LoadFrom(QIODevice& s) {
+    platform::readInt32(s); // version
+    const qint32 c = platform::readInt32(s);
+    const qint32 n = platform::readInt32(s);
+    if (c < 0 || n < 0 || c > maxStoredChannels)
+        throw platform::StreamReadError("Stream read error: invalid data buffer counts");
+    const qint64 left = platform::bytesLeft(s);
+    const qint64 needed = 1 + 4 * qint64(n) + 8 * qint64(n) * c; // c <= 2^16: no overflow
+    if (left >= 0 && needed > left)
+        throw platform::StreamReadError();
+
+    const bool sorted = platform::readUInt8(s) != 0;
+    const QByteArray entries = platform::readBytes(s, 4 * qint64(n));
+    TDataI order(n);
+    for (qint32 k = 0; k < n; ++k) {
+        order[k] = qFromLittleEndian<qint32>(entries.constData() + 4 * k);
+        if (order[k] < 0 || order[k] >= n)
+            throw platform::StreamReadError("Stream read error: sort entry out of range");
+    }
+    TDataM values;
+    if (qint64(n) * c > 0) {
+        for (qint32 ch = 0; ch < c; ++ch) {
+            const QByteArray raw = platform::readBytes(s, 8 * qint64(n));
+            TDataV v(n);
+            for (qint32 i = 0; i < n; ++i) {
+                const quint64 bits = qFromLittleEndian<quint64>(raw.constData() + 8 * i);
+                std::memcpy(&v[i], &bits, 8);
+            }
+            values.append(v);
+        }
+    }
+
+    if (chncount_ == 0) {
+        setChncount(c);
+        setDatacount(n);
+    } else {
+        setDatacount(n);
+        setChncount(c);
+    }
+    sorted_ = sorted;
+    const int kept = std::min<int>(n, datacount_);
+    for (int k = 0; k < kept; ++k)
+        sortVector_[k] = order[k] < kept ? order[k] : k;
+    for (int ch = 0; ch < int(values.size()) && ch < chncount_; ++ch)
+        for (int i = 0; i < kept; ++i)
+            buffer_[ch][i] = values[ch][i];
+}
+
+void TDBuffer::Assign(const TDBuffer& asource) {
+    CopyThroughStream([&](QIODevice& out) { asource.Saveto(out); }, [this](QIODevice& in) { LoadFrom(in); });
+}

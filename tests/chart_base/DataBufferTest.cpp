@@ -1,0 +1,250 @@
+#include "StreamBytes.h"
+
+#include "chart/TDBuffer.h"
+#include "platform/stream/StreamError.h"
+
+#include <QBuffer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace bytes;
+
+namespace {
+
+QByteArray save(const TDBuffer& b) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    b.Saveto(out);
+    return bytes;
+}
+
+void load(TDBuffer& b, QByteArray bytes) {
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    b.LoadFrom(in);
+    EXPECT_EQ(in.bytesAvailable(), 0);
+}
+
+TDataV column(const TDBuffer& b, int chn) {
+    TDataV r;
+    for (int i = 0; i < b.Datacount(); ++i)
+        r << b.GetValue(chn, i);
+    return r;
+}
+
+} // namespace
+
+TEST(DataBuffer, GrowsFiftySamplesAtATime) {
+    TDBuffer b(3, 0);
+    EXPECT_EQ(b.Datacount(), 0);
+    EXPECT_EQ(b.Capacity(), 10);
+    for (int i = 1; i <= 60; ++i) {
+        b.AddDataVect({double(i), 2.0 * i, 1});
+        if (i == 9) {
+            EXPECT_EQ(b.Capacity(), 10);
+        }
+        if (i == 10) {
+            EXPECT_EQ(b.Capacity(), 60);
+        }
+    }
+    EXPECT_EQ(b.Capacity(), 110);
+    EXPECT_EQ(b.SortVector().size(), 110);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(b.Buffer()[c].size(), 110);
+
+    TDBuffer wide(3, 0);
+    wide.AddDataVect({1, 2, 3});
+    wide.AddDataVect({4, 5, 6, 7, 8});
+    EXPECT_EQ(wide.Chncount(), 5);
+    EXPECT_EQ(wide.GetValue(3, 0), 0.0);
+    EXPECT_EQ(wide.GetValue(4, 1), 8.0);
+
+    TDBuffer capped(2, 0);
+    capped.MAX_Data = 2;
+    for (double v : {1.0, 2.0, 3.0})
+        capped.AddDataVect({v, v});
+    EXPECT_EQ(capped.Datacount(), 2);
+    EXPECT_EQ(column(capped, 0), (TDataV{1, 3}));
+
+    TDBuffer negative(2, -5);
+    EXPECT_EQ(negative.Datacount(), 0);
+    negative.setDatacount(-3);
+    EXPECT_EQ(negative.Datacount(), 0);
+}
+
+TEST(DataBuffer, SortsThroughTheVector) {
+    TDBuffer b(3, 0);
+    b.AddDataVect({3, 30, 0});
+    b.AddDataVect({1, 10, 0});
+    b.AddDataVect({2, 20, 0});
+    b.Sort(0);
+    EXPECT_TRUE(b.Sorted());
+    EXPECT_EQ(b.SortVector().mid(0, 3), (TDataI{1, 2, 0}));
+    EXPECT_EQ(column(b, 1), (TDataV{10, 20, 30}));
+    b.Sort(5);
+    EXPECT_FALSE(b.Sorted());
+    EXPECT_EQ(column(b, 1), (TDataV{30, 10, 20}));
+
+    // NaN goes after every number, wherever it stands.
+    TDBuffer n(1, 0);
+    for (double v : {double(NAN), 2.0, -1.0, double(NAN), 0.5})
+        n.AddDataVect({v});
+    n.Sort(0);
+    const TDataV sorted = column(n, 0);
+    EXPECT_EQ(sorted.mid(0, 3), (TDataV{-1, 0.5, 2}));
+    EXPECT_TRUE(std::isnan(sorted[3]) && std::isnan(sorted[4]));
+
+    // Clear keeps Sorted; new samples rebuild the identity.
+    b.Sort(0);
+    b.Clear();
+    EXPECT_TRUE(b.Sorted());
+    EXPECT_EQ(b.Capacity(), 10);
+    b.AddDataVect({9, 1, 0});
+    b.AddDataVect({8, 2, 0});
+    EXPECT_EQ(column(b, 1), (TDataV{1, 2}));
+}
+
+TEST(DataBuffer, CutsIntoClusters) {
+    struct Case {
+        TDataV clusterValues;
+        double gap;
+        QList<int> sizes;
+    };
+    const QList<Case> cases{
+        {{1, 1, 2, 2, 2, 3}, 0.01, {2, 3, 1}},
+        {{0, 1, 1.4, 1.6, 2}, 1.5, {3, 2}},
+        {{2, 1, 2, 1}, 0.01, {2, 2}},
+        {{}, 0.01, {0}},
+    };
+    for (const Case& c : cases) {
+        TDBuffer b(3, 0);
+        for (int i = 0; i < c.clusterValues.size(); ++i)
+            b.AddDataVect({double(10 - i), double(i), c.clusterValues[i]});
+        const TDBufferList list = b.CreateCluster(2, 0, c.gap);
+        QList<int> sizes;
+        for (const auto& part : list) {
+            sizes << part->Datacount();
+            EXPECT_FALSE(part->Sorted());
+            for (int k = 1; k < part->Datacount(); ++k) {
+                // By cluster value, then (within one test) by X.
+                const double c0 = part->GetValue(2, k - 1), c1 = part->GetValue(2, k);
+                EXPECT_LE(c0, c1);
+                if (c0 == c1) {
+                    EXPECT_LE(part->GetValue(0, k - 1), part->GetValue(0, k));
+                }
+            }
+        }
+        EXPECT_EQ(sizes, c.sizes);
+    }
+    TDBuffer b(3, 0);
+    EXPECT_THROW(b.CreateCluster(3, 0, 0.01), std::invalid_argument);
+}
+
+TEST(DataBuffer, CloneNearestMinMaxAndInsert) {
+    TDBuffer b(2, 0);
+    for (double v : {3.0, 1.0, 2.0})
+        b.AddDataVect({v, -v});
+    b.Sort(0);
+    const auto clone = b.CloneBuffer();
+    EXPECT_FALSE(clone->Sorted());
+    EXPECT_EQ(clone->Buffer()[0].mid(0, 3), (TDataV{1, 2, 3}));
+    EXPECT_EQ(clone->SortVector().mid(0, 3), (TDataI{0, 1, 2}));
+
+    EXPECT_EQ(b.MoreNear(0, 2.5), 1); // 2 (logical 1) and 3 tie: the lower index
+    EXPECT_EQ(TDBuffer(2, 0).MoreNear(0, 1), -1);
+
+    double lo = 99, hi = 99;
+    TDBuffer(2, 0).CalcMinMax(0, lo, hi);
+    EXPECT_EQ(lo, 99);
+    b.CalcMinMax(1, lo, hi);
+    EXPECT_EQ(lo, -3);
+    EXPECT_EQ(hi, -1);
+    b.CalcMinMax(2, lo, hi);
+    EXPECT_EQ(lo, -3);
+
+    EXPECT_THROW(b.InsDataVect(3, {0, 0}), std::out_of_range);
+    EXPECT_THROW(b.InsDataVect(-1, {0, 0, 0}), std::out_of_range);
+    EXPECT_EQ(b.Chncount(), 2);
+    b.InsDataVect(1, {7, 7, 7});
+    EXPECT_EQ(b.Chncount(), 3);
+    EXPECT_EQ(b.Buffer()[2][1], 7.0);
+}
+
+TEST(DataBuffer, AddChannelVector) {
+    TDBuffer empty;
+    empty.AddChnVect({5, 6, 7});
+    EXPECT_EQ(empty.Chncount(), 1);
+    EXPECT_EQ(empty.Datacount(), 3);
+    EXPECT_EQ(empty.SortVector(), (TDataI{0, 1, 2}));
+    empty.AddChnVect({1}); // shorter: missing values are 0
+    EXPECT_EQ(column(empty, 1), (TDataV{1, 0, 0}));
+    empty.AddDataVect({8, 9});
+    EXPECT_EQ(column(empty, 0), (TDataV{5, 6, 7, 8}));
+
+    TDBuffer created(3, 5); // room 5; a new channel must hold all 5 samples
+    created.setChncount(4);
+    EXPECT_EQ(created.Buffer()[3].size(), 5);
+}
+
+TEST(DataBuffer, StoredBlockBothWays) {
+    TDBuffer b(3, 0);
+    const double values[4][3] = {{4, 40, 1}, {2, 20, 1}, {3, 30, 2}, {1, 10, 2}};
+    for (const auto& v : values)
+        b.AddDataVect({v[0], v[1], v[2]});
+    b.Sort(0);
+
+    QByteArray expected = i32(1) + i32(3) + i32(4) + hex("01") + i32(3) + i32(1) + i32(2) + i32(0);
+    for (int c = 0; c < 3; ++c)
+        for (const auto& v : values)
+            expected += f64(v[c]);
+    EXPECT_EQ(expected.size(), 125);
+    EXPECT_EQ(save(b), expected);
+
+    TDBuffer back(3, 0);
+    back.AddDataVect({9, 9, 9});
+    back.Clear();
+    load(back, expected);
+    EXPECT_EQ(back.Datacount(), 4);
+    EXPECT_TRUE(back.Sorted());
+    EXPECT_EQ(column(back, 1), (TDataV{10, 20, 30, 40}));
+
+    // An empty buffer, and reading into a buffer without channels.
+    EXPECT_EQ(save(TDBuffer(3, 0)), i32(1) + i32(3) + i32(0) + hex("00"));
+    TDBuffer none;
+    load(none, expected);
+    EXPECT_EQ(none.Chncount(), 3);
+    EXPECT_EQ(column(none, 2), (TDataV{2, 1, 2, 1})); // in reading order (sorted on X)
+
+    // More channels than stored: kept, never lowered.
+    TDBuffer five(5, 0);
+    load(five, expected);
+    EXPECT_EQ(five.Chncount(), 5);
+
+    TDBuffer copy(3, 0);
+    copy.Assign(b);
+    EXPECT_EQ(save(copy), expected);
+}
+
+TEST(DataBuffer, RefusesCorruptBlocksBeforeAllocating) {
+    const QByteArray head = i32(1);
+    const QList<QByteArray> bad{
+        head + i32(-1) + i32(1) + hex("00") + i32(0),
+        head + i32(1) + i32(-4) + hex("00"),
+        head + i32(3) + i32(0x7FFFFFFF) + hex("00"),                            // far more samples than bytes
+        head + i32(0x7FFFFFFF) + i32(0) + hex("00"),                            // absurd channel count
+        head + i32(1) + i32(2) + hex("00") + i32(0) + i32(2) + f64(1) + f64(2), // entry 2 of 0..1
+        head + i32(1) + i32(2) + hex("00") + i32(0) + i32(1) + f64(1),          // ends early
+        head + i32(1),
+    };
+    for (const QByteArray& block : bad) {
+        TDBuffer b(3, 0);
+        b.AddDataVect({1, 2, 3});
+        QByteArray copy = block;
+        QBuffer in(&copy);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_THROW(b.LoadFrom(in), platform::StreamReadError) << block.toHex().toStdString();
+        EXPECT_EQ(b.Datacount(), 1); // unchanged
+        EXPECT_EQ(b.GetValue(2, 0), 3.0);
+    }
+}
