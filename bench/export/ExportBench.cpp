@@ -3,9 +3,11 @@
 //
 //     bench_export [pages=1000] [tableRows=100000]
 
+#include "platform/report/DataPacketWriter.h"
 #include "platform/report/ExportLayout.h"
 #include "platform/report/XlsExport.h"
 #include "platform/report/XlsxExport.h"
+#include "platform/sqlite/SqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -244,5 +246,29 @@ int main(int argc, char** argv) {
     const QString txls = dir.filePath("table.xls");
     print("XLS", measure(txls, [&] { return XlsExport::write(table, txls, single, &error); }), tablePages,
           &tbase);
+
+    // A staged Data table of `tableRows` samples and 10 channels written as an XML data packet.
+    {
+        SqliteConnection db;
+        db.open(dir.filePath("stage.db"), SqliteConnection::Create);
+        QString columns = "\"IDKEY\" INTEGER PRIMARY KEY AUTOINCREMENT, \"CHN_0\" INTEGER";
+        QString values = "0";
+        for (int c = 1; c <= 10; ++c) {
+            columns += QStringLiteral(", \"CHN_%1\" REAL").arg(c);
+            values += QStringLiteral(", i * %1.0 / 7.0").arg(c);
+        }
+        db.exec("CREATE TABLE \"Data\" (" + columns + ")");
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO \"Data\" (\"CHN_0\", \"CHN_1\", \"CHN_2\", \"CHN_3\", "
+                               "\"CHN_4\", \"CHN_5\", \"CHN_6\", \"CHN_7\", \"CHN_8\", \"CHN_9\", "
+                               "\"CHN_10\") SELECT %2 FROM n")
+                    .arg(tableRows)
+                    .arg(values));
+        const QString xml = dir.filePath("D_out.xml");
+        const Run r = measure(xml, [&] { return DataPacketWriter::writeTable(db, "Data", xml, &error); });
+        std::printf(
+            "\nXML data packet, %d rows x 12 columns: %.2f s, %.0f rows/s, %.1f MB, %.1f MB extra peak\n",
+            tableRows, r.seconds, tableRows / r.seconds, r.bytes / 1e6, r.extraPeakMb);
+    }
     return 0;
 }

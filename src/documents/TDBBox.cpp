@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 // A cell reference packs the cell's offset in the text buffer (high 40 bits) and its length in
 // bytes (low 24 bits). A cell of 16 MiB or more is stored behind an 8-byte length and marked with
@@ -37,32 +38,102 @@ const char* const InvalidElement = "Invaild element";
 
 } // namespace
 
-// Row-major cell references in chunks of 64 Ki entries: growing never copies what is stored.
-class TDBBox::CellRefs {
+// Growing storage in chunks of 64 Ki entries: growing never copies what is stored.
+template <typename T> class ChunkedVector {
 public:
     static constexpr int Shift = 16;
     static constexpr qsizetype ChunkSize = qsizetype(1) << Shift;
 
+    ChunkedVector() = default;
+    ChunkedVector(ChunkedVector&&) noexcept = default;
+    ChunkedVector& operator=(ChunkedVector&&) noexcept = default;
+    ChunkedVector(const ChunkedVector& other) { *this = other; }
+    ChunkedVector& operator=(const ChunkedVector& other) {
+        if (this == &other)
+            return *this;
+        clear();
+        for (const auto& chunk : other.m_chunks) {
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(size_t(ChunkSize)));
+            std::memcpy(m_chunks.back().get(), chunk.get(), sizeof(T) * size_t(ChunkSize));
+        }
+        m_size = other.m_size;
+        return *this;
+    }
+
     qsizetype size() const { return m_size; }
-    quint64 operator[](qsizetype i) const { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
-    quint64& at(qsizetype i) { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
-    void push_back(quint64 v) {
+    T operator[](qsizetype i) const { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
+    T& at(qsizetype i) { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
+    void push_back(T v) {
         if (size_t(m_size >> Shift) == m_chunks.size())
-            m_chunks.push_back(std::make_unique_for_overwrite<quint64[]>(size_t(ChunkSize)));
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(size_t(ChunkSize)));
         at(m_size++) = v;
     }
     void clear() {
         m_chunks.clear();
         m_size = 0;
     }
-    void swap(CellRefs& other) {
-        m_chunks.swap(other.m_chunks);
-        std::swap(m_size, other.m_size);
-    }
 
 private:
-    std::vector<std::unique_ptr<quint64[]>> m_chunks;
+    std::vector<std::unique_ptr<T[]>> m_chunks;
     qsizetype m_size = 0;
+};
+
+// The cell references of a block, row-major. A reference (see makeRef) is kept in 32 bits when
+// the cell lies less than 1 MiB after the start of its row's text and is shorter than 4095 bytes,
+// as the cells of a line read from a file do: 20 bits of offset from the row's base, 12 bits of
+// length. Other cells (edited ones, very long ones) keep their full reference in a side table.
+class TDBBox::CellRefs {
+public:
+    static constexpr quint32 Far = 0xFFFFFFFFu;
+
+    qsizetype rows() const { return m_bases.size(); }
+    quint64 base(qsizetype row) const { return m_bases[row]; }
+
+    quint64 full(qsizetype row, int col, int cols) const {
+        const qsizetype index = row * cols + col;
+        const quint32 packed = m_cells[index];
+        if (packed == Far)
+            return m_far.at(index);
+        if (packed == 0)
+            return 0;
+        return makeRef(m_bases[row] + (packed >> 12), packed & 0xFFF);
+    }
+
+    void appendRow(quint64 base, const quint64* refs, int count) {
+        const qsizetype row = m_bases.size();
+        m_bases.push_back(base);
+        for (int c = 0; c < count; ++c)
+            m_cells.push_back(encode(row * count + c, base, refs[c]));
+    }
+
+    void set(qsizetype row, int col, int cols, quint64 ref) {
+        const qsizetype index = row * cols + col;
+        m_far.erase(index);
+        m_cells.at(index) = encode(index, m_bases[row], ref);
+    }
+
+    void clear() {
+        m_bases.clear();
+        m_cells.clear();
+        m_far.clear();
+    }
+    void swap(CellRefs& other) { std::swap(*this, other); }
+
+private:
+    quint32 encode(qsizetype index, quint64 base, quint64 ref) {
+        if (ref == 0)
+            return 0;
+        const quint64 offset = ref >> LengthBits;
+        const quint64 length = ref & LongCell;
+        if (offset >= base && offset - base < (quint64(1) << 20) && length < 0xFFF)
+            return quint32(((offset - base) << 12) | length);
+        m_far[index] = ref;
+        return Far;
+    }
+
+    ChunkedVector<quint64> m_bases;
+    ChunkedVector<quint32> m_cells;
+    std::unordered_map<qsizetype, quint64> m_far;
 };
 
 TDBBox::TDBBox() : m_cells(std::make_unique<CellRefs>()) {}
@@ -77,13 +148,13 @@ void TDBBox::clear() {
     m_cols = 0;
 }
 
-quint64 TDBBox::refAt(qsizetype index) const {
-    return (*m_cells)[index];
+quint64 TDBBox::refAt(int acol, int arow) const {
+    return m_cells->full(arow, acol, m_cols);
 }
 
 std::string_view TDBBox::cellUtf8(int acol, int arow) const {
     Q_ASSERT(cellExists(acol, arow));
-    const quint64 ref = refAt(qsizetype(arow) * m_cols + acol);
+    const quint64 ref = refAt(acol, arow);
     quint64 offset = ref >> LengthBits;
     quint64 length = ref & LongCell;
     if (length == LongCell) {
@@ -112,7 +183,7 @@ void TDBBox::reserveText(qsizetype bytes) {
         m_text.reserve(m_text.size() + size_t(bytes));
 }
 
-void TDBBox::appendRefs(std::vector<quint64>& refs) {
+void TDBBox::appendRefs(std::vector<quint64>& refs, quint64 base) {
     if (m_rows > 0 && int(refs.size()) != m_cols) {
         if (int(refs.size()) > m_cols)
             SetColCount(int(refs.size()));
@@ -121,8 +192,7 @@ void TDBBox::appendRefs(std::vector<quint64>& refs) {
     }
     if (m_rows == 0)
         m_cols = int(refs.size());
-    for (quint64 r : refs)
-        m_cells->push_back(r);
+    m_cells->appendRow(base, refs.data(), m_cols);
     ++m_rows;
 }
 
@@ -133,11 +203,12 @@ void TDBBox::AddRow(QStringList& alist) {
     }
     std::vector<quint64> refs;
     refs.reserve(size_t(alist.size()));
+    const quint64 base = m_text.size();
     for (const QString& cell : alist) {
         const QByteArray utf8 = cell.toUtf8();
         refs.push_back(storeText(std::string_view(utf8.constData(), size_t(utf8.size()))));
     }
-    appendRefs(refs);
+    appendRefs(refs, base);
 }
 
 void TDBBox::AddRow(const QStringList& alist) {
@@ -164,7 +235,7 @@ int TDBBox::appendLineUtf8(std::string_view line, int skipCells) {
         else
             refs.push_back(storeText(line.substr(size_t(s.start), size_t(s.length))));
     }
-    appendRefs(refs);
+    appendRefs(refs, base);
     return int(spans.size());
 }
 
@@ -172,12 +243,14 @@ int TDBBox::appendLineUtf8(std::string_view line, int skipCells) {
 // first keepRows rows, without row dropRow (-1: none).
 void TDBBox::rebuild(int newCols, int keepRows, int dropRow) {
     CellRefs fresh;
+    std::vector<quint64> refs(size_t(std::max(newCols, 0)));
     int rows = 0;
     for (int r = 0; r < m_rows && r < keepRows; ++r) {
         if (r == dropRow)
             continue;
         for (int c = 0; c < newCols; ++c)
-            fresh.push_back(c < m_cols ? refAt(qsizetype(r) * m_cols + c) : 0);
+            refs[size_t(c)] = c < m_cols ? refAt(c, r) : 0;
+        fresh.appendRow(m_cells->base(r), refs.data(), newCols);
         ++rows;
     }
     m_cells->swap(fresh);
@@ -196,8 +269,7 @@ void TDBBox::Assign(const TDBBox& asource) {
         return;
     clear();
     m_text = asource.m_text;
-    for (qsizetype i = 0; i < asource.m_cells->size(); ++i)
-        m_cells->push_back((*asource.m_cells)[i]);
+    *m_cells = *asource.m_cells;
     m_rows = asource.m_rows;
     m_cols = asource.m_cols;
 }
@@ -208,11 +280,14 @@ void TDBBox::DelColls(int aStart, int aCount) {
     if (aStart < 0 || aStart >= m_cols || aCount > m_cols - aStart)
         throw std::out_of_range("List index out of bounds (" + std::to_string(aStart) + ")");
     CellRefs fresh;
+    std::vector<quint64> refs;
     for (int r = 0; r < m_rows; ++r) {
+        refs.clear();
         for (int c = 0; c < m_cols; ++c) {
             if (c < aStart || c >= aStart + aCount)
-                fresh.push_back(refAt(qsizetype(r) * m_cols + c));
+                refs.push_back(refAt(c, r));
         }
+        fresh.appendRow(m_cells->base(r), refs.data(), int(refs.size()));
     }
     m_cells->swap(fresh);
     m_cols -= aCount;
@@ -345,9 +420,10 @@ void TDBBox::Collezione(TDBBox& ADb, quint32 Acol, const QString& Atipo) const {
         if (cellUtf8(int(Acol), r) != key)
             continue;
         refs.clear();
+        const quint64 base = ADb.m_text.size();
         for (int c = 0; c < m_cols; ++c)
             refs.push_back(ADb.storeText(cellUtf8(c, r)));
-        ADb.appendRefs(refs);
+        ADb.appendRefs(refs, base);
     }
 }
 
@@ -410,8 +486,7 @@ QString TDBBox::GetCell(int acol, int arow) const {
 void TDBBox::SetCell(int acol, int arow, const QString& acell) {
     checkCell(acol, arow);
     const QByteArray utf8 = acell.toUtf8();
-    m_cells->at(qsizetype(arow) * m_cols + acol) =
-        storeText(std::string_view(utf8.constData(), size_t(utf8.size())));
+    m_cells->set(arow, acol, m_cols, storeText(std::string_view(utf8.constData(), size_t(utf8.size()))));
 }
 
 std::string_view TDBBox::trimmed(std::string_view text) {
@@ -526,11 +601,9 @@ void TDBBox::SetRowcount(int count) {
         rebuild(m_cols, count, -1);
         return;
     }
-    const int cols = m_cols;
-    for (int r = m_rows; r < count; ++r) {
-        for (int c = 0; c < cols; ++c)
-            m_cells->push_back(0);
-    }
+    const std::vector<quint64> empty(size_t(m_cols), 0);
+    for (int r = m_rows; r < count; ++r)
+        m_cells->appendRow(0, empty.data(), m_cols);
     m_rows = count;
 }
 

@@ -119,9 +119,9 @@ public:
 
 private:
     class CellRefs;
-    quint64 refAt(qsizetype index) const;
+    quint64 refAt(int acol, int arow) const;
     quint64 storeText(std::string_view utf8);
-    void appendRefs(std::vector<quint64>& refs);
+    void appendRefs(std::vector<quint64>& refs, quint64 base);
     void rebuild(int newCols, int keepRows, int dropRow);
     bool cellExists(int acol, int arow) const;
     void checkCell(int acol, int arow) const;

@@ -3,6 +3,16 @@
 #include "Fixture.h"
 #include "ReadBack.h"
 
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-docprop-vector.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-meta-names.h>
+#include <gsf/gsf-msole-utils.h>
+#include <gsf/gsf-timestamp.h>
+#include <gsf/gsf-utils.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +21,67 @@
 using namespace platform;
 
 namespace {
+
+// The records of a workbook's "Workbook" stream, CONTINUE records joined to the one they continue.
+std::vector<std::pair<int, QByteArray>> workbookRecords(const QString& path) {
+    std::vector<std::pair<int, QByteArray>> records;
+    gsf_init();
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    if (!input)
+        return records;
+    GsfInfile* ole = gsf_infile_msole_new(input, nullptr);
+    GsfInput* stream = ole ? gsf_infile_child_by_name(ole, "Workbook") : nullptr;
+    QByteArray bytes;
+    if (stream) {
+        const gsf_off_t size = gsf_input_size(stream);
+        bytes.resize(qsizetype(size));
+        gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(bytes.data()));
+        g_object_unref(stream);
+    }
+    if (ole)
+        g_object_unref(ole);
+    g_object_unref(input);
+    for (qsizetype pos = 0; pos + 4 <= bytes.size();) {
+        const int type = quint8(bytes[pos]) | quint8(bytes[pos + 1]) << 8;
+        const int length = quint8(bytes[pos + 2]) | quint8(bytes[pos + 3]) << 8;
+        if (type == 0)
+            break; // the padding after the last EOF
+        const QByteArray data = bytes.mid(pos + 4, length);
+        if (type == 0x3C && !records.empty())
+            records.back().second += data;
+        else
+            records.emplace_back(type, data);
+        pos += 4 + length;
+    }
+    return records;
+}
+
+// Title and creation time (seconds since 1970) from the compound file's summary.
+std::pair<QString, qint64> summary(const QString& path) {
+    std::pair<QString, qint64> out{QString(), -1};
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    GsfInfile* ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
+    GsfInput* stream = ole ? gsf_infile_child_by_name(ole, "\005SummaryInformation") : nullptr;
+    if (stream) {
+        GsfDocMetaData* meta = gsf_doc_meta_data_new();
+        if (GError* err = gsf_doc_meta_data_read_from_msole(meta, stream))
+            g_error_free(err);
+        if (GsfDocProp* title = gsf_doc_meta_data_lookup(meta, GSF_META_NAME_TITLE))
+            out.first = QString::fromUtf8(g_value_get_string(gsf_doc_prop_get_val(title)));
+        if (GsfDocProp* created = gsf_doc_meta_data_lookup(meta, GSF_META_NAME_DATE_CREATED)) {
+            const GValue* v = gsf_doc_prop_get_val(created);
+            if (VAL_IS_GSF_TIMESTAMP(v))
+                out.second = static_cast<GsfTimestamp*>(g_value_get_boxed(v))->timet;
+        }
+        g_object_unref(meta);
+        g_object_unref(stream);
+    }
+    if (ole)
+        g_object_unref(ole);
+    if (input)
+        g_object_unref(input);
+    return out;
+}
 
 class XlsExportTest : public ::testing::Test {
 protected:
@@ -60,6 +131,55 @@ TEST_F(XlsExportTest, CellsReadBackWithTheirTypesFormatsAndRanges) {
     EXPECT_EQ(cell("B4")[1].toString(), "FF");
     EXPECT_EQ(s1["merged"].toArray(), QJsonArray({"A1:C1", "A3:A4"}));
     EXPECT_EQ(sheets[1].toObject()["cells"].toObject()["A1"].toArray()[1].toString(), "Second page");
+
+    // The picture: stored in the globals' drawing group, placed by the first sheet's drawing at C3.
+    const ExportLayout layout = exporttest::fixtureLayout();
+    const QByteArray png = layout.images().front().data;
+    int bofs = 0, groups = 0, drawingsOnFirstSheet = 0, objs = 0;
+    QByteArray anchor;
+    for (const auto& [type, data] : workbookRecords(file)) {
+        if (type == 0x0809)
+            ++bofs;
+        if (type == 0x00EB && bofs == 1 && data.contains(png))
+            ++groups;
+        if (type == 0x00EC && bofs == 2) {
+            ++drawingsOnFirstSheet;
+            const qsizetype at = data.indexOf(QByteArray::fromHex("000010f012000000")); // the anchor
+            if (at >= 0)
+                anchor = data.mid(at + 8, 18);
+        }
+        if (type == 0x005D)
+            ++objs;
+    }
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(drawingsOnFirstSheet, 1);
+    EXPECT_EQ(objs, 1);
+    ASSERT_EQ(anchor.size(), 18);
+    const auto u16 = [&](int i) { return quint8(anchor[i]) | quint8(anchor[i + 1]) << 8; };
+    EXPECT_EQ(u16(2), 2);         // first column C
+    EXPECT_EQ(u16(6), 2);         // first row 3
+    EXPECT_EQ(u16(10), 2);        // still in column C: 20 of its 50 mm
+    EXPECT_NEAR(u16(12), 410, 1); // 0.4 of the column
+    EXPECT_EQ(u16(14), 3);        // into row 4: 4 of its 6 mm
+    EXPECT_NEAR(u16(16), 171, 1);
+}
+
+TEST_F(XlsExportTest, SummaryHoldsTitleAndCreationTimeAndSourceDateEpochGivesIdenticalBytes) {
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    ExportOptions a, b;
+    a.creationTime = QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3), Qt::UTC);
+    b.creationTime = QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QString error;
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("a.xls"), a, &error));
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("b.xls"), b, &error));
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QFile fa(path("a.xls")), fb(path("b.xls"));
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fa.readAll() == fb.readAll());
+    EXPECT_EQ(summary(path("a.xls")), std::make_pair(QString("Fixture"), qint64(1700000000)));
+
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("c.xls"), a, &error));
+    EXPECT_EQ(summary(path("c.xls")).second, a.creationTime.toSecsSinceEpoch());
 }
 
 TEST_F(XlsExportTest, ManyAndLongStringsSurviveTheStringTable) {
@@ -141,6 +261,34 @@ TEST_F(XlsExportTest, CancelledExportLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_FALSE(XlsExport::write(wide, path("wide.xls"), ExportOptions(), &error));
     EXPECT_TRUE(error.contains("256")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path("wide.xls")));
+}
+
+TEST_F(XlsExportTest, EmptyLayoutGivesOneEmptySheet) {
+    QString error;
+    ASSERT_TRUE(XlsExport::write(ExportLayout(), path("empty.xls"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("empty.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), "Page 1");
+    EXPECT_TRUE(sheets[0].toObject()["cells"].toObject().isEmpty());
+}
+
+TEST_F(XlsExportTest, EarlyDatesAndTimesOfDayReadBackAsWritten) {
+    ExportLayout layout;
+    ExportStyle date;
+    date.displayFormat = "dd/mm/yyyy hh:nn";
+    ExportStyle time;
+    time.displayFormat = "hh:nn";
+    ExportPage& page = layout.addPage();
+    page.addDate(QRectF(0, 0, 30, 5), 2.5, QString(), layout.addStyle(date)); // 1 January 1900, noon
+    page.addDate(QRectF(30, 0, 30, 5), 0.75, QString(), layout.addStyle(time));
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("dates.xls"), ExportOptions(), &error)) << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("dates.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    const QJsonObject cells = sheets[0].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toArray()[1].toString(), "1900-01-01T12:00:00");
+    EXPECT_EQ(cells["B1"].toArray()[1].toString(), "1899-12-31T18:00:00");
 }
 
 } // namespace

@@ -61,7 +61,8 @@ namespace platform {
 // - dates: d dd ddd dddd, m mm mmm mmmm, yy yyyy, h hh, n nn (minutes), s ss, z zzz (milliseconds),
 //   am/pm, ampm, '/' ':' and quoted literals; "c", "ddddd", "dddddd", "t" and "tt" stand for the
 //   short date, long date and time formats and are best expanded by the caller from its own format
-//   settings (ExportFormat uses dd/mm/yyyy and hh:nn:ss for them).
+//   settings (ExportFormat uses dd/mm/yyyy and hh:nn:ss for them); empty: the short date, followed
+//   by the time for a value with a time of day.
 //
 // Memory: an item is a few dozen bytes plus its text; styles and images are stored once.
 struct ExportStyle {
