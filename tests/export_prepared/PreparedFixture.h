@@ -27,6 +27,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 // Stands for the chart: drawn by its own code, exported only as a picture.
 class ChartStandIn : public platform::ReportView {
 public:
