@@ -68,15 +68,20 @@ double PageRenderer::textHeight(const MemoView& memo, const QString& text) {
     return r.height() + 2 * memo.gapY();
 }
 
-const QFont& PageRenderer::deviceFont(const MemoView& memo, QPainter* painter, double scaleY) {
+const PageRenderer::DeviceFont& PageRenderer::deviceFont(const MemoView& memo, QPainter* painter,
+                                                         double scaleY) {
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : kReportDpi;
     const FontKey key{&memo, scaleY, dpi};
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
-        QFont f = memo.font();
+        DeviceFont d;
+        d.font = memo.font();
         // A point on the report is 96/72 report pixels, `scaleY` device pixels each.
-        f.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
-        it = m_fonts.insert(key, f);
+        d.font.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
+        const QFontMetricsF fm(d.font, painter->device());
+        d.maxCharWidth = fm.maxWidth();
+        d.lineHeight = fm.height();
+        it = m_fonts.insert(key, d);
     }
     return *it;
 }
@@ -89,12 +94,21 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
     const QRectF box(memo.FX + memo.gapX() * sx, memo.FY + memo.gapY() * sy,
                      std::max(0.0, (memo.FX1 - memo.FX) - 2 * memo.gapX() * sx),
                      std::max(0.0, (memo.FY1 - memo.FY) - 2 * memo.gapY() * sy));
-    p->save();
-    p->setFont(deviceFont(memo, p, sy));
+    const DeviceFont& font = deviceFont(memo, p, sy);
+    p->setFont(font.font);
     p->setPen(memo.fontColor());
-    p->setBrush(Qt::NoBrush);
+    const bool rotated = memo.rotation() % 360 != 0;
+    // A text is clipped to its object, unless it surely fits: one line whose widest possible
+    // glyphs stay inside (clipping costs much on printers and in PDF).
+    const bool fits = !rotated && !text.contains(QLatin1Char('\n')) &&
+                      text.size() * font.maxCharWidth <= box.width() && font.lineHeight <= box.height() + sy;
+    if (fits) {
+        p->drawText(box, textFlags(memo), text);
+        return;
+    }
+    p->save();
     p->setClipRect(QRectF(memo.FX, memo.FY, memo.FX1 - memo.FX, memo.FY1 - memo.FY), Qt::IntersectClip);
-    if (memo.rotation() % 360 != 0) {
+    if (rotated) {
         // Rotated text turns about the box's centre.
         const QPointF c = box.center();
         p->translate(c);

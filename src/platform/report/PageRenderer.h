@@ -21,6 +21,8 @@ struct PreparedObject;
 class PageRenderer {
 public:
     PageRenderer() = default;
+    // Forgets the fonts made so far (call when the styles they were made for may be gone).
+    void clearCache() { m_fonts.clear(); }
 
     // Draws page `index`: a white paper when withPaper, then its objects. printing is passed to
     // the views as IsPrinting. The painter's own transform is left as it is.
@@ -36,7 +38,12 @@ public:
     void drawMemoText(MemoView& memo, const QString& text);
 
 private:
-    const QFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
+    struct DeviceFont {
+        QFont font;
+        double maxCharWidth = 0; // device pixels
+        double lineHeight = 0;
+    };
+    const DeviceFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
 
     struct FontKey {
         const MemoView* memo;
@@ -47,7 +54,7 @@ private:
     friend size_t qHash(const FontKey& k, size_t seed) noexcept {
         return qHashMulti(seed, k.memo, k.scale, k.dpi);
     }
-    QHash<FontKey, QFont> m_fonts;
+    QHash<FontKey, DeviceFont> m_fonts;
 };
 
 } // namespace platform
