@@ -278,7 +278,8 @@ const PreparationRun::CompiledText& PreparationRun::compiledText(ReportView* vie
     return *m_texts.insert(view, std::move(ct));
 }
 
-QString PreparationRun::evaluateText(ReportView* view, const QString& text, quint8* valueKind, double* value) {
+QString PreparationRun::evaluateText(ReportView* view, const QString& text, quint8* valueKind,
+                                     double* value) {
     auto* memo = qobject_cast<MemoView*>(view);
     const bool allow = memo ? memo->allowExpressions() : qobject_cast<RichView*>(view)->allowExpressions();
     if (!allow)
@@ -653,7 +654,6 @@ void PreparationRun::processNode(const DataNode& node) {
         return;
 
     const int savedLine = m_line;
-    m_active.push_back(&node);
     const bool groups = !node.groupHeaders.empty();
     const bool keepLastRow = ds && (groups || node.footer);
     // Footers print after their last row, when the data set already stands on the next one:
@@ -666,8 +666,15 @@ void PreparationRun::processNode(const DataNode& node) {
         if (keepLastRow)
             m_frozen.remove(ds);
     };
-    if (node.header)
+    if (node.header) {
+        // KeepHeader: the header does not stand alone at the bottom of a page.
+        if (node.header->keepHeader() && node.header->isVisible() &&
+            m_curY + node.header->height() + band->height() > m_bodyBottom + 1e-6 && m_curY > m_pageTop)
+            newPage();
         printBand(node.header);
+    }
+    // From here a new page repeats the headers that ask for it.
+    m_active.push_back(&node);
     std::vector<ScriptValue> previous;
     bool first = true, printedAny = false;
     int line = 0;
