@@ -147,6 +147,29 @@ void PageRenderer::drawObject(const PreparedReport& report, const PreparedObject
     painter->restore();
 }
 
+QImage PageRenderer::objectImage(const PreparedReport& report, const PreparedObject& o, int dpi) {
+    const double scale = std::max(1, dpi) / double(kReportDpi);
+    QImage image(std::max(1, int(std::ceil(o.width * scale))), std::max(1, int(std::ceil(o.height * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    PreparedObject local = o;
+    local.left = 0;
+    local.top = 0;
+    drawObject(report, local, &p, scale, scale, QPointF(0, 0), true);
+    return image;
+}
+
+QPageLayout PageRenderer::pageLayout(const PreparedPage& page) {
+    const bool landscape = page.paperWidth > page.paperHeight;
+    const QSizeF portrait =
+        landscape ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
 void PageRenderer::drawPage(const PreparedReport& report, int index, QPainter* painter, double scale,
                             const QPointF& offset, bool printing, bool withPaper) {
     if (index < 0 || index >= report.pageCount() || !painter)

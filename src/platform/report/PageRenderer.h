@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QPageLayout>
 #include <QPointF>
 #include <QString>
 
@@ -13,6 +15,7 @@ class MemoView;
 class PreparedReport;
 class ReportView;
 struct PreparedObject;
+struct PreparedPage;
 
 // Draws prepared pages with QPainter on any device (screen, image, printer, PDF) at any scale:
 // device pixels = report pixels * scale + offset. Every object goes through the view drawing steps
@@ -31,6 +34,12 @@ public:
     // Draws one prepared object; used by drawPage and by exports that draw objects one by one.
     void drawObject(const PreparedReport& report, const PreparedObject& object, QPainter* painter,
                     double scaleX, double scaleY, const QPointF& offset, bool printing);
+
+    // A picture of one object at `dpi` dots per inch, the size of the object, on a transparent
+    // ground (exports take objects that allow no vector output this way).
+    QImage objectImage(const PreparedReport& report, const PreparedObject& object, int dpi);
+    // The paper of a prepared page for a printer or PDF writer: its size, orientation, no margins.
+    static QPageLayout pageLayout(const PreparedPage& page);
 
     // The height in report pixels that a text object needs for text at its width (gaps included).
     static double textHeight(const MemoView& memo, const QString& text);

@@ -25,15 +25,6 @@ namespace {
 // The device resolution of the PDF's page content.
 constexpr int kPdfResolution = 1200;
 
-QPageLayout layoutOf(const PreparedPage& page) {
-    const bool landscape = page.paperWidth > page.paperHeight;
-    const QSizeF portrait =
-        landscape ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
-
 bool drawsAsVectors(const ReportView* v) {
     if (!v->AllowVectorExport())
         return false;
@@ -96,17 +87,16 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, const P
         writer.setResolution(kPdfResolution);
         writer.setTitle(options.title);
         writer.setCreator(options.creator);
-        writer.setPageLayout(layoutOf(report.page(0)));
+        writer.setPageLayout(PageRenderer::pageLayout(report.page(0)));
         QPainter painter;
         if (!painter.begin(&writer))
             return fail(QStringLiteral("The PDF writer could not start"));
         PageRenderer renderer;
         const double scale = kPdfResolution / 96.0;
-        const double imageScale = std::max(1, options.imageResolution) / 96.0;
         for (int i = 0; i < report.pageCount(); ++i) {
             const PreparedPage& page = report.page(i);
             if (i > 0) {
-                writer.setPageLayout(layoutOf(page));
+                writer.setPageLayout(PageRenderer::pageLayout(page));
                 if (!writer.newPage())
                     return fail(QStringLiteral("The PDF writer could not start page %1").arg(i + 1));
             }
@@ -119,18 +109,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, const P
                     continue;
                 }
                 // A picture of the object at the asked resolution, placed where the object stands.
-                const QSize size(std::max(1, int(std::ceil(o.width * imageScale))),
-                                 std::max(1, int(std::ceil(o.height * imageScale))));
-                QImage image(size, QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::transparent);
-                {
-                    QPainter ip(&image);
-                    ip.setRenderHint(QPainter::Antialiasing);
-                    PreparedObject local = o;
-                    local.left = 0;
-                    local.top = 0;
-                    renderer.drawObject(report, local, &ip, imageScale, imageScale, QPointF(0, 0), true);
-                }
+                const QImage image = renderer.objectImage(report, o, options.imageResolution);
                 painter.drawImage(QRectF(o.left * scale, o.top * scale, o.width * scale, o.height * scale),
                                   image);
             }

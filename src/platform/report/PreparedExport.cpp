@@ -64,7 +64,6 @@ ExportLayout preparedToExportLayout(const PreparedReport& report, const QString&
     layout.setTitle(title);
     QHash<const ReportView*, int> styles; // prototypes share one style
     PageRenderer renderer;
-    const double imageScale = std::max(1, imageResolution) / 96.0;
     for (int i = 0; i < report.pageCount(); ++i) {
         const PreparedPage& page = report.page(i);
         ExportPage& out = layout.addPage(QSizeF(page.paperWidth, page.paperHeight));
@@ -95,18 +94,8 @@ ExportLayout preparedToExportLayout(const PreparedReport& report, const QString&
                 continue;
             }
             // Pictures and objects of other classes: an image of the object.
-            const QSize size(std::max(1, int(std::ceil(o.width * imageScale))),
-                             std::max(1, int(std::ceil(o.height * imageScale))));
-            QImage image(size, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            {
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing);
-                PreparedObject local = o;
-                local.left = 0;
-                local.top = 0;
-                renderer.drawObject(report, local, &p, imageScale, imageScale, QPointF(0, 0), true);
-            }
+            const QImage image = renderer.objectImage(report, o, imageResolution);
+            const QSize size = image.size();
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
