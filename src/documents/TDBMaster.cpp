@@ -121,8 +121,11 @@ bool TDBMaster::CreateDB(const QString& aDB) {
     try {
         SqliteConnection db;
         db.open(aDB, SqliteConnection::Create);
-        // SQLite makes the file on its first write; an empty schema read makes sure it exists.
-        db.exec(QStringLiteral("PRAGMA user_version = 0"));
+        // Opening makes the (empty) file; reading the schema makes sure that whatever stands
+        // there already is a data base, without writing to it.
+        SqliteStatement check = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        check.step();
+        check = SqliteStatement();
         db.close();
     } catch (const SqliteError& e) {
         m_createError = e.message();

@@ -329,10 +329,14 @@ TEST(TDBMasterInit, ErrorsOfCreateAndOpen) {
     err.clear();
     EXPECT_FALSE(dbm.Init(notADb, err));
     EXPECT_EQ(err, QStringLiteral("file is not a database"));
+    EXPECT_FALSE(dbm.CreateDB(notADb));
+    EXPECT_EQ(fixtures::readBytes(notADb), QByteArray(4096, 'x')); // left as it was
+    EXPECT_FALSE(dbm.Init(notADb, err));
 
     const QString good = dir.filePath(QStringLiteral("good.DB"));
     EXPECT_TRUE(dbm.CreateDB(good));
     EXPECT_TRUE(QFileInfo::exists(good));
+    EXPECT_EQ(QFileInfo(good).size(), 0);
     EXPECT_TRUE(dbm.Init(good, err));
     EXPECT_EQ(dbm.MainDB(), good);
     EXPECT_TRUE(connection.isOpen());
