@@ -367,44 +367,46 @@ void TDBBox::GetDifferentColList(QStringList& alist, quint32 acol) const {
     if (acol >= quint32(m_cols))
         return;
     alist.clear();
-    // Open addressing over the rows of first appearance; the table is kept at most half full.
-    size_t capacity = 16;
-    std::vector<int> buckets(capacity, -1);
-    std::vector<int> firstRows;
-    size_t used = 0;
-    auto insert = [&](std::vector<int>& table, int row, quint64 h) {
-        size_t i = size_t(h) & (table.size() - 1);
-        while (table[i] >= 0)
-            i = (i + 1) & (table.size() - 1);
-        table[i] = row;
+    // Open addressing over the distinct values (index into firstRows), kept at most half full;
+    // each distinct value keeps its hash so that probing and growing compare few texts.
+    struct Distinct {
+        int row;
+        quint32 hash;
     };
+    std::vector<Distinct> firstRows;
+    std::vector<int> buckets(16, -1);
     for (int r = 0; r < m_rows; ++r) {
         const FoldedCell cell = foldCell(cellUtf8(int(acol), r));
-        const quint64 h = hashFolded(cell);
-        size_t i = size_t(h) & (capacity - 1);
+        const quint32 h = quint32(hashFolded(cell));
+        const size_t mask = buckets.size() - 1;
+        size_t i = h & mask;
         bool found = false;
-        while (buckets[i] >= 0) {
-            if (equalFolded(foldCell(cellUtf8(int(acol), buckets[i])), cell)) {
+        for (; buckets[i] >= 0; i = (i + 1) & mask) {
+            const Distinct& d = firstRows[size_t(buckets[i])];
+            if (d.hash == h && equalFolded(foldCell(cellUtf8(int(acol), d.row)), cell)) {
                 found = true;
                 break;
             }
-            i = (i + 1) & (capacity - 1);
         }
         if (found)
             continue;
-        buckets[i] = r;
-        firstRows.push_back(r);
-        if (++used * 2 > capacity) {
-            capacity *= 2;
-            std::vector<int> grown(capacity, -1);
-            for (int row : firstRows)
-                insert(grown, row, hashFolded(foldCell(cellUtf8(int(acol), row))));
+        buckets[i] = int(firstRows.size());
+        firstRows.push_back({r, h});
+        if (firstRows.size() * 2 > buckets.size()) {
+            std::vector<int> grown(buckets.size() * 2, -1);
+            const size_t growMask = grown.size() - 1;
+            for (size_t k = 0; k < firstRows.size(); ++k) {
+                size_t j = firstRows[k].hash & growMask;
+                while (grown[j] >= 0)
+                    j = (j + 1) & growMask;
+                grown[j] = int(k);
+            }
             buckets.swap(grown);
         }
     }
     alist.reserve(qsizetype(firstRows.size()));
-    for (int row : firstRows) {
-        const std::string_view cell = cellUtf8(int(acol), row);
+    for (const Distinct& d : firstRows) {
+        const std::string_view cell = cellUtf8(int(acol), d.row);
         alist.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
     }
 }
