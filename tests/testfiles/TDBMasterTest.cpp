@@ -101,7 +101,7 @@ QStringList firstTest() {
         "#\tN\tmm\t\t\t",
         "-----",
         "0\t1,5\t\t10:30:00\tnan\tacciaio",
-        "1\t2,25\t3\t10:30:01\tl'\"ok\"\tACCIAIO",
+        "1\t2,25\t3\t10:30:01\tl'\"ok\"\tACCIAIO \u20ac",
         "2\t\tx\tnone\t\t",
     };
 }
@@ -156,7 +156,7 @@ TEST_F(TDBMasterTest, FirstTestMakesTheTables) {
             QStringLiteral("integer:1 | integer:0 | real:1.5 | real:0 | real:%1 | text:nan | text:acciaio")
                 .arg(platform::FloatToStrC(t1.toDouble())),
             QStringLiteral(
-                "integer:2 | integer:0 | real:2.25 | real:3 | real:%1 | text:l'\"ok\" | text:ACCIAIO")
+                "integer:2 | integer:0 | real:2.25 | real:3 | real:%1 | text:l'\"ok\" | text:ACCIAIO \u20ac")
                 .arg(platform::FloatToStrC(t2.toDouble())),
             // An empty numeric cell is 0, a word in a numeric column 0, a date that does not
             // convert 0, an empty text the empty text.
