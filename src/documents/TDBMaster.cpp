@@ -27,7 +27,7 @@ namespace {
 
 // Rows formatted per parallel pass: the staged values of a pass stay small whatever the test's
 // size, and the inserts of one pass follow once every row of it is done.
-constexpr int RowsPerPass = 65536;
+constexpr int RowsPerPass = 32768;
 
 QString quoted(const QString& name) {
     return SqliteConnection::quoteIdentifier(name);
