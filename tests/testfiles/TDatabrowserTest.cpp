@@ -169,9 +169,9 @@ TEST_F(TDatabrowserTest, LargeDataBlockReadsAsLineByLine) {
     std::vector<std::string> lines;
     unsigned seed = 7;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-    for (int r = 0; r < 60000; ++r) {
+    for (int r = 0; r < 320000; ++r) {
         std::string line = std::to_string(r);
-        const int cells = r == 30000 ? 40 : int(next() % 6);
+        const int cells = r == 130000 ? 40 : int(next() % 6);
         for (int c = 0; c < cells; ++c) {
             line += '\t';
             switch (next() % 7) {
@@ -190,13 +190,14 @@ TEST_F(TDatabrowserTest, LargeDataBlockReadsAsLineByLine) {
                 line += std::to_string(next() % 100000) + "." + std::to_string(next() % 1000);
             }
         }
-        if (r == 45000)
+        if (r == 200000)
             line += "\t" + std::string((1 << 20) + 10, 'H') + "\tafter";
         lines.push_back(line);
         data += line + (r % 3 ? "\r\n" : "\n");
         if (r % 1000 == 0)
             data += "\r\n"; // an empty line
     }
+    ASSERT_GT(data.size(), 8u << 20); // more than one wave of stretches on a machine of 15 processors
     const QString file = path(QStringLiteral("large.txt"));
     ASSERT_TRUE(fixtures::writeBytes(file, QByteArray("2\r\n#\tA\r\n#\tu\r\n-\r\n") +
                                                QByteArray(data.data(), qsizetype(data.size()))));
