@@ -204,6 +204,19 @@ TEST(Canvas, MetafileIsRecordedForItsReferenceDeviceAndPlayedStretched) {
     saveForLooking(img, "canvas_metafile");
     EXPECT_EQ(inkBox(img), QRect(10, 20, 100, 100));
     EXPECT_EQ(img.pixel(105, 115), qRgb(255, 0, 0));
+
+    // Through its bytes and back it plays the same.
+    const Metafile copy = Metafile::fromData(m.data());
+    EXPECT_EQ(copy.frame(), QSize(100, 50));
+    EXPECT_EQ(copy.dpiY(), 600);
+    QImage again = whiteImage(300, 200);
+    {
+        QPainter p(&again);
+        copy.play(p, QRectF(10, 20, 200, 100));
+    }
+    EXPECT_EQ(again, img);
+    EXPECT_TRUE(Metafile::fromData("garbage").isEmpty());
+    EXPECT_TRUE(Metafile::fromData(m.data().left(20)).isEmpty());
 }
 
 TEST(Canvas, ResolutionComesFromTheDeviceUnlessGiven) {

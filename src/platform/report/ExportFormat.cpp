@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -29,15 +31,25 @@ int runLength(const QString& s, int i, QChar c) {
 
 } // namespace
 
-bool ExportFormat::numberFormat(ExportItem::Kind kind, const QString& displayFormat, QString* code) {
+bool ExportFormat::numberFormat(ExportItem::Kind kind, const QString& displayFormat, QString* code,
+                                bool withTime) {
     code->clear();
     if (kind == ExportItem::Date) {
-        *code = displayFormat.trimmed().isEmpty() ? kShortDate : dateFormat(displayFormat);
+        if (displayFormat.trimmed().isEmpty())
+            *code = withTime ? kShortDate + QLatin1Char(' ') + kLongTime : kShortDate;
+        else
+            *code = dateFormat(displayFormat);
         return true;
     }
     if (kind != ExportItem::Number)
         return true;
     return floatFormat(displayFormat.trimmed(), code);
+}
+
+int ExportFormat::valueVariant(const ExportItem& item, const QString& displayFormat) {
+    if (item.kind != ExportItem::Date)
+        return 0;
+    return displayFormat.trimmed().isEmpty() && item.value != std::floor(item.value) ? 2 : 1;
 }
 
 bool ExportFormat::floatFormat(const QString& format, QString* code) {
