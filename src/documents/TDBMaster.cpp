@@ -173,6 +173,7 @@ bool TDBMaster::Init(const QString& aMainDB, QString& Err) {
     FMainDB = aMainDB;
     if (!m_createError.isEmpty() && m_createdPath == aMainDB) {
         Err = m_createError;
+        m_createError.clear();
         return false;
     }
     try {
