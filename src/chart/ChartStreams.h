@@ -8,7 +8,21 @@
 #include "platform/stream/ComponentWriter.h"
 #include "platform/stream/StreamString.h"
 
+#include <QBuffer>
 #include <stdexcept>
+
+// Copies an object by writing it to a memory stream and reading that back: `save(QIODevice&)`
+// of the source, `load(QIODevice&)` of the target. The copy shares nothing with the source.
+template <class Save, class Load> void CopyThroughStream(Save save, Load load) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    save(out);
+    out.close();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    load(in);
+}
 
 // The length-prefixed UTF-8 string of the program's binary files (the shared stream string).
 inline void WriteUtf8String(QIODevice& stream, const QString& text) {

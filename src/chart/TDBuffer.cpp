@@ -1,5 +1,6 @@
 #include "chart/TDBuffer.h"
 
+#include "chart/ChartStreams.h"
 #include "platform/stream/LittleEndian.h"
 
 #include <QBuffer>
@@ -281,12 +282,5 @@ void TDBuffer::LoadFrom(QIODevice& s) {
 }
 
 void TDBuffer::Assign(const TDBuffer& asource) {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    asource.Saveto(out);
-    out.close();
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    LoadFrom(in);
+    CopyThroughStream([&](QIODevice& out) { asource.Saveto(out); }, [this](QIODevice& in) { LoadFrom(in); });
 }

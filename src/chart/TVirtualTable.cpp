@@ -1,5 +1,6 @@
 #include "chart/TVirtualTable.h"
 
+#include "chart/ChartStreams.h"
 #include "platform/stream/LittleEndian.h"
 #include "platform/stream/StreamString.h"
 
@@ -37,14 +38,8 @@ void TVirtualTable::Loadfromstream(QIODevice& astream) {
 }
 
 void TVirtualTable::Assign(const TVirtualTable& source) {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    source.Savetostream(out);
-    out.close();
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    Loadfromstream(in);
+    CopyThroughStream([&](QIODevice& out) { source.Savetostream(out); },
+                      [this](QIODevice& in) { Loadfromstream(in); });
 }
 
 void TVirtualTable::Redim(int acount) {

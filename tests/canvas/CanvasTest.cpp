@@ -63,8 +63,8 @@ TEST(Canvas, RectanglesExcludeTheirRightAndBottomEdge) {
     EXPECT_FALSE(ink(img, 5, 5)); // clear brush: hollow
     EXPECT_EQ(inkBox(img.copy(15, 15, 20, 20)).translated(15, 15), QRect(QPoint(20, 20), QPoint(29, 29)));
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 0, 0));
-    // With no pen the rectangle is filled, still without its right and bottom edge.
-    EXPECT_EQ(inkBox(img.copy(35, 35, 30, 30)).translated(35, 35), QRect(QPoint(40, 40), QPoint(49, 49)));
+    // With no pen only the inside of the outline is filled: one pixel less at the right and bottom.
+    EXPECT_EQ(inkBox(img.copy(35, 35, 30, 30)).translated(35, 35), QRect(QPoint(40, 40), QPoint(48, 48)));
 }
 
 TEST(Canvas, DashPatternsArePixels) {
@@ -204,6 +204,19 @@ TEST(Canvas, MetafileIsRecordedForItsReferenceDeviceAndPlayedStretched) {
     saveForLooking(img, "canvas_metafile");
     EXPECT_EQ(inkBox(img), QRect(10, 20, 100, 100));
     EXPECT_EQ(img.pixel(105, 115), qRgb(255, 0, 0));
+
+    // Through its bytes and back it plays the same.
+    const Metafile copy = Metafile::fromData(m.data());
+    EXPECT_EQ(copy.frame(), QSize(100, 50));
+    EXPECT_EQ(copy.dpiY(), 600);
+    QImage again = whiteImage(300, 200);
+    {
+        QPainter p(&again);
+        copy.play(p, QRectF(10, 20, 200, 100));
+    }
+    EXPECT_EQ(again, img);
+    EXPECT_TRUE(Metafile::fromData("garbage").isEmpty());
+    EXPECT_TRUE(Metafile::fromData(m.data().left(20)).isEmpty());
 }
 
 TEST(Canvas, ResolutionComesFromTheDeviceUnlessGiven) {
@@ -212,4 +225,29 @@ TEST(Canvas, ResolutionComesFromTheDeviceUnlessGiven) {
     QPainter p(&img);
     EXPECT_EQ(Canvas(p).verticalResolution(), 300);
     EXPECT_EQ(Canvas(p, 72, 144).verticalResolution(), 144);
+}
+
+TEST(Canvas, MetafileTextScalesWithThePlayback) {
+    // A printer-like reference: 600 dpi, text 100 pixels high. Played into a rectangle a sixth of
+    // the frame, the text is a sixth as high.
+    const Metafile m = Metafile::record(QSize(1200, 600), 600, 600, [](Canvas& c) {
+        Font f;
+        f.Name = "Liberation Sans";
+        f.Height = -100;
+        c.setFont(f);
+        Brush clear;
+        clear.Style = BrushStyle::Clear;
+        c.setBrush(clear);
+        c.textOut(0, 0, "HHHH");
+    });
+    QImage img = whiteImage(300, 200);
+    {
+        QPainter p(&img);
+        m.play(p, QRectF(0, 0, 200, 100));
+    }
+    saveForLooking(img, "canvas_metafile_text");
+    const QRect box = inkBox(img);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.height(), 100.0 * 0.716 / 6, 3); // cap height of the face, scaled
+    EXPECT_LT(box.right(), 200);
 }

@@ -335,3 +335,83 @@ TEST(StyleObjects, PanelListNamesAndOwnsItsPanels) {
     EXPECT_THROW(other.Add(std::make_unique<TPXCPanel>(&chart2)), platform::ComponentNameError);
     EXPECT_EQ(other.Count(), 1);
 }
+
+TEST(StyleObjects, PenValuesEqualToTheSkipDefaultSurviveAnotherInitialValue) {
+    // An owner that starts its pen silver and dotted (an axis grid); the user makes it black,
+    // solid and of dimension 0, all three equal to what the format leaves out.
+    TPXCPen initial;
+    initial.Color = platform::clSilver;
+    initial.Style = platform::PenStyle::Dot;
+    TPXCPen pen = initial;
+    pen.Color = platform::clBlack;
+    pen.Style = platform::PenStyle::Solid;
+    pen.Dimension = 0;
+
+    const auto props = TPXCPen::properties().write(pen, &initial);
+    const QList<platform::ComponentProperty> expected{
+        {"Color", platform::ComponentValue::fromIdent("clBlack")},
+        {"Style", platform::ComponentValue::fromIdent("psSolid")},
+        {"Visible", platform::ComponentValue::fromBool(true)},
+        {"EndStyle", platform::ComponentValue::fromIdent("esRound")},
+        {"Dimension", platform::ComponentValue::fromExtended(0)}};
+    EXPECT_EQ(props, expected);
+
+    TPXCPen back = initial;
+    TPXCPen::properties().read(back, props);
+    EXPECT_EQ(back.Color, platform::clBlack);
+    EXPECT_EQ(back.Style, platform::PenStyle::Solid);
+    EXPECT_EQ(back.Dimension, 0.0f);
+
+    // Where the owner starts with the skip values, the output is the plain one.
+    EXPECT_EQ(TPXCPen::properties().write(TPXCPen(), nullptr), TPXCPen::properties().write(TPXCPen(), &pen));
+}
+
+namespace {
+// The stored bytes of a property list, as the body of a component of class TX.
+QByteArray propertyBytes(const QList<platform::ComponentProperty>& props) {
+    platform::ComponentNode node;
+    node.className = "TX";
+    node.properties = props;
+    return ComponentWriter::toBytes(node);
+}
+QByteArray component(const QByteArray& props) {
+    return "TPF0" + ss("TX") + ss("") + props + end + end;
+}
+} // namespace
+
+TEST(StyleObjects, RectZoneAndBrushBytesBothWays) {
+    TRectZone zone;
+    zone.Left = 15;
+    zone.Bottom = 300;
+    zone.Units = rzPercentFont;
+    const QByteArray zoneBytes =
+        component(prop("Left", int8(15)) + prop("Top", int8(5)) + prop("Right", int8(5)) +
+                  prop("Bottom", hex("03 2C 01")) + prop("Units", ident("rzPercentFont")));
+    EXPECT_EQ(propertyBytes(TRectZone::properties().write(zone, nullptr)), zoneBytes);
+    TRectZone zoneBack;
+    TRectZone::properties().read(zoneBack, ComponentReader::fromBytes(zoneBytes).properties);
+    EXPECT_EQ(zoneBack.Bottom, 300);
+    EXPECT_EQ(zoneBack.Units, rzPercentFont);
+
+    TPXCBrush brush;
+    brush.Color = platform::clBlue;
+    platform::Picture pic;
+    pic.graphicClass = "TBitmap";
+    pic.graphicData = "BMdata";
+    brush.setImage(&pic);
+    const QByteArray brushBytes =
+        component(prop("Color", ident("clBlue")) +
+                  prop("Image.Data", hex("0A 0E 00 00 00") + ss("TBitmap") + "BMdata"));
+    EXPECT_EQ(propertyBytes(TPXCBrush::properties().write(brush, nullptr)), brushBytes);
+    TPXCBrush brushBack;
+    TPXCBrush::properties().read(brushBack, ComponentReader::fromBytes(brushBytes).properties);
+    ASSERT_NE(brushBack.imageIfAny(), nullptr);
+    EXPECT_EQ(*brushBack.imageIfAny(), pic);
+    EXPECT_EQ(brushBack.Color, platform::clBlue);
+
+    // A picture block whose class name runs past its end is refused.
+    TPXCBrush bad;
+    EXPECT_THROW(TPXCBrush::properties().read(
+                     bad, {{"Image.Data", platform::ComponentValue::fromBinary(QByteArray("\x20TBit", 5))}}),
+                 platform::ComponentStreamError);
+}

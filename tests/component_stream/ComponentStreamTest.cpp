@@ -251,3 +251,39 @@ TEST(ComponentStream, ComponentNamesAreUniqueWithinTheirOwner) {
     scope.reset();
     EXPECT_EQ(c.owner(), nullptr);
 }
+
+TEST(ComponentStream, DamagedStreamsNeverCrash) {
+    // Every truncation and many byte flips of a real stream either read or fail with the error.
+    ComponentNode node;
+    node.className = "TPXCPanel";
+    node.name = "P";
+    node.properties = {
+        {"Font.Style", ComponentValue::fromSet({"fsBold"})},
+        {"Data", ComponentValue::fromBinary("abc")},
+        {"Items",
+         ComponentValue::fromCollection({CollectionItem{1, {{"X", ComponentValue::fromInteger(300)}}}})},
+        {"L", ComponentValue::fromList({ComponentValue::fromString("s"), ComponentValue::fromExtended(2)})}};
+    const QByteArray good = ComponentWriter::toBytes(node);
+    ASSERT_EQ(ComponentReader::fromBytes(good), node);
+    int failures = 0;
+    for (int n = 0; n < good.size(); ++n) {
+        try {
+            ComponentReader::fromBytes(good.left(n));
+        } catch (const ComponentStreamError&) {
+            ++failures;
+        }
+    }
+    EXPECT_EQ(failures, good.size());
+    quint32 seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bad = good;
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            bad[int(seed % quint32(bad.size()))] = char(seed >> 16);
+        }
+        try {
+            ComponentReader::fromBytes(bad);
+        } catch (const ComponentStreamError&) {
+        }
+    }
+}

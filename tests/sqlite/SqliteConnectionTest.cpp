@@ -51,7 +51,7 @@ TEST_F(SqliteTest, BoundValuesComeBackWithTheirTypes) {
     // The statement is reused: reset keeps the bindings until they are replaced.
     ins.reset();
     ins.bindNull(1);
-    ins.bindText(3, QString(""));
+    ins.bindUtf8(3, "", 0);
     ins.execute();
     EXPECT_EQ(db.lastInsertRowId(), 2);
 
@@ -86,12 +86,18 @@ TEST_F(SqliteTest, NamedParametersAndVariants) {
     ins.bindValue(QStringLiteral("@b"), QVariant(2.5));
     ins.bindValue(QStringLiteral("$c"), QVariant(42)); // a column of TEXT affinity keeps it as text
     ins.execute();
+    ins.reset();
+    const char utf8[] = "d\xC3\xA9j\xC3\xA0 vu";
+    ins.bindUtf8(3, utf8, qsizetype(sizeof utf8 - 1), false);
+    ins.execute();
     SqliteStatement sel = db.prepare(QStringLiteral("SELECT \"A\", \"B\", \"C\", typeof(\"C\") FROM \"T\""));
     ASSERT_TRUE(sel.step());
     EXPECT_EQ(sel.columnInt64(0), 1);
     EXPECT_EQ(sel.columnDouble(1), 2.5);
     EXPECT_EQ(sel.columnText(2), QStringLiteral("42"));
     EXPECT_EQ(sel.columnText(3), QStringLiteral("text"));
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.columnText(2), QString::fromUtf8("d\xC3\xA9j\xC3\xA0 vu"));
 }
 
 TEST_F(SqliteTest, ErrorsCarrySqliteMessage) {

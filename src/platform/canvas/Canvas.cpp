@@ -81,7 +81,10 @@ void Canvas::rectangle(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top)
         return;
     if (pen_.null) {
-        fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+        // With no outline GDI fills only the inside of where the outline would run: one pixel
+        // less to the right and at the bottom.
+        if (right - left >= 2 && bottom - top >= 2)
+            fillRect(QRect(QPoint(left, top), QPoint(right - 2, bottom - 2)));
         return;
     }
     painter_.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));

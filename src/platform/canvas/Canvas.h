@@ -2,7 +2,8 @@
 
 // A drawing surface on QPainter that keeps the GDI rules the chart was designed for:
 // - rectangles and ellipses given as (left, top, right, bottom) exclude the right and bottom
-//   edge: Rectangle(0, 0, 10, 10) touches pixels 0 to 9;
+//   edge: Rectangle(0, 0, 10, 10) touches pixels 0 to 9 (0 to 8 with a null pen, which fills
+//   only the inside of the outline), FillRect fills 0 to 9;
 // - pens are geometric pens with pixel dash patterns (GeometricPen), selected in place of the
 //   current one; a null pen draws no outline;
 // - text is placed by GDI alignment flags (TA_*) relative to its reference point, drawn on the

@@ -1,7 +1,7 @@
 #pragma once
 
 // Colour values as the stored charts hold them: 32-bit, low byte red, then green and blue; values
-// 0xFF0000nn name the system colours (nn the index), clNone and clDefault are the two specials.
+// 0xFF0000nn name the system colours (nn the index), clNone and clDefault stand apart.
 
 #include <QByteArray>
 #include <QColor>

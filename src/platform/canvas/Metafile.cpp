@@ -1,5 +1,8 @@
 #include "platform/canvas/Metafile.h"
 
+#include <QBuffer>
+#include <QtEndian>
+
 namespace platform {
 
 Metafile Metafile::record(const QSize& frame, int dpiX, int dpiY, const std::function<void(Canvas&)>& draw) {
@@ -28,7 +31,34 @@ void Metafile::play(QPainter& painter, const QRectF& target) const {
 }
 
 QByteArray Metafile::data() const {
-    return QByteArray(picture_.data(), picture_.size());
+    QByteArray r(16, '\0');
+    qToLittleEndian<qint32>(frame_.width(), r.data());
+    qToLittleEndian<qint32>(frame_.height(), r.data() + 4);
+    qToLittleEndian<qint32>(dpiX_, r.data() + 8);
+    qToLittleEndian<qint32>(dpiY_, r.data() + 12);
+    r.append(picture_.data(), picture_.size());
+    return r;
+}
+
+Metafile Metafile::fromData(const QByteArray& bytes) {
+    Metafile m;
+    if (bytes.size() < 16)
+        return m;
+    const QSize frame(qFromLittleEndian<qint32>(bytes.constData()),
+                      qFromLittleEndian<qint32>(bytes.constData() + 4));
+    const int dpiX = qFromLittleEndian<qint32>(bytes.constData() + 8);
+    const int dpiY = qFromLittleEndian<qint32>(bytes.constData() + 12);
+    if (frame.isEmpty() || dpiX <= 0 || dpiY <= 0)
+        return m;
+    QByteArray recording = bytes.mid(16);
+    QBuffer in(&recording);
+    in.open(QIODevice::ReadOnly);
+    if (!m.picture_.load(&in)) // checks QPicture's signature, version and checksum
+        return Metafile();
+    m.frame_ = frame;
+    m.dpiX_ = dpiX;
+    m.dpiY_ = dpiY;
+    return m;
 }
 
 } // namespace platform

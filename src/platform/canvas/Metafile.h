@@ -26,8 +26,10 @@ public:
     // Draws the recording with its frame mapped onto `target`.
     void play(QPainter& painter, const QRectF& target) const;
 
-    // The recording as QPicture's own bytes, and back (false for bytes it cannot read).
+    // The recording as bytes (frame, resolution, then QPicture's own data), and back: fromData
+    // gives an empty metafile for bytes it cannot read.
     QByteArray data() const;
+    static Metafile fromData(const QByteArray& bytes);
 
 private:
     QPicture picture_;

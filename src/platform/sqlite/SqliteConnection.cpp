@@ -83,6 +83,8 @@ void SqliteConnection::open(const QString& path, OpenMode mode) {
         break;
     }
     sqlite3* db = nullptr;
+    // A connection serves one thread at a time: SQLite need not lock it on every call.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg =

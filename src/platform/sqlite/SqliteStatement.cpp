@@ -69,6 +69,12 @@ void SqliteStatement::bindText(int index, QStringView value) {
     check(sqlite3_bind_text16(m_stmt, index, data, int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
 }
 
+void SqliteStatement::bindUtf8(int index, const char* data, qsizetype size, bool copy) {
+    static const char empty = 0;
+    check(sqlite3_bind_text64(m_stmt, index, data ? data : &empty, sqlite3_uint64(size),
+                              copy ? SQLITE_TRANSIENT : SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void SqliteStatement::bindNull(int index) {
     check(sqlite3_bind_null(m_stmt, index));
 }

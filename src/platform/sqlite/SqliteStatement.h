@@ -37,6 +37,9 @@ public:
     void bindInt64(int index, qint64 value);
     void bindDouble(int index, double value);
     void bindText(int index, QStringView value);
+    // Text given as UTF-8 bytes; with copy false the bytes must stay valid until the statement is
+    // reset, rebound or finalized.
+    void bindUtf8(int index, const char* data, qsizetype size, bool copy = true);
     void bindNull(int index);
     void bindBlob(int index, const QByteArray& value);
     // Binds by the variant's type: null, integer types, double, bool (as 0/1), QByteArray (blob),

@@ -208,6 +208,14 @@ private:
     int depth_ = 0;
 };
 
+// Lengths are checked against the bytes left before anything is allocated, which needs a device
+// that knows its size.
+void requireRandomAccess(const QIODevice& in) {
+    if (in.isSequential())
+        throw ComponentStreamError(
+            "Component streams are read from files or memory, not from a sequential device");
+}
+
 } // namespace
 
 double ComponentReader::extendedToDouble(const char b[10]) {
@@ -230,11 +238,13 @@ double ComponentReader::extendedToDouble(const char b[10]) {
 }
 
 ComponentValue ComponentReader::readValue(QIODevice& in) {
+    requireRandomAccess(in);
     Parser p(in);
     return p.value();
 }
 
 ComponentNode ComponentReader::read(QIODevice& in) {
+    requireRandomAccess(in);
     Parser p(in);
     char sig[4];
     p.get(sig, 4);

@@ -9,7 +9,7 @@ namespace platform {
 // Reads the binary component format into a ComponentNode tree. Every count and length is checked
 // against the bytes left before anything is allocated, nesting is bounded, and any fault throws
 // ComponentStreamError with a message that names it; the device is then left where reading
-// stopped.
+// stopped. The device must know its size (a file or a buffer, not a socket or pipe).
 class ComponentReader {
 public:
     // A stand-alone component stream: the "TPF0" signature, then one component.

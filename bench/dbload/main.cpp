@@ -1,0 +1,223 @@
+// Loads a generated test file into a new temporary data base with TDBMaster::OpenFile and prints
+// rows per second, wall time and peak resident memory; then times the sqlite3 command-line tool's
+// ".mode tabs" + ".import" of the same rows into a table of REAL columns and prints the ratio.
+//
+//     bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--no-sqlite3]
+//
+// rows defaults to 1,000,000, channels to 10. The files go to a temporary folder (or DIR) that is
+// removed afterwards unless --keep is given.
+
+#include "documents/TDBMaster.h"
+#include "documents/TDatabrowser.h"
+#include "platform/sqlite/SqliteConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+long peakRssKb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    }
+    std::fclose(f);
+    return kb;
+}
+
+long currentRssKb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+            break;
+    }
+    std::fclose(f);
+    return kb;
+}
+
+// The test file (plate of 6 label/value rows, two of them with a channel legend in columns 6/7;
+// header with a leading sample column; one data row per sample) and, for sqlite3, the same
+// channel values alone.
+bool generate(const QString& testPath, const QString& rowsPath, long rows, int channels) {
+    FILE* test = std::fopen(QFile::encodeName(testPath).constData(), "wb");
+    FILE* plain = std::fopen(QFile::encodeName(rowsPath).constData(), "wb");
+    if (!test || !plain)
+        return false;
+    std::string out = "8\r\n";
+    out += "Test:\tBench\tOperator:\tNobody\t\t\tCh1\tFirst channel\r\n";
+    out += "Date:\t21/12/2026\tMachine:\tRig 3\t\t\tCh2\tSecond channel\r\n";
+    out += "Specimen:\tS-001\tMaterial:\tSteel\r\n";
+    out += "Load:\t12,5\tSpeed:\t3\r\n";
+    out += "Temperature:\t21\tHumidity:\t40\r\n";
+    out += "Standard:\tISO 1234\tRevision:\tB\r\n";
+    std::string names = "Sample", units = "#";
+    for (int c = 1; c <= channels; ++c) {
+        names += "\tCh" + std::to_string(c);
+        units += "\tV";
+    }
+    out += names + "\r\n" + units + "\r\n-----\r\n";
+    std::fwrite(out.data(), 1, out.size(), test);
+
+    std::mt19937_64 rng(12345);
+    std::uniform_real_distribution<double> dist(-1000.0, 1000.0);
+    std::string line, values;
+    char buf[64];
+    for (long r = 0; r < rows; ++r) {
+        line.clear();
+        values.clear();
+        auto res = std::to_chars(buf, buf + sizeof buf, r);
+        line.append(buf, res.ptr);
+        for (int c = 0; c < channels; ++c) {
+            res = std::to_chars(buf, buf + sizeof buf, dist(rng), std::chars_format::fixed, 4);
+            line += '\t';
+            line.append(buf, res.ptr);
+            if (c > 0)
+                values += '\t';
+            values.append(buf, res.ptr);
+        }
+        line += "\r\n";
+        values += '\n';
+        std::fwrite(line.data(), 1, line.size(), test);
+        std::fwrite(values.data(), 1, values.size(), plain);
+    }
+    const bool ok = std::fclose(test) == 0;
+    return std::fclose(plain) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    long rows = 1000000;
+    int channels = 10;
+    QString dirArg;
+    bool keep = false, runSqlite3 = true;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--channels") && i + 1 < args.size())
+            channels = args.at(++i).toInt();
+        else if (a == QLatin1String("--dir") && i + 1 < args.size())
+            dirArg = args.at(++i);
+        else if (a == QLatin1String("--keep"))
+            keep = true;
+        else if (a == QLatin1String("--no-sqlite3"))
+            runSqlite3 = false;
+        else if (a.toLong() > 0)
+            rows = a.toLong();
+        else {
+            std::fprintf(stderr,
+                         "usage: bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--no-sqlite3]\n");
+            return 2;
+        }
+    }
+    if (channels < 1)
+        channels = 1;
+
+    QTemporaryDir tmp;
+    tmp.setAutoRemove(!keep);
+    const QString dir = dirArg.isEmpty() ? tmp.path() : dirArg;
+    const QString testPath = dir + QStringLiteral("/bench.TXT");
+    const QString rowsPath = dir + QStringLiteral("/rows.tsv");
+    const QString dbPath = dir + QStringLiteral("/bench.DB");
+    const QString basePath = dir + QStringLiteral("/sqlite3.DB");
+    QFile::remove(dbPath);
+    QFile::remove(basePath);
+
+    std::printf("generating %ld rows x %d channels...\n", rows, channels);
+    if (!generate(testPath, rowsPath, rows, channels)) {
+        std::fprintf(stderr, "cannot write the test files in %s\n", qPrintable(dir));
+        return 1;
+    }
+    const double fileMb = double(QFileInfo(testPath).size()) / (1024.0 * 1024.0);
+    std::printf("test file: %.1f MiB (%s)\n", fileMb, qPrintable(testPath));
+
+    const long rssBefore = currentRssKb();
+    QElapsedTimer timer;
+    timer.start();
+    double ours = 0;
+    {
+        platform::SqliteConnection connection;
+        TDBMaster dbm(connection);
+        QString err;
+        if (!dbm.CreateDB(dbPath) || !dbm.Init(dbPath, err)) {
+            std::fprintf(stderr, "cannot create the data base: %s\n", qPrintable(err));
+            return 1;
+        }
+        if (!dbm.OpenFile(testPath)) {
+            std::fprintf(stderr, "OpenFile failed\n");
+            return 1;
+        }
+        ours = double(timer.nsecsElapsed()) / 1e9;
+        platform::SqliteStatement count = connection.prepare(QStringLiteral("SELECT count(*) FROM \"Data\""));
+        count.step();
+        if (count.columnInt64(0) != rows) {
+            std::fprintf(stderr, "Data holds %lld rows, expected %ld\n", count.columnInt64(0), rows);
+            return 1;
+        }
+    }
+    const long peak = peakRssKb();
+    std::printf("TDBMaster::OpenFile: %.3f s wall, %.0f rows/s\n", ours, double(rows) / ours);
+    std::printf("peak RSS: %.1f MiB (%.2f x the file; %.1f MiB before the load)\n", peak / 1024.0,
+                peak / 1024.0 / fileMb, rssBefore / 1024.0);
+
+    {
+        // The reading step alone, for the breakdown.
+        QElapsedTimer t;
+        t.start();
+        TDatabrowser test;
+        if (!test.LoadFile(testPath)) {
+            std::fprintf(stderr, "LoadFile failed\n");
+            return 1;
+        }
+        const double read = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        test.Data().Init_Data_Formats();
+        QStringList groups;
+        test.Data().GetDifferentColList(groups, 0);
+        std::printf("  breakdown: TDatabrowser::LoadFile: %.3f s; distinct values of column 0: %.3f s\n",
+                    read, double(t.nsecsElapsed()) / 1e9);
+    }
+    if (runSqlite3) {
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (sqlite3.isEmpty()) {
+            std::printf("sqlite3 not found: no baseline\n");
+            return 0;
+        }
+        QString create = QStringLiteral("CREATE TABLE t (");
+        for (int c = 1; c <= channels; ++c)
+            create += QStringLiteral("%1c%2 REAL").arg(c > 1 ? QStringLiteral(", ") : QString()).arg(c);
+        create += QLatin1Char(')');
+        QProcess p;
+        timer.restart();
+        p.start(sqlite3, {basePath, create, QStringLiteral(".mode tabs"),
+                          QStringLiteral(".import ") + rowsPath + QStringLiteral(" t")});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+        const double base = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("sqlite3 .mode tabs + .import: %.3f s wall, %.0f rows/s\n", base, double(rows) / base);
+        std::printf("ratio ours/sqlite3: %.2f\n", ours / base);
+    }
+    return 0;
+}

@@ -1,0 +1,248 @@
+// Prints pages per second, output sizes and the extra peak memory of the spreadsheet exports, next
+// to libxlsxwriter writing the same cells directly (the baseline the exports are held to).
+//
+//     bench_export [pages=1000] [tableRows=100000]
+
+#include "platform/report/ExportLayout.h"
+#include "platform/report/XlsExport.h"
+#include "platform/report/XlsxExport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kRowsPerPage = 60;
+constexpr int kColumns = 8;
+
+// Resident and peak resident memory of the process in kB, from /proc/self/status.
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key) + 1));
+    }
+    return -1;
+}
+
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+struct Run {
+    double seconds;
+    double extraPeakMb;
+    qint64 bytes;
+};
+
+// Runs one export in a child process, so that each starts from the same heap (the layout shared
+// copy-on-write) and its peak memory is its own.
+Run measure(const QString& file, const std::function<bool()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        resetPeak();
+        const long before = statusKb("VmRSS:");
+        QElapsedTimer t;
+        t.start();
+        const bool ok = body();
+        Run r{t.nsecsElapsed() / 1e9, (statusKb("VmHWM:") - before) / 1024.0,
+              ok ? QFileInfo(file).size() : -1};
+        if (::write(fds[1], &r, sizeof r) != sizeof r)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    Run r{0, 0, -1};
+    const bool got = ::read(fds[0], &r, sizeof r) == sizeof r;
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!got || r.bytes < 0) {
+        std::fprintf(stderr, "export to %s failed\n", qPrintable(file));
+        std::exit(1);
+    }
+    return r;
+}
+
+// A dense table page: a heading across the page, a framed header row and 60 rows of a text, a
+// date and six numbers.
+ExportLayout makeLayout(int pages, int rowsPerPage) {
+    ExportLayout layout;
+    layout.setTitle(QStringLiteral("Benchmark"));
+    ExportStyle heading;
+    heading.bold = true;
+    heading.fontSize = 14;
+    const int headingStyle = layout.addStyle(heading);
+    ExportStyle header;
+    header.bold = true;
+    header.fillColor = QColor(220, 220, 220);
+    header.frameSides = ExportStyle::AllSides;
+    header.hAlign = ExportStyle::Center;
+    const int headerStyle = layout.addStyle(header);
+    ExportStyle text;
+    text.frameSides = ExportStyle::AllSides;
+    const int textStyle = layout.addStyle(text);
+    ExportStyle number = text;
+    number.hAlign = ExportStyle::Right;
+    number.displayFormat = QStringLiteral("0.000");
+    const int numberStyle = layout.addStyle(number);
+    ExportStyle date = text;
+    date.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    const int dateStyle = layout.addStyle(date);
+
+    const double rowHeight = 4.2;
+    const double colWidth = 23.75;
+    int sample = 0;
+    for (int p = 0; p < pages; ++p) {
+        ExportPage& page = layout.addPage(QSizeF(210, 20 + 10 + rowsPerPage * rowHeight + 10));
+        page.reserve(std::size_t(2 + kColumns + rowsPerPage * kColumns));
+        page.addText(QRectF(10, 10, 190, 8), QStringLiteral("Test 4711 - page %1").arg(p + 1), headingStyle);
+        for (int c = 0; c < kColumns; ++c)
+            page.addText(QRectF(10 + c * colWidth, 20, colWidth, 6), QStringLiteral("CHN_%1 [kN]").arg(c),
+                         headerStyle);
+        for (int r = 0; r < rowsPerPage; ++r, ++sample) {
+            const double y = 26 + r * rowHeight;
+            page.addText(QRectF(10, y, colWidth, rowHeight), QStringLiteral("Sample %1").arg(sample),
+                         textStyle);
+            const double when = 45292.0 + sample / 86400.0;
+            page.addDate(QRectF(10 + colWidth, y, colWidth, rowHeight), when, QString(), dateStyle);
+            for (int c = 2; c < kColumns; ++c) {
+                const double v = sample * 0.001 * c + r;
+                page.addNumber(QRectF(10 + c * colWidth, y, colWidth, rowHeight), v,
+                               QString::number(v, 'f', 3), numberStyle);
+            }
+        }
+    }
+    return layout;
+}
+
+// The baseline: libxlsxwriter writes the same cells (same formats, one sheet per page, the heading
+// merged) with no layout step in between.
+bool writeDirect(const ExportLayout& layout, const QString& file) {
+    lxw_workbook_options opts{};
+    opts.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(file).constData(), &opts);
+    lxw_format* heading = workbook_add_format(wb);
+    format_set_bold(heading);
+    format_set_font_size(heading, 14);
+    lxw_format* header = workbook_add_format(wb);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xDCDCDC);
+    format_set_pattern(header, LXW_PATTERN_SOLID);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_align(header, LXW_ALIGN_CENTER);
+    lxw_format* text = workbook_add_format(wb);
+    format_set_border(text, LXW_BORDER_THIN);
+    lxw_format* number = workbook_add_format(wb);
+    format_set_border(number, LXW_BORDER_THIN);
+    format_set_align(number, LXW_ALIGN_RIGHT);
+    format_set_num_format(number, "0.000");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_border(date, LXW_BORDER_THIN);
+    format_set_num_format(date, "dd/mm/yyyy hh:mm:ss");
+    int p = 0;
+    for (const ExportPage& page : layout.pages()) {
+        lxw_worksheet* ws =
+            workbook_add_worksheet(wb, QStringLiteral("Page %1").arg(++p).toUtf8().constData());
+        const auto& items = page.items();
+        worksheet_merge_range(ws, 0, 0, 0, kColumns - 1, "", heading);
+        worksheet_write_string(ws, 0, 0, items[0].text.toUtf8().constData(), heading);
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const ExportItem& it = items[i];
+            const auto row = lxw_row_t(1 + (i - 1) / kColumns);
+            const auto col = lxw_col_t((i - 1) % kColumns);
+            if (it.kind == ExportItem::Text)
+                worksheet_write_string(ws, row, col, it.text.toUtf8().constData(), row == 1 ? header : text);
+            else
+                worksheet_write_number(ws, row, col, it.value, it.kind == ExportItem::Date ? date : number);
+        }
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+void print(const char* name, const Run& r, int pages, const Run* baseline) {
+    std::printf("%-28s %8.2f s %9.1f pages/s %10.1f MB %9.1f MB extra peak", name, r.seconds,
+                pages / r.seconds, r.bytes / 1e6, r.extraPeakMb);
+    if (baseline)
+        std::printf("   %.2fx baseline", r.seconds / baseline->seconds);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int tableRows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    QTemporaryDir dir;
+    QString error;
+
+    QElapsedTimer t;
+    t.start();
+    const ExportLayout layout = makeLayout(pages, kRowsPerPage);
+    std::printf("layout: %d pages, %lld items, built in %.2f s\n\n", pages, layout.itemCount(),
+                t.nsecsElapsed() / 1e9);
+    std::printf("%-28s %10s %17s %13s %22s\n", "", "time", "speed", "size", "memory");
+
+    const QString direct = dir.filePath("direct.xlsx");
+    const Run base = measure(direct, [&] { return writeDirect(layout, direct); });
+    print("libxlsxwriter direct", base, pages, nullptr);
+
+    const QString xlsx = dir.filePath("pages.xlsx");
+    print("XLSX, sheet per page",
+          measure(xlsx, [&] { return XlsxExport::write(layout, xlsx, ExportOptions(), &error); }), pages,
+          &base);
+
+    ExportOptions single;
+    single.sheets = ExportOptions::SingleSheet;
+    const QString xlsx1 = dir.filePath("single.xlsx");
+    print("XLSX, one sheet", measure(xlsx1, [&] { return XlsxExport::write(layout, xlsx1, single, &error); }),
+          pages, &base);
+
+    const QString xls = dir.filePath("pages.xls");
+    print("XLS, sheet per page",
+          measure(xls, [&] { return XlsExport::write(layout, xls, ExportOptions(), &error); }), pages, &base);
+    const QString xls1 = dir.filePath("single.xls");
+    print("XLS, one sheet (split)",
+          measure(xls1, [&] { return XlsExport::write(layout, xls1, single, &error); }), pages, &base);
+
+    // A table section of `tableRows` rows on one sheet: the export's extra peak memory.
+    const int tablePages = (tableRows + kRowsPerPage - 1) / kRowsPerPage;
+    const ExportLayout table = makeLayout(tablePages, kRowsPerPage);
+    const long layoutRss = statusKb("VmRSS:");
+    std::printf(
+        "\n%d-row table section (%d pages, %lld items; process RSS with the layout %.1f MB), one sheet:\n",
+        tableRows, tablePages, table.itemCount(), layoutRss / 1024.0);
+    const QString tdirect = dir.filePath("tdirect.xlsx");
+    const Run tbase = measure(tdirect, [&] { return writeDirect(table, tdirect); });
+    print("libxlsxwriter direct", tbase, tablePages, nullptr);
+    const QString txlsx = dir.filePath("table.xlsx");
+    print("XLSX", measure(txlsx, [&] { return XlsxExport::write(table, txlsx, single, &error); }), tablePages,
+          &tbase);
+    const QString txls = dir.filePath("table.xls");
+    print("XLS", measure(txls, [&] { return XlsExport::write(table, txls, single, &error); }), tablePages,
+          &tbase);
+    return 0;
+}

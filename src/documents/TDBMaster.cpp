@@ -1,0 +1,498 @@
+#include "documents/TDBMaster.h"
+
+#include "documents/FileUtils.h"
+#include "documents/TDatabrowser.h"
+#include "platform/parallel/ParallelFor.h"
+#include "platform/sqlite/SqliteConnection.h"
+#include "platform/stream/LittleEndian.h"
+#include "platform/stream/StreamString.h"
+#include "platform/text/Conversions.h"
+#include "platform/text/Cp1252.h"
+#include "platform/widgets/MessageSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+using platform::SqliteConnection;
+using platform::SqliteError;
+using platform::SqliteStatement;
+
+namespace {
+
+// Rows formatted per parallel pass: the staged values of a pass stay small whatever the test's
+// size, and the inserts of one pass follow once every row of it is done.
+constexpr int RowsPerPass = 65536;
+
+QString quoted(const QString& name) {
+    return SqliteConnection::quoteIdentifier(name);
+}
+
+QString trimmed33(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() < 33)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() < 33)
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString asciiUpper(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return out;
+}
+
+bool containsCaseInsensitive(const QStringList& list, const QString& text) {
+    return list.contains(text, Qt::CaseInsensitive);
+}
+
+// The double SQLite would have stored from the "%0.8f" text of value (eight decimals, a period).
+// A value read from a plain text with at most eight decimals and below 2^26 in magnitude is that
+// double already: its eight-decimal text is the text it was read from.
+double throughFixed8(double value) {
+    const QByteArray text = platform::FormatFixedC(value, 8).toLatin1();
+    double result = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), result);
+    return result;
+}
+
+TDBMaster::StagedValue integerValue(qint64 v) {
+    TDBMaster::StagedValue s;
+    s.kind = TDBMaster::StagedValue::Integer;
+    s.integer = v;
+    return s;
+}
+
+TDBMaster::StagedValue realValue(double v) {
+    // A value that is not a number is written as the literal 0.
+    if (!std::isfinite(v))
+        return integerValue(0);
+    TDBMaster::StagedValue s;
+    s.kind = TDBMaster::StagedValue::Real;
+    s.real = v;
+    return s;
+}
+
+QString createTableSql(const QString& table, const QStringList& columns, const QStringList& types) {
+    QString sql = QStringLiteral("CREATE TABLE ") + quoted(table) +
+                  QStringLiteral(" (\"IDKEY\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        sql += QStringLiteral(", ") + quoted(columns.at(i)) + QLatin1Char(' ') + types.at(i);
+    return sql + QLatin1Char(')');
+}
+
+QString insertSql(const QString& table, const QStringList& columns) {
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        names << quoted(c);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO ") + quoted(table) + QStringLiteral(" (") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+TDBMaster::TDBMaster(SqliteConnection& aConnection) : DBConnection(aConnection) {}
+
+TDBMaster::~TDBMaster() {
+    Clear();
+}
+
+void TDBMaster::Clear() {
+    FListFile.clear();
+    FFiledTargaList.clear();
+    FFiledChnList.clear();
+}
+
+bool TDBMaster::CreateDB(const QString& aDB) {
+    m_createdPath = aDB;
+    m_createError.clear();
+    try {
+        SqliteConnection db;
+        db.open(aDB, SqliteConnection::Create);
+        // SQLite makes the file on its first write; an empty schema read makes sure it exists.
+        db.exec(QStringLiteral("PRAGMA user_version = 0"));
+        db.close();
+    } catch (const SqliteError& e) {
+        m_createError = e.message();
+    }
+    if (m_createError.isEmpty() && !QFileInfo::exists(aDB))
+        m_createError = QStringLiteral("unable to open database file");
+    return m_createError.isEmpty();
+}
+
+bool TDBMaster::Init(const QString& aMainDB, QString& Err) {
+    Clear();
+    DBConnection.close();
+    FMainDB = aMainDB;
+    if (!m_createError.isEmpty() && m_createdPath == aMainDB) {
+        Err = m_createError;
+        return false;
+    }
+    try {
+        DBConnection.open(aMainDB, SqliteConnection::Create);
+        // Reading the schema proves that the file is a data base. The file is temporary and
+        // rebuilt from the test files whenever it is needed: it is not synced to disk.
+        SqliteStatement check = DBConnection.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        check.step();
+        DBConnection.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    } catch (const SqliteError& e) {
+        DBConnection.close();
+        Err = e.message();
+        return false;
+    }
+    return true;
+}
+
+TFileProp* TDBMaster::GetTestFile(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return FListFile[size_t(index)].get();
+}
+
+int TDBMaster::FindTestFile(const QString& name) const {
+    const QString wanted = asciiUpper(name);
+    for (int i = 0; i < Count(); ++i) {
+        if (asciiUpper(FListFile[size_t(i)]->filename()) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+void TDBMaster::forgetLastTest() {
+    if (FListFile.empty())
+        return;
+    FListFile.pop_back();
+    if (FListFile.empty()) {
+        // The first test's rollback took the tables with it.
+        FFiledTargaList.clear();
+        FFiledChnList.clear();
+        FTabellaTarga.clear();
+        FTabellaDati.clear();
+    }
+    DataArray.clear();
+    DataArray.shrink_to_fit();
+}
+
+bool TDBMaster::OpenFile(const QString& afile) {
+    if (!DBConnection.isOpen())
+        return false;
+    bool added = false;
+    try {
+        TDatabrowser test;
+        test.SetJumpColumns(1);
+        if (!test.LoadFile(afile))
+            return false;
+        const QString base = FileNameNoExt(afile);
+        QString name = base;
+        for (int i = 1; FindTestFile(name) >= 0; ++i)
+            name = base + QLatin1Char('_') + QString::number(i);
+        auto prop = std::make_unique<TFileProp>();
+        prop->setFilename(name);
+        prop->setFilenameComplete(afile);
+        prop->setTargaColsCount(test.Targa().ColCount());
+        FListFile.push_back(std::move(prop));
+        added = true;
+        try {
+            platform::SqliteSavepoint savepoint(DBConnection, QStringLiteral("VNK_TEST"));
+            WriteTestTables(Count() - 1, name, test);
+            savepoint.release();
+        } catch (const SqliteError& e) {
+            platform::showMessage(QStringLiteral("Exception raised with message") + e.message(),
+                                  platform::MessageKind::Error);
+            forgetLastTest();
+            return false;
+        }
+        DataArray.clear();
+        DataArray.shrink_to_fit();
+        return true;
+    } catch (const std::exception&) {
+        if (added)
+            forgetLastTest();
+        return false;
+    }
+}
+
+void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& testFile) {
+    TFileProp& prop = *FListFile[size_t(a)];
+    const bool first = a == 0;
+    FTabellaTarga = QStringLiteral("Info");
+    FTabellaDati = QStringLiteral("Data");
+
+    // Plate fields: labels in columns 0, 2 and 4, each value in the column after its label.
+    TDBBox& plate = testFile.Targa();
+    QStringList columns{QStringLiteral("File_Name"), QStringLiteral("File_Index")};
+    QStringList values{testName, QString::number(a)};
+    QStringList labels;
+    prop.TargaList() =
+        QStringList{QStringLiteral("File_Name=TAR_File_Name"), QStringLiteral("File_Index=TAR_File_Index")};
+    for (int labelCol = 0; labelCol <= 4 && labelCol < plate.ColCount(); labelCol += 2) {
+        const int c = labelCol + 1;
+        const bool hasValue = c < plate.ColCount();
+        for (int r = 0; r < plate.Rowcount(); ++r) {
+            QString label = trimmed33(plate.GetCell(labelCol, r));
+            if (label.isEmpty())
+                continue;
+            while (containsCaseInsensitive(labels, label))
+                label += QStringLiteral("_1");
+            labels << label;
+            const QString column = QStringLiteral("TAR_%1_%2").arg(c).arg(r);
+            prop.TargaList() << column + QLatin1Char('=') + label;
+            columns << column;
+            QString value = hasValue ? plate.GetCell(c, r) : QString();
+            if (label == QStringLiteral("Note:") && hasValue) {
+                value += QStringLiteral("\r\n");
+                for (int rr = r + 1; rr < plate.Rowcount(); ++rr)
+                    value += trimmed33(plate.GetCell(labelCol, rr)) + trimmed33(plate.GetCell(c, rr)) +
+                             QStringLiteral("\r\n");
+            }
+            values << value;
+        }
+    }
+    if (first) {
+        FFiledTargaList = columns;
+        DBConnection.exec(createTableSql(FTabellaTarga, FFiledTargaList,
+                                         QStringList(FFiledTargaList.size(), QStringLiteral("TEXT"))));
+    }
+    {
+        SqliteStatement insert = DBConnection.prepare(insertSql(FTabellaTarga, FFiledTargaList));
+        for (qsizetype i = 0; i < FFiledTargaList.size(); ++i) {
+            QString value = i < values.size() ? values.at(i) : QStringLiteral("---");
+            value.remove(QLatin1Char('"'));
+            insert.bindText(int(i + 1), value);
+        }
+        insert.execute();
+    }
+
+    WriteLegendTable(a, testFile);
+
+    // Channels: "name [unit]", made unique with "_1", "_2"...
+    const TDBBox& header = testFile.Header();
+    QStringList channelNames;
+    prop.CHNList() = QStringList{QStringLiteral("CHN_0=File_Index")};
+    for (int c = 0; c < header.ColCount(); ++c) {
+        QString name = header.GetCell(c, 0);
+        if (header.Rowcount() >= 2)
+            name += QStringLiteral(" [") + header.GetCell(c, 1) + QLatin1Char(']');
+        if (containsCaseInsensitive(channelNames, name)) {
+            QString candidate;
+            int i = 1;
+            do {
+                candidate = name + QLatin1Char('_') + QString::number(i++);
+            } while (containsCaseInsensitive(channelNames, candidate));
+            name = candidate;
+        }
+        channelNames << name;
+        prop.CHNList() << QStringLiteral("CHN_%1=").arg(c + 1) + name;
+    }
+
+    TDBBox& data = testFile.Data();
+    data.Init_Data_Formats();
+    if (first) {
+        FFiledChnList = QStringList{QStringLiteral("CHN_0")};
+        QStringList types{QStringLiteral("INTEGER")};
+        for (int c = 0; c < header.ColCount(); ++c) {
+            FFiledChnList << QStringLiteral("CHN_%1").arg(c + 1);
+            // A channel without data in the first test (no data rows, or a row narrower than the
+            // header) has no kind: its column holds text.
+            const TvalueFormat kind = c < data.ColCount() ? data.ColumsFrmt()[size_t(c)] : VF_Text;
+            types << ((kind == VF_Numeric || kind == VF_DateTime) ? QStringLiteral("REAL")
+                                                                  : QStringLiteral("TEXT"));
+        }
+        DBConnection.exec(createTableSql(FTabellaDati, FFiledChnList, types));
+    }
+
+    // The distinct values of the first column are gathered on a thread of their own while the rows
+    // are inserted: both only read the data block.
+    QStringList groups;
+    std::exception_ptr failure;
+    std::thread distinct([&] {
+        try {
+            data.GetDifferentColList(groups, 0);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable())
+                t.join();
+        }
+    } join{distinct};
+    insertDataRows(a, testFile);
+    distinct.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    prop.ListTipi() = std::move(groups);
+}
+
+void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
+    const TDBBox& data = testFile.Data();
+    if (data.Rowcount() == 0)
+        return;
+    SqliteStatement insert = DBConnection.prepare(insertSql(FTabellaDati, FFiledChnList));
+    const int width = int(FFiledChnList.size());
+    for (int firstRow = 0; firstRow < data.Rowcount(); firstRow += RowsPerPass) {
+        const int rows = std::min(RowsPerPass, data.Rowcount() - firstRow);
+        Get_Value_Sql_FRMT(testFile, a, firstRow, rows);
+        const StagedValue* v = DataArray.data();
+        for (int r = 0; r < rows; ++r) {
+            for (int i = 1; i <= width; ++i, ++v) {
+                switch (v->kind) {
+                case StagedValue::Integer:
+                    insert.bindInt64(i, v->integer);
+                    break;
+                case StagedValue::Real:
+                    insert.bindDouble(i, v->real);
+                    break;
+                case StagedValue::Text:
+                    insert.bindUtf8(i, v->text, v->length, false);
+                    break;
+                }
+            }
+            insert.step();
+            insert.reset();
+        }
+    }
+}
+
+void TDBMaster::WriteLegendTable(int a, TDatabrowser& testFile) {
+    if (a == 0)
+        DBConnection.exec(
+            QStringLiteral("CREATE TABLE \"Legenda\" (\"IDKEY\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "\"FILEINDEX\" INTEGER, \"CHNNAME\" TEXT, \"LEGENDA\" TEXT)"));
+    const TDBBox& plate = testFile.Targa();
+    if (plate.ColCount() < 8)
+        return;
+    SqliteStatement insert = DBConnection.prepare(
+        QStringLiteral("INSERT INTO \"Legenda\" (\"FILEINDEX\", \"CHNNAME\", \"LEGENDA\") VALUES (?, ?, ?)"));
+    for (int r = 0; r < plate.Rowcount(); ++r) {
+        const std::string_view name = plate.cellUtf8(6, r);
+        if (name.empty())
+            continue;
+        const std::string_view legend = plate.cellUtf8(7, r);
+        insert.bindInt64(1, a);
+        insert.bindUtf8(2, name.data(), qsizetype(name.size()), false);
+        insert.bindUtf8(3, legend.data(), qsizetype(legend.size()), false);
+        insert.execute();
+        insert.reset();
+    }
+}
+
+void TDBMaster::Get_Value_Sql_FRMT(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount) {
+    const TDBBox& data = aDB.Data();
+    // Every test has as many channel values as the first test's header has channels.
+    const int n = int(FFiledChnList.size()) - 1;
+    const int width = n + 1;
+    const int cols = data.ColCount();
+    const std::vector<TvalueFormat>& kinds = data.ColumsFrmt();
+    const QChar decimalSeparator = platform::formatSettings().decimalSeparator;
+    DataArray.assign(size_t(rowCount) * size_t(width), StagedValue());
+    StagedValue* out = DataArray.data();
+
+    platform::parallelFor(size_t(rowCount), [&](size_t begin, size_t end) {
+        for (size_t rr = begin; rr < end; ++rr) {
+            const int r = firstRow + int(rr);
+            StagedValue* row = out + rr * size_t(width);
+            row[0] = integerValue(FileIndex);
+            for (int i = 0; i < n; ++i) {
+                StagedValue& v = row[i + 1];
+                if (i >= cols) {
+                    v = integerValue(0);
+                    continue;
+                }
+                const std::string_view cell = TDBBox::trimmed(data.cellUtf8(i, r));
+                switch (kinds[size_t(i)]) {
+                case VF_Numeric: {
+                    if (cell.empty()) {
+                        v = integerValue(0);
+                        break;
+                    }
+                    double value = 0;
+                    int decimals = 0;
+                    if (TDBBox::tryPlainNumber(cell, decimalSeparator, value, &decimals) && decimals <= 8 &&
+                        std::fabs(value) < 67108864.0)
+                        v = realValue(value);
+                    else
+                        v = realValue(throughFixed8(data.GetValue(i, r)));
+                    break;
+                }
+                case VF_DateTime: {
+                    if (cell.empty()) {
+                        v = integerValue(0);
+                        break;
+                    }
+                    TDateTime value = 0;
+                    if (!data.TryGetDateTime(i, r, value))
+                        value = 0;
+                    v = realValue(throughFixed8(value));
+                    break;
+                }
+                default:
+                    // Text cells of 4 GiB and more are beyond any test file; they are cut there.
+                    v.kind = StagedValue::Text;
+                    v.text = cell.data();
+                    v.length = quint32(std::min<size_t>(cell.size(), 0xFFFFFFFFu));
+                    break;
+                }
+            }
+        }
+    });
+}
+
+void TDBMaster::SaveFileToStream(QIODevice& astream) const {
+    struct Stored {
+        QString name;
+        QByteArray bytes;
+    };
+    std::vector<Stored> files;
+    for (const auto& prop : FListFile) {
+        QFile file(prop->filenameComplete());
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("Cannot open file \"%1\". %2")
+                    .arg(QDir::toNativeSeparators(prop->filenameComplete()), file.errorString())
+                    .toStdString());
+        const QByteArray raw = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error(file.errorString().toStdString());
+        // The file as a list of lines written back: every line ended by CR LF. Lines end at LF
+        // (with a CR before it); a CR elsewhere stays part of its line.
+        platform::TextEncoding encoding = platform::TextEncoding::Cp1252;
+        const QString text = platform::decodeText(QByteArrayView(raw), &encoding);
+        QString joined;
+        joined.reserve(text.size() + text.size() / 32 + 2);
+        qsizetype pos = 0;
+        while (pos < text.size()) {
+            qsizetype lf = text.indexOf(QLatin1Char('\n'), pos);
+            qsizetype end = lf < 0 ? text.size() : lf;
+            qsizetype stop = end;
+            if (lf >= 0 && stop > pos && text.at(stop - 1) == QLatin1Char('\r'))
+                --stop;
+            joined += QStringView(text).mid(pos, stop - pos);
+            joined += QStringLiteral("\r\n");
+            pos = end + 1;
+        }
+        files.push_back(
+            {QFileInfo(prop->filenameComplete()).fileName(), platform::encodeText(joined, encoding)});
+    }
+    platform::writeInt32(astream, 1);
+    platform::writeInt32(astream, qint32(files.size()));
+    for (const Stored& f : files) {
+        WriteStreamString(astream, f.name);
+        platform::writeInt64(astream, f.bytes.size());
+        platform::writeBytes(astream, f.bytes);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/script/ScriptValue.h"
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// A field reference of an expression: <DataSet."Field"> or DataSet."Field". The names are as the
+// script wrote them. `cookie` belongs to the resolver: it may store there what it found (a column
+// index, say) so that the next evaluation of the same compiled expression skips the name look-up;
+// it starts at -1 and is kept with the compiled expression.
+struct ScriptFieldRef {
+    QString dataSet;
+    QString field;
+    mutable qint64 cookie = -1;
+};
+
+// What an expression or script cannot answer itself: the fields of data sets, and names that are
+// neither declared in the script nor added to the engine (report variables, system variables such
+// as Page# and Line#). Each method returns false when it does not know the name; an unknown field
+// then is the error "Unknown field DataSet."Field"", an unknown name "Unknown identifier 'X'".
+class ScriptResolver {
+public:
+    virtual ~ScriptResolver() = default;
+    virtual bool field(const ScriptFieldRef& ref, ScriptValue& value) const {
+        Q_UNUSED(ref);
+        Q_UNUSED(value);
+        return false;
+    }
+    virtual bool variable(const QString& name, ScriptValue& value) const {
+        Q_UNUSED(name);
+        Q_UNUSED(value);
+        return false;
+    }
+};
+
+// A resolver made of two callbacks, for callers that prefer lambdas. A missing callback knows
+// nothing.
+class ScriptCallbackResolver final : public ScriptResolver {
+public:
+    using FieldFn = std::function<bool(const ScriptFieldRef&, ScriptValue&)>;
+    using VariableFn = std::function<bool(const QString&, ScriptValue&)>;
+
+    explicit ScriptCallbackResolver(FieldFn fieldFn = {}, VariableFn variableFn = {})
+        : m_field(std::move(fieldFn)), m_variable(std::move(variableFn)) {}
+    bool field(const ScriptFieldRef& ref, ScriptValue& value) const override {
+        return m_field && m_field(ref, value);
+    }
+    bool variable(const QString& name, ScriptValue& value) const override {
+        return m_variable && m_variable(name, value);
+    }
+
+private:
+    FieldFn m_field;
+    VariableFn m_variable;
+};
+
+} // namespace platform

@@ -1,0 +1,285 @@
+// Expressions: every operator, Pascal precedence, the value kinds and their conversions, literals.
+
+#include "platform/script/ScriptEngine.h"
+#include "platform/text/FormatSettings.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using platform::ScriptEngine;
+using platform::ScriptError;
+using platform::ScriptValue;
+
+namespace {
+
+struct Case {
+    const char* expression;
+    ScriptValue expected;
+};
+
+std::string show(const ScriptValue& v) {
+    QString s;
+    try {
+        s = v.toString();
+    } catch (...) {
+        s = QStringLiteral("?");
+    }
+    return (v.typeName() + QStringLiteral(":") + s).toStdString();
+}
+
+void expectCases(const std::vector<Case>& cases) {
+    ScriptEngine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        ScriptValue v;
+        try {
+            v = engine.evaluate(QString::fromUtf8(c.expression));
+        } catch (const ScriptError& e) {
+            ADD_FAILURE() << "error: " << e.what();
+            continue;
+        }
+        EXPECT_TRUE(v.identical(c.expected)) << "got " << show(v) << ", expected " << show(c.expected);
+    }
+}
+
+ScriptValue i64(qint64 v) {
+    return ScriptValue(v);
+}
+
+} // namespace
+
+TEST(ScriptExpression, ArithmeticOperators) {
+    expectCases({
+        {"7 + 3", i64(10)},
+        {"7 - 10", i64(-3)},
+        {"6 * 7", i64(42)},
+        {"7 / 2", ScriptValue(3.5)},
+        {"8 / 2", ScriptValue(4.0)}, // '/' always gives a real
+        {"7 div 2", i64(3)},
+        {"-7 div 2", i64(-3)}, // truncates toward zero
+        {"7 mod 3", i64(1)},
+        {"-7 mod 3", i64(-1)}, // sign of the dividend
+        {"1.5 + 1", ScriptValue(2.5)},
+        {"2.5 * 2", ScriptValue(5.0)},
+        {"-(3)", i64(-3)},
+        {"+4", i64(4)},
+        {"- -4", i64(4)},
+        {"9223372036854775807 + 1", ScriptValue(9223372036854775808.0)}, // overflow goes to real
+        {"$FF", i64(255)},
+        {"1e3", ScriptValue(1000.0)},
+        {"1.5E-1", ScriptValue(0.15)},
+    });
+}
+
+TEST(ScriptExpression, LogicalBitwiseAndShiftOperators) {
+    expectCases({
+        {"True and False", ScriptValue(false)},
+        {"True or False", ScriptValue(true)},
+        {"True xor True", ScriptValue(false)},
+        {"not True", ScriptValue(false)},
+        {"not False", ScriptValue(true)},
+        {"12 and 10", i64(8)},
+        {"12 or 3", i64(15)},
+        {"12 xor 10", i64(6)},
+        {"not 0", i64(-1)},
+        {"1 shl 4", i64(16)},
+        {"256 shr 4", i64(16)},
+        {"1 shl 64", i64(0)},
+    });
+}
+
+TEST(ScriptExpression, Comparisons) {
+    expectCases({
+        {"1 = 1", ScriptValue(true)},
+        {"1 <> 1", ScriptValue(false)},
+        {"1 < 2", ScriptValue(true)},
+        {"2 <= 2", ScriptValue(true)},
+        {"3 > 2", ScriptValue(true)},
+        {"2 >= 3", ScriptValue(false)},
+        {"1 = 1.0", ScriptValue(true)},
+        {"'abc' < 'abd'", ScriptValue(true)},
+        {"'abc' = 'ABC'", ScriptValue(false)}, // strings compare with case
+        {"'10' = 10", ScriptValue(true)},      // a string beside a number is read as a number
+        {"Null = Null", ScriptValue(true)},
+        {"Null = 0", ScriptValue(false)},
+        {"Null <> 0", ScriptValue(true)},
+        {"3 in [1, 3, 5]", ScriptValue(true)},
+        {"4 in [1..3, 5]", ScriptValue(false)},
+        {"'b' in ['a'..'c']", ScriptValue(true)},
+        {"False < True", ScriptValue(true)},
+    });
+}
+
+TEST(ScriptExpression, PascalPrecedence) {
+    expectCases({
+        {"2 + 3 * 4", i64(14)},
+        {"(2 + 3) * 4", i64(20)},
+        {"10 - 4 - 3", i64(3)},  // left to right
+        {"2 * 3 mod 4", i64(2)}, // same level: (2*3) mod 4
+        {"1 + 2 shl 2", i64(9)}, // shl binds like '*'
+        {"-2 * 3", i64(-6)},
+        {"not 1 = 2", ScriptValue(false)}, // not binds tighter than '=': (not 1) = 2 -> -2 = 2
+        {"(1 < 2) and (3 < 4)", ScriptValue(true)},
+        {"True or False and False", ScriptValue(true)}, // and before or
+        {"1 + 2 = 3", ScriptValue(true)},               // relational operators last
+        {"2 * 3 + 4 * 5", i64(26)},
+        {"100 div 10 div 5", i64(2)},
+    });
+}
+
+TEST(ScriptExpression, StringsAndCharacters) {
+    expectCases({
+        {"'it''s'", ScriptValue(QStringLiteral("it's"))},
+        {"'a' + 'b'", ScriptValue(QStringLiteral("ab"))},
+        {"'line'#13#10'next'", ScriptValue(QStringLiteral("line\r\nnext"))},
+        {"#65#$42", ScriptValue(QStringLiteral("AB"))},
+        {"''", ScriptValue(QString())},
+        {"'abc'[2]", ScriptValue(QStringLiteral("b"))},
+        {"'5' + 2", i64(7)}, // the dialect's variant rule: numeric text adds as a number
+        {"'2.5' * 2", ScriptValue(5.0)},
+        {"Length('hello')", i64(5)},
+        {"Copy('abcdef', 2, 3)", ScriptValue(QStringLiteral("bcd"))},
+        {"Copy('abc', 5, 1)", ScriptValue(QString())},
+        {"Copy('abcdef', 4)", ScriptValue(QStringLiteral("def"))},
+        {"Pos('cd', 'abcdef')", i64(3)},
+        {"Pos('x', 'abc')", i64(0)},
+        {"UpperCase('aBc')", ScriptValue(QStringLiteral("ABC"))},
+        {"LowerCase('aBc')", ScriptValue(QStringLiteral("abc"))},
+        {"Trim('  a b  ')", ScriptValue(QStringLiteral("a b"))},
+        {"TrimLeft('  a ')", ScriptValue(QStringLiteral("a "))},
+        {"TrimRight('  a ')", ScriptValue(QStringLiteral("  a"))},
+        {"StringReplace('a-b-c', '-', '+', [rfReplaceAll])", ScriptValue(QStringLiteral("a+b+c"))},
+        {"StringReplace('a-b-c', '-', '+', [])", ScriptValue(QStringLiteral("a+b-c"))},
+        {"StringReplace('aXbx', 'x', '_', [rfReplaceAll, rfIgnoreCase])",
+         ScriptValue(QStringLiteral("a_b_"))},
+        {"Chr(65) + Chr(66)", ScriptValue(QStringLiteral("AB"))},
+        {"Ord('A')", i64(65)},
+        {"QuotedStr('it''s')", ScriptValue(QStringLiteral("'it''s'"))},
+        {"IntToStr(-42)", ScriptValue(QStringLiteral("-42"))},
+        {"StrToInt(' 17 ')", i64(17)},
+        {"StrToIntDef('x', 5)", i64(5)},
+        {"VarToStr(Null)", ScriptValue(QString())},
+        {"IntToHex(255, 4)", ScriptValue(QStringLiteral("00FF"))},
+    });
+}
+
+TEST(ScriptExpression, MathLibrary) {
+    expectCases({
+        {"Abs(-3)", i64(3)},
+        {"Abs(-2.5)", ScriptValue(2.5)},
+        {"Round(2.5)", i64(2)}, // half to even
+        {"Round(3.5)", i64(4)},
+        {"Round(-2.5)", i64(-2)},
+        {"Trunc(-2.7)", i64(-2)},
+        {"Int(2.7)", ScriptValue(2.0)},
+        {"Frac(2.75)", ScriptValue(0.75)},
+        {"Sqrt(16)", ScriptValue(4.0)},
+        {"Sqr(5)", i64(25)},
+        {"Sqr(1.5)", ScriptValue(2.25)},
+        {"Sin(0)", ScriptValue(0.0)},
+        {"Cos(0)", ScriptValue(1.0)},
+        {"Tan(0)", ScriptValue(0.0)},
+        {"ArcTan(0)", ScriptValue(0.0)},
+        {"Exp(0)", ScriptValue(1.0)},
+        {"Ln(1)", ScriptValue(0.0)},
+        {"Power(2, 10)", ScriptValue(1024.0)},
+        {"Max(3, 7)", i64(7)},
+        {"Min(3, 7)", i64(3)},
+        {"Max(2.5, 1)", ScriptValue(2.5)},
+        {"IIF(1 > 2, 'yes', 'no')", ScriptValue(QStringLiteral("no"))},
+        {"Random(1)", i64(0)},
+        {"EncodeDate(1899, 12, 31)", ScriptValue::dateTime(1.0)},
+        {"DayOfWeek(EncodeDate(2024, 1, 7))", i64(1)}, // a Sunday
+        {"EncodeDate(2000, 1, 1) + 1 - EncodeDate(2000, 1, 1)", ScriptValue(1.0)},
+        {"Null + 1", ScriptValue::null()},
+    });
+}
+
+TEST(ScriptExpression, RandomStaysInRange) {
+    ScriptEngine engine;
+    const platform::CompiledExpression e = engine.compileExpression(QStringLiteral("Random"));
+    for (int i = 0; i < 100; ++i) {
+        const double r = e.evaluate().toDouble();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+    }
+}
+
+TEST(ScriptExpression, NowLiesBetweenDateAndTomorrow) {
+    ScriptEngine engine;
+    const double now = engine.evaluate(QStringLiteral("Now")).toDouble();
+    const double date = engine.evaluate(QStringLiteral("Date")).toDouble();
+    EXPECT_EQ(engine.evaluate(QStringLiteral("Now")).type(), ScriptValue::Type::DateTime);
+    EXPECT_GE(now, date);
+    EXPECT_LT(now, date + 1.0);
+    EXPECT_GT(date, 45000.0); // after 2023
+}
+
+TEST(ScriptExpression, ConversionErrorsAreScriptErrors) {
+    ScriptEngine engine;
+    const char* const failing[] = {
+        "1 div 0",
+        "1 mod 0",
+        "1 / 0",
+        "1.5 / 0",
+        "'abc' + 1",
+        "StrToInt('x')",
+        "StrToFloat('1x')",
+        "Sqrt(-1)",
+        "Ln(0)",
+        "Power(0, -1)",
+        "'abc'[4]",
+        "Chr(70000)",
+        "EncodeDate(2023, 2, 29)",
+        "Copy('a')",
+        "Length('a', 'b')",
+    };
+    for (const char* f : failing) {
+        SCOPED_TRACE(f);
+        EXPECT_THROW(engine.evaluate(QString::fromUtf8(f)), ScriptError);
+    }
+    try {
+        engine.evaluate(QStringLiteral("'abc' * 2"));
+        FAIL() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Could not convert variant of type (String) into type (Double)"));
+        EXPECT_EQ(e.kind(), ScriptError::Kind::Runtime);
+        EXPECT_EQ(e.line(), 1);
+        EXPECT_EQ(e.column(), 7); // the operator
+    }
+}
+
+TEST(ScriptExpression, IdentifiersIgnoreCase) {
+    ScriptEngine engine;
+    engine.setVariable(QStringLiteral("MyValue"), ScriptValue(qint64(4)));
+    EXPECT_EQ(engine.evaluate(QStringLiteral("MYVALUE * myvalue + LENGTH('ab') + length('c')")).toInt64(),
+              19);
+    EXPECT_TRUE(engine.evaluate(QStringLiteral("TRUE AND true")).toBool());
+}
+
+TEST(ScriptExpression, ValueConversionsBetweenKinds) {
+    EXPECT_EQ(ScriptValue(true).toInt64(), -1);
+    EXPECT_EQ(ScriptValue(2.5).toInt64(), 2);
+    EXPECT_EQ(ScriptValue(3.5).toInt64(), 4);
+    EXPECT_EQ(ScriptValue(QStringLiteral("12")).toInt64(), 12);
+    EXPECT_TRUE(ScriptValue(QStringLiteral("true")).toBool());
+    EXPECT_FALSE(ScriptValue(QStringLiteral("0")).toBool());
+    EXPECT_EQ(ScriptValue::null().toString(), QString());
+    EXPECT_EQ(ScriptValue(qint64(3)).convertedTo(QStringLiteral("String")).stringValue(),
+              QStringLiteral("3"));
+    EXPECT_EQ(ScriptValue(qint64(-1)).convertedTo(QStringLiteral("Cardinal")).toInt64(), 4294967295LL);
+    EXPECT_EQ(ScriptValue(qint64(65537)).convertedTo(QStringLiteral("Word")).toInt64(), 1);
+    EXPECT_EQ(ScriptValue(2.5).convertedTo(QStringLiteral("Integer")).toInt64(), 2);
+    EXPECT_EQ(ScriptValue(qint64(1)).convertedTo(QStringLiteral("Boolean")).type(),
+              ScriptValue::Type::Boolean);
+    EXPECT_THROW(ScriptValue(QStringLiteral("x")).toDouble(), ScriptError);
+    // QVariant round trips
+    EXPECT_TRUE(ScriptValue::fromVariant(QVariant(7)).identical(ScriptValue(qint64(7))));
+    EXPECT_TRUE(ScriptValue::fromVariant(QVariant()).isNull());
+    EXPECT_TRUE(ScriptValue::fromVariant(QVariant(QStringList{"a", "b"}))
+                    .identical(ScriptValue(QStringLiteral("a\r\nb\r\n"))));
+    EXPECT_EQ(ScriptValue::fromVariant(QVariant(QDate(1899, 12, 31))).toDouble(), 1.0);
+    EXPECT_EQ(ScriptValue::dateTime(1.5).toVariant().toDateTime(),
+              QDateTime(QDate(1899, 12, 31), QTime(12, 0)));
+}

@@ -1,0 +1,388 @@
+#include "Fixtures.h"
+
+#include "documents/TDBMaster.h"
+#include "platform/sqlite/SqliteConnection.h"
+#include "platform/stream/LittleEndian.h"
+#include "platform/stream/StreamString.h"
+#include "platform/text/Conversions.h"
+#include "platform/text/FormatSettings.h"
+#include "support/TestUi.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::FormatSettings;
+using platform::ScopedFormatSettings;
+using platform::SqliteConnection;
+using platform::SqliteStatement;
+
+namespace {
+
+class TDBMasterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        dbPath = dir.filePath(QStringLiteral("A0Z.DB"));
+        ASSERT_TRUE(dbm.CreateDB(dbPath));
+        QString err;
+        ASSERT_TRUE(dbm.Init(dbPath, err)) << qPrintable(err);
+    }
+
+    QString file(const QString& name, const QStringList& lines,
+                 platform::TextEncoding encoding = platform::TextEncoding::Cp1252) {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(fixtures::writeLines(path, lines, encoding));
+        return path;
+    }
+
+    // Every row of the query, each value with its SQLite type: "real:1.5", "integer:0", "text:abc".
+    QStringList typed(const QString& sql) {
+        SqliteStatement st = connection.prepare(sql);
+        QStringList out;
+        while (st.step()) {
+            QStringList row;
+            for (int c = 0; c < st.columnCount(); ++c) {
+                switch (st.columnType(c)) {
+                case platform::SqliteType::Integer:
+                    row << QStringLiteral("integer:%1").arg(st.columnInt64(c));
+                    break;
+                case platform::SqliteType::Float:
+                    row << QStringLiteral("real:") + platform::FloatToStrC(st.columnDouble(c));
+                    break;
+                case platform::SqliteType::Text:
+                    row << QStringLiteral("text:") + st.columnText(c);
+                    break;
+                case platform::SqliteType::Null:
+                    row << QStringLiteral("null");
+                    break;
+                case platform::SqliteType::Blob:
+                    row << QStringLiteral("blob");
+                    break;
+                }
+            }
+            out << row.join(QStringLiteral(" | "));
+        }
+        return out;
+    }
+
+    QStringList columnsOf(const QString& table) {
+        QStringList out;
+        SqliteStatement st = connection.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        while (st.step())
+            out << st.columnText(1) + QLatin1Char(' ') + st.columnText(2);
+        return out;
+    }
+
+    qint64 count(const QString& table) {
+        SqliteStatement st = connection.prepare(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+        st.step();
+        return st.columnInt64(0);
+    }
+
+    QTemporaryDir dir;
+    QString dbPath;
+    SqliteConnection connection;
+    TDBMaster dbm{connection};
+    testui::RecordingSink sink;
+};
+
+// A test in Windows-1252 with accented labels and channel names, decimal commas, a date-time
+// channel, a text channel, legends, quotes and apostrophes.
+QStringList firstTest() {
+    return {
+        "5",
+        "Prova:\tTrazione \"A\"\tOperatore:\tD'Amico\tData:\t21/12/2026\tForza\tLa forza \"vera\"",
+        "Qualit\u00e0:\tOttima\tProva:\tbis\t\t\tCorsa\tl'allungamento",
+        "Temperatura:\t21,5\t\t\t\t\t\t",
+        "#\tForza\tCorsa\tOra\tEsito\tMat\u00e9riau",
+        "#\tN\tmm\t\t\t",
+        "-----",
+        "0\t1,5\t\t10:30:00\tnan\tacciaio",
+        "1\t2,25\t3\t10:30:01\tl'\"ok\"\tACCIAIO",
+        "2\t\tx\tnone\t\t",
+    };
+}
+
+TEST_F(TDBMasterTest, FirstTestMakesTheTables) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("Prova \u00e0.txt"), firstTest())));
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join('\n'));
+    ASSERT_EQ(dbm.Count(), 1);
+    EXPECT_EQ(dbm.TabellaTarga(), QStringLiteral("Info"));
+    EXPECT_EQ(dbm.TabellaDati(), QStringLiteral("Data"));
+    EXPECT_EQ(connection.tableNames(), (QStringList{"Data", "Info", "Legenda"}));
+
+    EXPECT_EQ(columnsOf(QStringLiteral("Info")),
+              (QStringList{"IDKEY INTEGER", "File_Name TEXT", "File_Index TEXT", "TAR_1_0 TEXT",
+                           "TAR_1_1 TEXT", "TAR_1_2 TEXT", "TAR_3_0 TEXT", "TAR_3_1 TEXT", "TAR_5_0 TEXT"}));
+    EXPECT_EQ(
+        typed(QStringLiteral("SELECT * FROM \"Info\"")),
+        QStringList{"integer:1 | text:Prova \u00e0 | text:0 | text:Trazione A | text:Ottima | text:21,5 | "
+                    "text:D'Amico | text:bis | text:21/12/2026"});
+    const TFileProp* prop = dbm.GetTestFile(0);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(dbm.GetTestFile(1), nullptr);
+    EXPECT_EQ(dbm.GetTestFile(-1), nullptr);
+    EXPECT_EQ(prop->filename(), QStringLiteral("Prova \u00e0"));
+    EXPECT_EQ(prop->TargaColsCount(), 8);
+    // The second "Prova:" label is made unique.
+    EXPECT_EQ(prop->TargaList(),
+              (QStringList{"File_Name=TAR_File_Name", "File_Index=TAR_File_Index",
+                           "TAR_1_0=Prova:", "TAR_1_1=Qualit\u00e0:", "TAR_1_2=Temperatura:",
+                           "TAR_3_0=Operatore:", "TAR_3_1=Prova:_1", "TAR_5_0=Data:"}));
+    EXPECT_EQ(dbm.FiledTargaList(), (QStringList{"File_Name", "File_Index", "TAR_1_0", "TAR_1_1", "TAR_1_2",
+                                                 "TAR_3_0", "TAR_3_1", "TAR_5_0"}));
+
+    // Legends are stored as they stand, quotes included.
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"FILEINDEX\", \"CHNNAME\", \"LEGENDA\" FROM \"Legenda\" ORDER BY "
+                                   "\"IDKEY\"")),
+              (QStringList{"integer:0 | text:Forza | text:La forza \"vera\"",
+                           "integer:0 | text:Corsa | text:l'allungamento"}));
+
+    // Kinds from the first data row: numeric, numeric (empty), date-time, text, text.
+    EXPECT_EQ(columnsOf(QStringLiteral("Data")),
+              (QStringList{"IDKEY INTEGER", "CHN_0 INTEGER", "CHN_1 REAL", "CHN_2 REAL", "CHN_3 REAL",
+                           "CHN_4 TEXT", "CHN_5 TEXT"}));
+    EXPECT_EQ(prop->CHNList(), (QStringList{"CHN_0=File_Index", "CHN_1=Forza [N]", "CHN_2=Corsa [mm]",
+                                            "CHN_3=Ora []", "CHN_4=Esito []", "CHN_5=Mat\u00e9riau []"}));
+    const QString t1 = platform::FormatFixedC(EncodeTime(10, 30, 0, 0), 8);
+    const QString t2 = platform::FormatFixedC(EncodeTime(10, 30, 1, 0), 8);
+    EXPECT_EQ(
+        typed(QStringLiteral("SELECT * FROM \"Data\" ORDER BY \"IDKEY\"")),
+        (QStringList{
+            QStringLiteral("integer:1 | integer:0 | real:1.5 | real:0 | real:%1 | text:nan | text:acciaio")
+                .arg(platform::FloatToStrC(t1.toDouble())),
+            QStringLiteral(
+                "integer:2 | integer:0 | real:2.25 | real:3 | real:%1 | text:l'\"ok\" | text:ACCIAIO")
+                .arg(platform::FloatToStrC(t2.toDouble())),
+            // An empty numeric cell is 0, a word in a numeric column 0, a date that does not
+            // convert 0, an empty text the empty text.
+            QStringLiteral("integer:3 | integer:0 | real:0 | real:0 | real:0 | text: | text:"),
+        }));
+    EXPECT_EQ(prop->ListTipi(), (QStringList{"1,5", "2,25", ""}));
+    EXPECT_EQ(dbm.FiledChnList(), (QStringList{"CHN_0", "CHN_1", "CHN_2", "CHN_3", "CHN_4", "CHN_5"}));
+}
+
+TEST_F(TDBMasterTest, LaterTestsMapOntoTheFirstTestsColumns) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("a/T.txt"), firstTest())));
+    // Fewer plate fields, fewer channels, more data cells than channels.
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("b/T.txt"),
+                                  {"3", "Solo:\tuno", "#\tF", "#\tkN", "-", "0\t7,5\textra\t9", "1\tabc"})));
+    // More plate fields and channels than the first test.
+    QStringList more{"6",
+                     "P1:\t1\tP2:\t2\tP3:\t3",
+                     "P4:\t4\tP5:\t5\tP6:\t6",
+                     "P7:\t7",
+                     "Note:\tn",
+                     "#\tA\tB\tC\tD\tE\tF\tG",
+                     "#\t\t\t\t\t\t\t",
+                     "-",
+                     "0\t1\t2\t3\t4\t5\t6\t7"};
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("t.TXT"), more)));
+    ASSERT_EQ(dbm.Count(), 3);
+    EXPECT_EQ(dbm.GetTestFile(1)->filename(), QStringLiteral("T_1"));
+    EXPECT_EQ(dbm.GetTestFile(2)->filename(), QStringLiteral("t_2")); // names compare without regard to case
+    EXPECT_EQ(dbm.FindTestFile(QStringLiteral("t_1")), 1);
+    EXPECT_EQ(dbm.FindTestFile(QStringLiteral("nothing")), -1);
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join('\n'));
+
+    EXPECT_EQ(
+        typed(QStringLiteral("SELECT * FROM \"Info\" WHERE \"File_Index\" <> '0' ORDER BY \"IDKEY\"")),
+        (QStringList{
+            "integer:2 | text:T_1 | text:1 | text:uno | text:--- | text:--- | text:--- | text:--- | "
+            "text:---",
+            "integer:3 | text:t_2 | text:2 | text:1 | text:4 | text:7 | text:n\r\n | text:2 | text:5"}));
+    // Channel values by position: a missing channel is 0 (kept as text in a text column), extra
+    // cells are dropped; a later test's own kinds decide how its cells are read.
+    EXPECT_EQ(typed(QStringLiteral("SELECT * FROM \"Data\" WHERE \"CHN_0\" > 0 ORDER BY \"IDKEY\"")),
+              (QStringList{"integer:4 | integer:1 | real:7.5 | text:extra | real:9 | text:0 | text:0",
+                           "integer:5 | integer:1 | real:0 | text: | real:0 | text:0 | text:0",
+                           "integer:6 | integer:2 | real:1 | real:2 | real:3 | text:4.0 | text:5.0"}));
+    EXPECT_EQ(dbm.GetTestFile(2)->CHNList().size(), 8);
+    EXPECT_EQ(count(QStringLiteral("Legenda")), 2);
+}
+
+TEST_F(TDBMasterTest, DuplicateLabelsNotesAndChannels) {
+    ASSERT_TRUE(
+        dbm.OpenFile(file(QStringLiteral("dup.txt"),
+                          {"8", "X\t1\tx\t2", "X\t3\t \tvuoto", "Note:\tprima riga\tNote:\tbis", " A \t B ",
+                           "C\t", "\t\tD\t4", "#\tF\tf\tF", "#\tN\tn\tN", "-", "0\t1\t2\t3"})));
+    const TFileProp* prop = dbm.GetTestFile(0);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->TargaList().mid(2),
+              (QStringList{"TAR_1_0=X", "TAR_1_1=X_1", "TAR_1_2=Note:", "TAR_1_3=A", "TAR_1_4=C",
+                           "TAR_3_0=x_1_1", "TAR_3_2=Note:_1", "TAR_3_5=D"}));
+    // The note gathers every later row of its columns, trimmed and joined, each line ended by CR LF.
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"TAR_1_2\", \"TAR_3_2\", \"TAR_1_3\" FROM \"Info\"")),
+              QStringList{"text:prima riga\r\nAB\r\nC\r\n\r\n | text:bis | text: B "});
+    // Two channels of one name and unit: the second gets "_1"; case does not matter.
+    EXPECT_EQ(prop->CHNList().mid(1), (QStringList{"CHN_1=F [N]", "CHN_2=f [n]_1", "CHN_3=F [N]_2"}));
+}
+
+TEST_F(TDBMasterTest, ValuesThroughEightDecimals) {
+    ScopedFormatSettings english(FormatSettings::english());
+    ASSERT_TRUE(
+        dbm.OpenFile(file(QStringLiteral("n.txt"), {"2", "#\tA", "#\tu", "-", "0\t0.1", "1\t0.123456789",
+                                                    "2\t-1234567890123.987654321", "3\t1e-9", "4\t1,5",
+                                                    "5\t12345678901234567890", "6\t 7 ", "7\t1.5e3"})));
+    // Each value is the number SQLite reads from its eight-decimal text.
+    SqliteStatement st = connection.prepare(QStringLiteral(
+        "SELECT count(*) FROM \"Data\" d JOIN (SELECT 1 k, 0.10000000 v UNION ALL SELECT 2, 0.12345679 UNION "
+        "ALL "
+        "SELECT 3, -1234567890123.98767090 UNION ALL SELECT 4, 0.00000000 UNION ALL SELECT 5, 1.50000000 "
+        "UNION "
+        "ALL SELECT 6, 12345678901234567168.00000000 UNION ALL SELECT 7, 7.00000000 UNION ALL SELECT 8, "
+        "1500.00000000) e ON d.\"IDKEY\" = e.k WHERE d.\"CHN_1\" = e.v AND typeof(d.\"CHN_1\") = 'real'"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnInt64(0), 8) << qPrintable(
+        typed(QStringLiteral("SELECT \"CHN_1\" FROM \"Data\"")).join(' '));
+}
+
+TEST_F(TDBMasterTest, TestsWithoutDataRowsOrLegends) {
+    // A first test without data rows: text channels, its Info and legend rows, no Data rows.
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("empty.txt"),
+                                  {"3", "Prova:\tvuota\t\t\t\t\tF\tlegenda", "#\tF\tG", "#\tN\tM", "-"})));
+    EXPECT_EQ(columnsOf(QStringLiteral("Data")),
+              (QStringList{"IDKEY INTEGER", "CHN_0 INTEGER", "CHN_1 TEXT", "CHN_2 TEXT"}));
+    EXPECT_EQ(count(QStringLiteral("Data")), 0);
+    EXPECT_EQ(count(QStringLiteral("Info")), 1);
+    EXPECT_EQ(count(QStringLiteral("Legenda")), 1);
+    EXPECT_TRUE(dbm.GetTestFile(0)->ListTipi().isEmpty());
+    // A plate of six columns has no legends.
+    ASSERT_TRUE(dbm.OpenFile(
+        file(QStringLiteral("six.txt"), {"3", "a\t1\tb\t2\tc\t3", "#\tF", "#\tN", "-", "0\t5"})));
+    EXPECT_EQ(count(QStringLiteral("Legenda")), 1);
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"CHN_1\", \"CHN_2\" FROM \"Data\"")),
+              QStringList{"text:5.0 | text:0"});
+}
+
+TEST_F(TDBMasterTest, SixColumnFirstTestStillMakesTheLegendTable) {
+    ASSERT_TRUE(dbm.OpenFile(
+        file(QStringLiteral("six.txt"), {"3", "a\t1\tb\t2\tc\t3", "#\tF", "#\tN", "-", "0\t5"})));
+    EXPECT_TRUE(connection.tableNames().contains(QStringLiteral("Legenda")));
+    EXPECT_EQ(count(QStringLiteral("Legenda")), 0);
+}
+
+TEST_F(TDBMasterTest, FilesThatDoNotLoad) {
+    EXPECT_FALSE(dbm.OpenFile(dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_FALSE(dbm.OpenFile(file(QStringLiteral("bad.txt"), {"x", "y"})));
+    EXPECT_EQ(dbm.Count(), 0);
+    EXPECT_TRUE(connection.tableNames().isEmpty());
+    EXPECT_TRUE(sink.messages.isEmpty());
+
+    // A closed connection stages nothing and says so by the result.
+    const QString ok = file(QStringLiteral("ok.txt"), {"2", "#\tF", "#\tN", "-", "0\t1"});
+    connection.close();
+    EXPECT_FALSE(dbm.OpenFile(ok));
+    EXPECT_EQ(dbm.Count(), 0);
+}
+
+TEST_F(TDBMasterTest, FailedStatementsRollTheTestBack) {
+    const QString one =
+        file(QStringLiteral("one.txt"), {"3", "P:\t1\t\t\t\t\tF\tl", "#\tF", "#\tN", "-", "0\t1", "1\t2"});
+    ASSERT_TRUE(dbm.OpenFile(one));
+    // Something else broke the data table: the second test fails on its data rows.
+    connection.exec(QStringLiteral("DROP TABLE \"Data\""));
+    EXPECT_FALSE(dbm.OpenFile(one));
+    EXPECT_EQ(sink.messages, QStringList{"Exception raised with messageno such table: Data"});
+    EXPECT_EQ(dbm.Count(), 1);
+    EXPECT_EQ(count(QStringLiteral("Info")), 1);    // its Info row went with it
+    EXPECT_EQ(count(QStringLiteral("Legenda")), 1); // and its legend rows
+    EXPECT_FALSE(connection.inTransaction());
+
+    // A first test that fails leaves no tables and no column lists behind.
+    SqliteConnection readOnly;
+    TDBMaster other(readOnly);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.DB"));
+    QString err;
+    ASSERT_TRUE(other.CreateDB(fresh));
+    ASSERT_TRUE(other.Init(fresh, err));
+    readOnly.open(fresh, SqliteConnection::ReadOnly);
+    sink.messages.clear();
+    EXPECT_FALSE(other.OpenFile(one));
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(
+        sink.messages.first().startsWith(QStringLiteral("Exception raised with messageattempt to write")))
+        << qPrintable(sink.messages.first());
+    EXPECT_EQ(other.Count(), 0);
+    EXPECT_TRUE(other.FiledTargaList().isEmpty());
+    EXPECT_TRUE(other.FiledChnList().isEmpty());
+}
+
+TEST(TDBMasterInit, ErrorsOfCreateAndOpen) {
+    QTemporaryDir dir;
+    SqliteConnection connection;
+    TDBMaster dbm(connection);
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/x.DB"));
+    EXPECT_FALSE(dbm.CreateDB(nowhere));
+    QString err;
+    EXPECT_FALSE(dbm.Init(nowhere, err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_FALSE(connection.isOpen());
+
+    const QString notADb = dir.filePath(QStringLiteral("text.DB"));
+    ASSERT_TRUE(fixtures::writeBytes(notADb, QByteArray(4096, 'x')));
+    err.clear();
+    EXPECT_FALSE(dbm.Init(notADb, err));
+    EXPECT_EQ(err, QStringLiteral("file is not a database"));
+
+    const QString good = dir.filePath(QStringLiteral("good.DB"));
+    EXPECT_TRUE(dbm.CreateDB(good));
+    EXPECT_TRUE(QFileInfo::exists(good));
+    EXPECT_TRUE(dbm.Init(good, err));
+    EXPECT_EQ(dbm.MainDB(), good);
+    EXPECT_TRUE(connection.isOpen());
+}
+
+TEST_F(TDBMasterTest, TestFilesIntoAStream) {
+    QBuffer none;
+    none.open(QIODevice::WriteOnly);
+    dbm.SaveFileToStream(none);
+    EXPECT_EQ(none.data(), QByteArray("\x01\0\0\0\0\0\0\0", 8));
+
+    const QString a = dir.filePath(QStringLiteral("sub/A.txt"));
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    // LF line ends, a lone CR inside a cell, Windows-1252 bytes.
+    ASSERT_TRUE(fixtures::writeBytes(a, QByteArray("2\n#\tF\xe9\n#\tN\n-\n0\t1\rx\n")));
+    const QString b =
+        file(QStringLiteral("A.TXT"), {"2", "#\t\u00e9", "#\tN", "-"}, platform::TextEncoding::Utf8Bom);
+    ASSERT_TRUE(dbm.OpenFile(a));
+    ASSERT_TRUE(dbm.OpenFile(b));
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    dbm.SaveFileToStream(out);
+    out.seek(0);
+    EXPECT_EQ(platform::readInt32(out), 1);
+    ASSERT_EQ(platform::readInt32(out), 2);
+    EXPECT_EQ(ReadStreamString(out), QStringLiteral("A.txt"));
+    qint64 size = platform::readInt64(out);
+    EXPECT_EQ(platform::readBytes(out, size), QByteArray("2\r\n#\tF\xe9\r\n#\tN\r\n-\r\n0\t1\rx\r\n"));
+    EXPECT_EQ(ReadStreamString(out), QStringLiteral("A.TXT"));
+    size = platform::readInt64(out);
+    EXPECT_EQ(platform::readBytes(out, size), QByteArray("\xEF\xBB\xBF"
+                                                         "2\r\n#\t\xC3\xA9\r\n#\tN\r\n-\r\n"));
+    EXPECT_TRUE(out.atEnd());
+
+    // A file that went away: the call fails and writes nothing.
+    ASSERT_TRUE(QFile::remove(b));
+    QBuffer failed;
+    failed.open(QIODevice::WriteOnly);
+    EXPECT_THROW(dbm.SaveFileToStream(failed), std::runtime_error);
+    EXPECT_TRUE(failed.data().isEmpty());
+}
+
+TEST_F(TDBMasterTest, ClearForgetsTheTests) {
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("c.txt"), {"2", "#\tF", "#\tN", "-", "0\t1"})));
+    dbm.Clear();
+    EXPECT_EQ(dbm.Count(), 0);
+    EXPECT_TRUE(dbm.FiledChnList().isEmpty());
+    QString err;
+    ASSERT_TRUE(dbm.Init(dbPath, err));
+    EXPECT_EQ(count(QStringLiteral("Data")), 1); // the tables stay in the file
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "Fixtures.h"
+
+#include "documents/TDatabrowser.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::TextEncoding;
+
+namespace {
+
+QStringList rowOf(const TDBBox& box, int row) {
+    QStringList cells;
+    for (int c = 0; c < box.ColCount(); ++c)
+        cells << box.GetCell(c, row);
+    return cells;
+}
+
+QList<QStringList> rowsOf(const TDBBox& box) {
+    QList<QStringList> rows;
+    for (int r = 0; r < box.Rowcount(); ++r)
+        rows << rowOf(box, r);
+    return rows;
+}
+
+class TDatabrowserTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(TDatabrowserTest, ReadsTheThreeBlocks) {
+    // Line 1 names line 5 as the first header line; line 7 is ignored whatever it holds.
+    const QString file = path(QStringLiteral("a.txt"));
+    ASSERT_TRUE(fixtures::writeLines(file, {
+                                               "5\tignored\tcells",
+                                               "Prova:\tT1\tData:\t21/12/2026",
+                                               "",
+                                               "Operatore:\tM. Ros\xc3\xa0\t\t\t\t\tF\tForza",
+                                               "#\tF\tCorsa",
+                                               "-\tN\tmm",
+                                               "this line is ignored\t1\t2",
+                                               "0\t1,5\t2",
+                                               "",
+                                               "1\t2,5\t3\t\t",
+                                               "2\t3,5",
+                                           }));
+    TDatabrowser test(file);
+    EXPECT_EQ(test.Data_row, 5u);
+    EXPECT_EQ(test.Encoding(), TextEncoding::Cp1252);
+    EXPECT_EQ(rowsOf(test.Targa()),
+              (QList<QStringList>{{"Prova:", "T1", "Data:", "21/12/2026", "", "", "", ""},
+                                  {"Operatore:", "M. Ros\xc3\xa0", "", "", "", "", "F", "Forza"}}));
+    EXPECT_EQ(rowsOf(test.Header()), (QList<QStringList>{{"F", "Corsa"}, {"N", "mm"}}));
+    EXPECT_EQ(rowsOf(test.Data()), (QList<QStringList>{{"1,5", "2", ""}, {"2,5", "3", ""}, {"3,5", "", ""}}));
+    QStringList channels{"old"};
+    test.GetChnList(channels);
+    EXPECT_EQ(channels, (QStringList{"F[N]", "Corsa[mm]"}));
+}
+
+TEST_F(TDatabrowserTest, ShortOrBrokenFiles) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool loads;
+        int plateRows, headerRows, dataRows;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), false, 0, 0, 0},
+        {"no number", QByteArray("abc\r\nx\r\n"), false, 0, 0, 0},
+        {"zero", QByteArray("0\r\nx\r\ny\r\n"), false, 0, 0, 0},
+        {"one", QByteArray("1\r\nx\r\ny\r\n"), false, 0, 0, 0},
+        {"negative", QByteArray("-3\r\nx\r\n"), false, 0, 0, 0},
+        {"huge", QByteArray("4000000000\r\nx\r\n"), true, 1, 0, 0},
+        {"beyond 32 bits", QByteArray("5000000000\r\nx\r\n"), false, 0, 0, 0},
+        {"two", QByteArray("2\r\nname\r\nunit\r\n---\r\nd\t1\r\n"), true, 0, 2, 1},
+        {"one header line", QByteArray("3\r\nplate\r\n\tname\r\n"), true, 1, 1, 0},
+        {"no line end", QByteArray("2\r\n#\tn\r\n#\tu\r\n-\r\n0\t7"), true, 0, 2, 1},
+        {"LF only", QByteArray("2\n#\tn\n#\tu\n-\n0\t7\n1\t8\n"), true, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(fixtures::writeBytes(file, c.bytes));
+        TDatabrowser test;
+        EXPECT_EQ(test.LoadFile(file), c.loads) << c.name;
+        EXPECT_EQ(test.Targa().Rowcount(), c.plateRows) << c.name;
+        EXPECT_EQ(test.Header().Rowcount(), c.headerRows) << c.name;
+        EXPECT_EQ(test.Data().Rowcount(), c.dataRows) << c.name;
+    }
+    TDatabrowser missing;
+    EXPECT_FALSE(missing.LoadFile(path(QStringLiteral("missing.txt"))));
+    TDatabrowser oneHeader(path(QStringLiteral("one header line")));
+    QStringList list;
+    EXPECT_THROW(oneHeader.GetChnList(list), TDBBoxError);
+
+    // Data rows too short for the leading column to be dropped fail the load, as the header's do.
+    const QString narrow = path(QStringLiteral("narrow"));
+    ASSERT_TRUE(fixtures::writeBytes(narrow, QByteArray("2\r\n#\tn\r\n#\tu\r\n-\r\n0\t7\r\n")));
+    TDatabrowser jump;
+    jump.SetJumpColumns(3);
+    EXPECT_FALSE(jump.LoadFile(narrow));
+}
+
+TEST_F(TDatabrowserTest, WrittenFileReadsBackWithoutTheLeadingColumn) {
+    TDatabrowser test;
+    test.ADD_ELEMENTS(test.Targa(), QStringLiteral("Prova:\t\u00c8 \"vera\" l'ultima\tN\u00b0:\t3"), false);
+    test.ADD_ELEMENTS(test.Targa(), QStringLiteral("Note:\tcon \u20ac"), false);
+    test.ADD_ELEMENTS(test.Header(), QStringLiteral("#\tForza\tCorsa"), false);
+    test.ADD_ELEMENTS(test.Header(), QStringLiteral("#\tN\tmm"), false);
+    test.ADD_ELEMENTS(test.Data(), QStringLiteral("0\t1,5\t2"), false);
+    test.ADD_ELEMENTS(test.Data(), QStringLiteral("1\t2,5\t3"), false);
+    const QString file = path(QStringLiteral("out.txt"));
+    ASSERT_TRUE(test.Savetofile(file));
+    const QByteArray bytes = fixtures::readBytes(file);
+    EXPECT_EQ(bytes, QByteArray("5\r\n"
+                                "Prova:\t\xc8 \"vera\" l'ultima\tN\xb0:\t3\t\r\n"
+                                "Note:\tcon \x80\t\t\t\r\n"
+                                "\r\n"
+                                "#\tForza\tCorsa\t\r\n"
+                                "#\tN\tmm\t\r\n"
+                                "\r\n"
+                                "0\t1,5\t2\t\r\n"
+                                "1\t2,5\t3\t\r\n"));
+    TDatabrowser back(file);
+    EXPECT_EQ(rowsOf(back.Targa()), rowsOf(test.Targa()));
+    EXPECT_EQ(rowsOf(back.Header()), (QList<QStringList>{{"Forza", "Corsa"}, {"N", "mm"}}));
+    EXPECT_EQ(rowsOf(back.Data()), (QList<QStringList>{{"1,5", "2"}, {"2,5", "3"}}));
+
+    // Without data rows: line 1, the plate, an empty line, the header, an empty line.
+    TDatabrowser noData;
+    noData.ADD_ELEMENTS(noData.Header(), QStringLiteral("#\tF"), false);
+    const QString file2 = path(QStringLiteral("nodata.txt"));
+    ASSERT_TRUE(noData.Savetofile(file2));
+    EXPECT_EQ(fixtures::readBytes(file2), QByteArray("3\r\n\r\n#\tF\t\r\n\r\n"));
+}
+
+TEST_F(TDatabrowserTest, ByteOrderMarksAreKept) {
+    for (TextEncoding encoding :
+         {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
+        const QString file = path(QStringLiteral("bom.txt"));
+        ASSERT_TRUE(fixtures::writeLines(
+            file, {"3", "Prova:\t\u00e8 \u0444\u20ac", "#\tCanale \u00e9", "#\t\u00b5m", "-", "0\t1"},
+            encoding));
+        TDatabrowser test(file);
+        EXPECT_EQ(test.Encoding(), encoding);
+        EXPECT_EQ(rowOf(test.Targa(), 0), (QStringList{"Prova:", "\u00e8 \u0444\u20ac"}));
+        EXPECT_EQ(rowOf(test.Header(), 0), QStringList{"Canale \u00e9"});
+        EXPECT_EQ(rowOf(test.Data(), 0), QStringList{"1"});
+        const QString out = path(QStringLiteral("bom-out.txt"));
+        ASSERT_TRUE(test.Savetofile(out));
+        const QByteArray bytes = fixtures::readBytes(out);
+        platform::TextEncoding found = TextEncoding::Cp1252;
+        const QString text = platform::decodeText(bytes, &found);
+        EXPECT_EQ(found, encoding);
+        // The writer puts back no leading column.
+        EXPECT_EQ(text, QStringLiteral(
+                            "4\r\nProva:\t\u00e8 \u0444\u20ac\t\r\n\r\nCanale \u00e9\t\r\n\u00b5m\t\r\n\r\n"
+                            "1\t\r\n"))
+            << qPrintable(text);
+    }
+}
+
+TEST_F(TDatabrowserTest, FailedWriteLeavesTheOldFile) {
+    TDatabrowser test;
+    test.ADD_ELEMENTS(test.Header(), QStringLiteral("#\tF"), false);
+    // The target is a folder: nothing can be written there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_FALSE(test.Savetofile(path(QStringLiteral("folder"))));
+    EXPECT_FALSE(test.Savetofile(path(QStringLiteral("no/such/folder/x.txt"))));
+
+    const QString file = path(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(fixtures::writeBytes(file, QByteArray("old contents")));
+    ASSERT_TRUE(test.Savetofile(file));
+    EXPECT_EQ(fixtures::readBytes(file), QByteArray("3\r\n\r\n#\tF\t\r\n\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+}
+
+} // namespace
