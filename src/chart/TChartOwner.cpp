@@ -67,12 +67,28 @@ void TChartOwner::DrawAxes(platform::Canvas& CV) {
         if (a->SubDivAxe != -1 && !Axeslist.FindAsse(a->SubDivAxe))
             a->SubDivAxe = -1;
     }
+    // How many axes an axis waits for through its link and conversion ties (cycles capped), so
+    // that an axis is drawn after the axes whose ticks or limits it reads.
+    const int count = Axeslist.Count();
+    auto depth = [&](const TPXAxe* a) {
+        int d = 0;
+        for (const TPXAxe* t = Axeslist.FindAsse(a->SubDivAxe); t && t != a && d <= count;
+             t = Axeslist.FindAsse(t->SubDivAxe))
+            ++d;
+        const TPXAxe* c = Axeslist.FindAsse(a->ConvAxe_Rif);
+        return std::min(d, count + 1) + ((c && c != a) ? 1 : 0);
+    };
     for (const bool vertical : {false, true}) {
         for (const bool linked : {false, true}) {
-            for (int i = 0; i < Axeslist.Count(); ++i) {
+            QList<TPXAxe*> group;
+            for (int i = 0; i < count; ++i) {
                 TPXAxe* a = Axeslist.GetAxes(i);
-                if (a->isVertical() != vertical || (a->SubDivAxe != -1) != linked)
-                    continue;
+                if (a->isVertical() == vertical && (a->SubDivAxe != -1) == linked)
+                    group.append(a);
+            }
+            std::stable_sort(group.begin(), group.end(),
+                             [&](const TPXAxe* l, const TPXAxe* r) { return depth(l) < depth(r); });
+            for (TPXAxe* a : group) {
                 a->Init_Axe(CV, DrawRect);
                 ScaleAxe(*a);
                 a->Draw_Axe(CV);

@@ -51,7 +51,8 @@ public:
     virtual QObject* FindReportDataSet(const QString& name) const;
     virtual QObject* FindReportDataBand(const QString& name) const;
 
-    // Axes in drawing order (horizontal first; within each direction unlinked before linked),
+    // Axes in drawing order (horizontal first; within each direction unlinked before linked, and
+    // an axis after those it is linked to or converts),
     // each placed in DrawRect, scaled and drawn; then every sub-grid, then every main grid; then
     // the series in list order.
     void DrawAxes(platform::Canvas& CV);

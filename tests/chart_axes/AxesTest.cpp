@@ -555,3 +555,23 @@ TEST_P(AxesDrawing, LinesTicksLabelsTitlesAndGrids) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, AxesDrawing, ::testing::Values(1.0, 2.0));
+
+TEST(Axes, DrawingOrderFollowsTies) {
+    TChartOwner chart;
+    // Collection order puts each tied axis before the axis it reads.
+    TPXAxe* fahrenheit = placed(chart, AK_Right, 32, 212, 20);
+    TPXAxe* second = placed(chart, AK_Right, 0, 1, 0.5);
+    TPXAxe* first = placed(chart, AK_Right, 0, 1, 0.5);
+    TPXAxe* base = placed(chart, AK_Left, 0, 100, 10);
+    fahrenheit->ConvAxe_Rif = base->IDAsse;
+    fahrenheit->RangeConvExp = "X*1.8+32";
+    second->SubDivAxe = first->IDAsse;
+    first->SubDivAxe = base->IDAsse;
+    Render r(chart);
+    draw(chart, r);
+    EXPECT_EQ(first->RelativeAxe, base);
+    EXPECT_EQ(second->RelativeAxe, first);
+    EXPECT_EQ(second->TickCnt, base->TickCnt);
+    EXPECT_EQ(second->SubtickCnt, base->SubtickCnt);
+    EXPECT_NEAR(fahrenheit->Val2Pix(122), base->Val2Pix(50), 1);
+}
