@@ -1,6 +1,8 @@
 #include "app/Registration.h"
 
 #include "app/SessionLog.h"
+#include "import/ImportRegistration.h"
+#include "reports/TVnkFunctions.h"
 #include "platform/i18n/Translation.h"
 
 namespace {
@@ -20,11 +22,12 @@ void RunRegistrations() {
     // 2. Chart library: its component editor, its report object, its script module and its in-place
     //    editor, registered with the report engine. (Entry added with the chart library.)
 
-    // 3. Import framework: the Access filter class enters the import filter registry. (Entry added
-    //    with the import filters.)
+    // 3. Import framework: the Access filter class enters the import filter registry.
+    RegisterImportFilterClasses();
 
     // 4. Report functions: the "VNK Functions" script module registers itself with the script
-    //    engine. (Entry added with the report functions.)
+    //    engine.
+    RegisterVnkFunctions();
 
     // 5. Exported panel: the document panel class is registered for streaming (entry added with the
     //    document panel); the translation dispatcher is made, so that every form that follows it

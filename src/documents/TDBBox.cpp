@@ -12,6 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+
+#include "platform/parallel/ParallelFor.h"
 
 // A cell reference packs the cell's offset in the text buffer (high 40 bits) and its length in
 // bytes (low 24 bits). A cell of 16 MiB or more is stored behind an 8-byte length and marked with
@@ -37,32 +40,123 @@ const char* const InvalidElement = "Invaild element";
 
 } // namespace
 
-// Row-major cell references in chunks of 64 Ki entries: growing never copies what is stored.
-class TDBBox::CellRefs {
+// Growing storage in chunks of 64 Ki entries: growing never copies what is stored.
+template <typename T> class ChunkedVector {
 public:
     static constexpr int Shift = 16;
     static constexpr qsizetype ChunkSize = qsizetype(1) << Shift;
 
+    ChunkedVector() = default;
+    ChunkedVector(ChunkedVector&&) noexcept = default;
+    ChunkedVector& operator=(ChunkedVector&&) noexcept = default;
+    ChunkedVector(const ChunkedVector& other) { *this = other; }
+    ChunkedVector& operator=(const ChunkedVector& other) {
+        if (this == &other)
+            return *this;
+        clear();
+        for (const auto& chunk : other.m_chunks) {
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(size_t(ChunkSize)));
+            std::memcpy(m_chunks.back().get(), chunk.get(), sizeof(T) * size_t(ChunkSize));
+        }
+        m_size = other.m_size;
+        return *this;
+    }
+
     qsizetype size() const { return m_size; }
-    quint64 operator[](qsizetype i) const { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
-    quint64& at(qsizetype i) { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
-    void push_back(quint64 v) {
+    T operator[](qsizetype i) const { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
+    T& at(qsizetype i) { return m_chunks[size_t(i >> Shift)][i & (ChunkSize - 1)]; }
+    void push_back(T v) {
         if (size_t(m_size >> Shift) == m_chunks.size())
-            m_chunks.push_back(std::make_unique_for_overwrite<quint64[]>(size_t(ChunkSize)));
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(size_t(ChunkSize)));
         at(m_size++) = v;
     }
     void clear() {
         m_chunks.clear();
         m_size = 0;
     }
-    void swap(CellRefs& other) {
-        m_chunks.swap(other.m_chunks);
-        std::swap(m_size, other.m_size);
-    }
 
 private:
-    std::vector<std::unique_ptr<quint64[]>> m_chunks;
+    std::vector<std::unique_ptr<T[]>> m_chunks;
     qsizetype m_size = 0;
+};
+
+// The cell references of a block, row-major. A reference (see makeRef) is kept in 32 bits when
+// the cell lies less than 1 MiB after the start of its row's text and is shorter than 4095 bytes,
+// as the cells of a line read from a file do: 20 bits of offset from the row's base, 12 bits of
+// length. Other cells (edited ones, very long ones) keep their full reference in a side table.
+class TDBBox::CellRefs {
+public:
+    static constexpr quint32 Far = 0xFFFFFFFFu;
+
+    qsizetype rows() const { return m_bases.size(); }
+    quint64 base(qsizetype row) const { return m_bases[row]; }
+
+    quint64 full(qsizetype row, int col, int cols) const {
+        const qsizetype index = row * cols + col;
+        const quint32 packed = m_cells[index];
+        if (packed == Far)
+            return m_far.at(index);
+        if (packed == 0)
+            return 0;
+        return makeRef(m_bases[row] + (packed >> 12), packed & 0xFFF);
+    }
+
+    void appendRow(quint64 base, const quint64* refs, int count) {
+        const qsizetype row = m_bases.size();
+        m_bases.push_back(base);
+        for (int c = 0; c < count; ++c)
+            m_cells.push_back(encode(row * count + c, base, refs[c]));
+    }
+
+    // A row whose cells were packed already (relative to base); cells beyond count are empty, and
+    // far lists (column, full reference) the cells kept in the side table.
+    void appendPacked(quint64 base, const quint32* packed, int count, int cols,
+                      const std::pair<int, quint64>* far, int farCount) {
+        const qsizetype row = m_bases.size();
+        m_bases.push_back(base);
+        for (int c = 0; c < cols; ++c)
+            m_cells.push_back(c < count ? packed[c] : 0);
+        for (int i = 0; i < farCount; ++i)
+            m_far[row * cols + far[i].first] = far[i].second;
+    }
+
+    // The 32-bit form of a cell at offset (from base) with length, or Far.
+    static quint32 pack(quint64 offset, quint64 length) {
+        if (length == 0)
+            return 0;
+        if (offset < (quint64(1) << 20) && length < 0xFFF)
+            return quint32((offset << 12) | length);
+        return Far;
+    }
+
+    void set(qsizetype row, int col, int cols, quint64 ref) {
+        const qsizetype index = row * cols + col;
+        m_far.erase(index);
+        m_cells.at(index) = encode(index, m_bases[row], ref);
+    }
+
+    void clear() {
+        m_bases.clear();
+        m_cells.clear();
+        m_far.clear();
+    }
+    void swap(CellRefs& other) { std::swap(*this, other); }
+
+private:
+    quint32 encode(qsizetype index, quint64 base, quint64 ref) {
+        if (ref == 0)
+            return 0;
+        const quint64 offset = ref >> LengthBits;
+        const quint64 length = ref & LongCell;
+        if (offset >= base && offset - base < (quint64(1) << 20) && length < 0xFFF)
+            return quint32(((offset - base) << 12) | length);
+        m_far[index] = ref;
+        return Far;
+    }
+
+    ChunkedVector<quint64> m_bases;
+    ChunkedVector<quint32> m_cells;
+    std::unordered_map<qsizetype, quint64> m_far;
 };
 
 TDBBox::TDBBox() : m_cells(std::make_unique<CellRefs>()) {}
@@ -77,13 +171,13 @@ void TDBBox::clear() {
     m_cols = 0;
 }
 
-quint64 TDBBox::refAt(qsizetype index) const {
-    return (*m_cells)[index];
+quint64 TDBBox::refAt(int acol, int arow) const {
+    return m_cells->full(arow, acol, m_cols);
 }
 
 std::string_view TDBBox::cellUtf8(int acol, int arow) const {
     Q_ASSERT(cellExists(acol, arow));
-    const quint64 ref = refAt(qsizetype(arow) * m_cols + acol);
+    const quint64 ref = refAt(acol, arow);
     quint64 offset = ref >> LengthBits;
     quint64 length = ref & LongCell;
     if (length == LongCell) {
@@ -112,7 +206,7 @@ void TDBBox::reserveText(qsizetype bytes) {
         m_text.reserve(m_text.size() + size_t(bytes));
 }
 
-void TDBBox::appendRefs(std::vector<quint64>& refs) {
+void TDBBox::appendRefs(std::vector<quint64>& refs, quint64 base) {
     if (m_rows > 0 && int(refs.size()) != m_cols) {
         if (int(refs.size()) > m_cols)
             SetColCount(int(refs.size()));
@@ -121,8 +215,7 @@ void TDBBox::appendRefs(std::vector<quint64>& refs) {
     }
     if (m_rows == 0)
         m_cols = int(refs.size());
-    for (quint64 r : refs)
-        m_cells->push_back(r);
+    m_cells->appendRow(base, refs.data(), m_cols);
     ++m_rows;
 }
 
@@ -133,11 +226,12 @@ void TDBBox::AddRow(QStringList& alist) {
     }
     std::vector<quint64> refs;
     refs.reserve(size_t(alist.size()));
+    const quint64 base = m_text.size();
     for (const QString& cell : alist) {
         const QByteArray utf8 = cell.toUtf8();
         refs.push_back(storeText(std::string_view(utf8.constData(), size_t(utf8.size()))));
     }
-    appendRefs(refs);
+    appendRefs(refs, base);
 }
 
 void TDBBox::AddRow(const QStringList& alist) {
@@ -164,20 +258,130 @@ int TDBBox::appendLineUtf8(std::string_view line, int skipCells) {
         else
             refs.push_back(storeText(line.substr(size_t(s.start), size_t(s.length))));
     }
-    appendRefs(refs);
+    appendRefs(refs, base);
     return int(spans.size());
+}
+
+namespace {
+
+// The rows that one stretch of text gives, packed as CellRefs keeps them.
+struct ScannedRows {
+    std::vector<quint64> bases;
+    std::vector<int> counts; // cells per row after dropping
+    std::vector<quint32> cells;
+    struct Far {
+        int row, col;
+        quint64 offset, length;
+    };
+    std::vector<Far> far;
+    int widest = 0;
+};
+
+} // namespace
+
+int TDBBox::appendTextUtf8(std::string&& text, int skipCells) {
+    const quint64 start = m_text.size();
+    if (m_text.empty())
+        m_text = std::move(text);
+    else
+        m_text.append(text);
+    const char* p = m_text.data();
+    const qsizetype end = qsizetype(m_text.size());
+    const size_t skip = size_t(std::max(skipCells, 0));
+
+    // Stretches of about 256 KiB, cut after a line feed.
+    std::vector<qsizetype> cuts{qsizetype(start)};
+    while (cuts.back() < end) {
+        qsizetype next = std::min(end, cuts.back() + (qsizetype(1) << 18));
+        if (next < end) {
+            const void* lf = std::memchr(p + next, '\n', size_t(end - next));
+            next = lf ? static_cast<const char*>(lf) - p + 1 : end;
+        }
+        cuts.push_back(next);
+    }
+    const size_t stretches = cuts.size() - 1;
+    // A wave of stretches is split in parallel and then appended in order, so that what is held
+    // on the side stays small.
+    const size_t wave = size_t(std::max(1, platform::processorCount())) * 2;
+    std::vector<ScannedRows> scanned;
+    int widest = 0;
+    for (size_t first = 0; first < stretches; first += wave) {
+        const size_t count = std::min(wave, stretches - first);
+        scanned.assign(count, ScannedRows());
+        platform::parallelFor(count, [&](size_t b, size_t e) {
+            std::vector<TestCellSpan> spans;
+            for (size_t k = b; k < e; ++k) {
+                ScannedRows& out = scanned[k];
+                qsizetype pos = cuts[first + k];
+                const qsizetype stop = cuts[first + k + 1];
+                while (pos < stop) {
+                    const void* lf = std::memchr(p + pos, '\n', size_t(stop - pos));
+                    const qsizetype lineEnd = lf ? static_cast<const char*>(lf) - p : stop;
+                    qsizetype len = lineEnd - pos;
+                    if (lf && len > 0 && p[lineEnd - 1] == '\r')
+                        --len;
+                    if (len > 0) {
+                        splitTestLine(p + pos, len, spans);
+                        out.widest = std::max(out.widest, int(spans.size()));
+                        const int row = int(out.bases.size());
+                        out.bases.push_back(quint64(pos));
+                        int cells = 0;
+                        for (size_t i = skip; i < spans.size(); ++i, ++cells) {
+                            const TestCellSpan& sp = spans[i];
+                            const quint32 packed = CellRefs::pack(quint64(sp.start), quint64(sp.length));
+                            out.cells.push_back(packed);
+                            if (packed == CellRefs::Far)
+                                out.far.push_back({row, cells, quint64(pos + sp.start), quint64(sp.length)});
+                        }
+                        out.counts.push_back(cells);
+                    }
+                    pos = lineEnd + 1;
+                }
+            }
+        });
+        std::vector<std::pair<int, quint64>> far;
+        for (ScannedRows& rows : scanned) {
+            widest = std::max(widest, rows.widest);
+            const quint32* cells = rows.cells.data();
+            size_t farNext = 0;
+            for (size_t r = 0; r < rows.bases.size(); ++r) {
+                const int n = rows.counts[r];
+                if (m_rows == 0)
+                    m_cols = n;
+                else if (n > m_cols)
+                    SetColCount(n);
+                far.clear();
+                for (; farNext < rows.far.size() && rows.far[farNext].row == int(r); ++farNext) {
+                    const ScannedRows::Far& f = rows.far[farNext];
+                    // A cell of 16 MiB or more is copied behind its length first.
+                    const quint64 ref = f.length < LongCell
+                                            ? makeRef(f.offset, f.length)
+                                            : storeText(std::string(p + f.offset, size_t(f.length)));
+                    far.emplace_back(f.col, ref);
+                    p = m_text.data();
+                }
+                m_cells->appendPacked(rows.bases[r], cells, n, m_cols, far.data(), int(far.size()));
+                cells += n;
+                ++m_rows;
+            }
+            rows = ScannedRows();
+        }
+    }
+    return widest;
 }
 
 // Copies the references into a new layout: every row cut or padded to newCols cells, only the
 // first keepRows rows, without row dropRow (-1: none).
 void TDBBox::rebuild(int newCols, int keepRows, int dropRow) {
     CellRefs fresh;
+    std::vector<quint64> refs(size_t(std::max(newCols, 0)));
     int rows = 0;
     for (int r = 0; r < m_rows && r < keepRows; ++r) {
         if (r == dropRow)
             continue;
         for (int c = 0; c < newCols; ++c)
-            fresh.push_back(c < m_cols ? refAt(qsizetype(r) * m_cols + c) : 0);
+            refs[size_t(c)] = c < m_cols ? refAt(c, r) : 0;
+        fresh.appendRow(m_cells->base(r), refs.data(), newCols);
         ++rows;
     }
     m_cells->swap(fresh);
@@ -196,8 +400,7 @@ void TDBBox::Assign(const TDBBox& asource) {
         return;
     clear();
     m_text = asource.m_text;
-    for (qsizetype i = 0; i < asource.m_cells->size(); ++i)
-        m_cells->push_back((*asource.m_cells)[i]);
+    *m_cells = *asource.m_cells;
     m_rows = asource.m_rows;
     m_cols = asource.m_cols;
 }
@@ -208,11 +411,14 @@ void TDBBox::DelColls(int aStart, int aCount) {
     if (aStart < 0 || aStart >= m_cols || aCount > m_cols - aStart)
         throw std::out_of_range("List index out of bounds (" + std::to_string(aStart) + ")");
     CellRefs fresh;
+    std::vector<quint64> refs;
     for (int r = 0; r < m_rows; ++r) {
+        refs.clear();
         for (int c = 0; c < m_cols; ++c) {
             if (c < aStart || c >= aStart + aCount)
-                fresh.push_back(refAt(qsizetype(r) * m_cols + c));
+                refs.push_back(refAt(c, r));
         }
+        fresh.appendRow(m_cells->base(r), refs.data(), int(refs.size()));
     }
     m_cells->swap(fresh);
     m_cols -= aCount;
@@ -292,44 +498,46 @@ void TDBBox::GetDifferentColList(QStringList& alist, quint32 acol) const {
     if (acol >= quint32(m_cols))
         return;
     alist.clear();
-    // Open addressing over the rows of first appearance; the table is kept at most half full.
-    size_t capacity = 16;
-    std::vector<int> buckets(capacity, -1);
-    std::vector<int> firstRows;
-    size_t used = 0;
-    auto insert = [&](std::vector<int>& table, int row, quint64 h) {
-        size_t i = size_t(h) & (table.size() - 1);
-        while (table[i] >= 0)
-            i = (i + 1) & (table.size() - 1);
-        table[i] = row;
+    // Open addressing over the distinct values (index into firstRows), kept at most half full;
+    // each distinct value keeps its hash so that probing and growing compare few texts.
+    struct Distinct {
+        int row;
+        quint32 hash;
     };
+    std::vector<Distinct> firstRows;
+    std::vector<int> buckets(16, -1);
     for (int r = 0; r < m_rows; ++r) {
         const FoldedCell cell = foldCell(cellUtf8(int(acol), r));
-        const quint64 h = hashFolded(cell);
-        size_t i = size_t(h) & (capacity - 1);
+        const quint32 h = quint32(hashFolded(cell));
+        const size_t mask = buckets.size() - 1;
+        size_t i = h & mask;
         bool found = false;
-        while (buckets[i] >= 0) {
-            if (equalFolded(foldCell(cellUtf8(int(acol), buckets[i])), cell)) {
+        for (; buckets[i] >= 0; i = (i + 1) & mask) {
+            const Distinct& d = firstRows[size_t(buckets[i])];
+            if (d.hash == h && equalFolded(foldCell(cellUtf8(int(acol), d.row)), cell)) {
                 found = true;
                 break;
             }
-            i = (i + 1) & (capacity - 1);
         }
         if (found)
             continue;
-        buckets[i] = r;
-        firstRows.push_back(r);
-        if (++used * 2 > capacity) {
-            capacity *= 2;
-            std::vector<int> grown(capacity, -1);
-            for (int row : firstRows)
-                insert(grown, row, hashFolded(foldCell(cellUtf8(int(acol), row))));
+        buckets[i] = int(firstRows.size());
+        firstRows.push_back({r, h});
+        if (firstRows.size() * 2 > buckets.size()) {
+            std::vector<int> grown(buckets.size() * 2, -1);
+            const size_t growMask = grown.size() - 1;
+            for (size_t k = 0; k < firstRows.size(); ++k) {
+                size_t j = firstRows[k].hash & growMask;
+                while (grown[j] >= 0)
+                    j = (j + 1) & growMask;
+                grown[j] = int(k);
+            }
             buckets.swap(grown);
         }
     }
     alist.reserve(qsizetype(firstRows.size()));
-    for (int row : firstRows) {
-        const std::string_view cell = cellUtf8(int(acol), row);
+    for (const Distinct& d : firstRows) {
+        const std::string_view cell = cellUtf8(int(acol), d.row);
         alist.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
     }
 }
@@ -345,9 +553,10 @@ void TDBBox::Collezione(TDBBox& ADb, quint32 Acol, const QString& Atipo) const {
         if (cellUtf8(int(Acol), r) != key)
             continue;
         refs.clear();
+        const quint64 base = ADb.m_text.size();
         for (int c = 0; c < m_cols; ++c)
             refs.push_back(ADb.storeText(cellUtf8(c, r)));
-        ADb.appendRefs(refs);
+        ADb.appendRefs(refs, base);
     }
 }
 
@@ -410,8 +619,7 @@ QString TDBBox::GetCell(int acol, int arow) const {
 void TDBBox::SetCell(int acol, int arow, const QString& acell) {
     checkCell(acol, arow);
     const QByteArray utf8 = acell.toUtf8();
-    m_cells->at(qsizetype(arow) * m_cols + acol) =
-        storeText(std::string_view(utf8.constData(), size_t(utf8.size())));
+    m_cells->set(arow, acol, m_cols, storeText(std::string_view(utf8.constData(), size_t(utf8.size()))));
 }
 
 std::string_view TDBBox::trimmed(std::string_view text) {
@@ -526,11 +734,9 @@ void TDBBox::SetRowcount(int count) {
         rebuild(m_cols, count, -1);
         return;
     }
-    const int cols = m_cols;
-    for (int r = m_rows; r < count; ++r) {
-        for (int c = 0; c < cols; ++c)
-            m_cells->push_back(0);
-    }
+    const std::vector<quint64> empty(size_t(m_cols), 0);
+    for (int r = m_rows; r < count; ++r)
+        m_cells->appendRow(0, empty.data(), m_cols);
     m_rows = count;
 }
 

@@ -5,7 +5,6 @@
 
 #include <QtGlobal>
 
-#include <cstring>
 #include <vector>
 
 struct TestCellSpan {
@@ -13,39 +12,35 @@ struct TestCellSpan {
     qsizetype length;
 };
 
-// Splits `line` (n characters of type Char) at tabs: each cell is the text before the next tab,
-// cut at its first carriage return; a tab at the very end adds no cell after it. Then, with
-// trimTrailing, trailing empty cells are shortened to one (a line of empty cells keeps one cell).
-// An empty line gives no cells.
 // While the last two cells are both empty, drops the last one.
 template <typename List, typename IsEmpty> void trimTrailingEmptyCells(List& cells, IsEmpty isEmpty) {
     while (cells.size() >= 2 && isEmpty(cells[cells.size() - 1]) && isEmpty(cells[cells.size() - 2]))
         cells.pop_back();
 }
 
-// The first position of c in [from, to), or to.
-template <typename Char> qsizetype findInLine(const Char* line, qsizetype from, qsizetype to, Char c) {
-    if constexpr (sizeof(Char) == 1) {
-        const void* hit = std::memchr(line + from, c, size_t(to - from));
-        return hit ? static_cast<const Char*>(hit) - line : to;
-    } else {
-        while (from < to && line[from] != c)
-            ++from;
-        return from;
-    }
-}
-
+// Splits `line` (n characters of type Char) at tabs: each cell is the text before the next tab,
+// cut at its first carriage return; a tab at the very end adds no cell after it. Then, with
+// trimTrailing, trailing empty cells are shortened to one (a line of empty cells keeps one cell).
+// An empty line gives no cells.
 template <typename Char>
 void splitTestLine(const Char* line, qsizetype n, std::vector<TestCellSpan>& cells,
                    bool trimTrailing = true) {
     cells.clear();
-    qsizetype pos = 0;
-    while (pos < n) {
-        const qsizetype tab = findInLine(line, pos, n, Char('\t'));
-        const qsizetype end = findInLine(line, pos, tab, Char('\r'));
-        cells.push_back({pos, end - pos});
-        pos = tab < n ? tab + 1 : n;
+    // One pass: a cell runs to the next tab; the first carriage return in it ends its text.
+    qsizetype start = 0;
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Char c = line[i];
+        if (c == Char('\t')) {
+            cells.push_back({start, (cut < 0 ? i : cut) - start});
+            start = i + 1;
+            cut = -1;
+        } else if (c == Char('\r') && cut < 0) {
+            cut = i;
+        }
     }
+    if (start < n)
+        cells.push_back({start, (cut < 0 ? n : cut) - start});
     if (trimTrailing)
         trimTrailingEmptyCells(cells, [](const TestCellSpan& c) { return c.length == 0; });
 }

@@ -38,6 +38,14 @@ TVnkFunctions::TVnkFunctions(platform::ScriptEngine& AScript) {
 }
 
 ScriptValue TVnkFunctions::DispatchScriptFunction(const QString& MethodName, std::span<ScriptValue> Params) {
+    const bool known =
+        MethodName == QLatin1String("MSG_DIALOGS") || MethodName == QLatin1String("VNK_TIMEFORMAT") ||
+        MethodName == QLatin1String("VNK_FILENAME") || MethodName == QLatin1String("VNK_GETLINEN");
+    if (known && Params.size() < 2)
+        throw ScriptError(ScriptError::Kind::Runtime,
+                          QStringLiteral("Wrong number of arguments to '%1': %2 given, 2 expected")
+                              .arg(MethodName)
+                              .arg(Params.size()));
     if (MethodName == QLatin1String("MSG_DIALOGS"))
         return ScriptValue(ShowTextDialog(Params[0].toString(), Params[1].toString()));
     if (MethodName == QLatin1String("VNK_TIMEFORMAT"))

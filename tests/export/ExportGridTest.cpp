@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -97,6 +99,28 @@ TEST(ExportGrid, OverlappingItemsNeverGiveOverlappingRanges) {
     EXPECT_EQ(cells[1].columnSpan, 1);
 }
 
+TEST(ExportGrid, RectanglesThatAreNoNumbersCountAsZero) {
+    ExportLayout layout;
+    ExportPage& page = layout.addPage();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    page.addText(QRectF(10, 10, 10, 10), "b");
+    ExportItem& bad = page.addText(QRectF(0, 0, 10, 10), "a");
+    bad.x = nan;
+    bad.height = -5;
+    page.addText(QRectF(20, 10, 10, 10), "c").width = std::numeric_limits<float>::infinity();
+    ExportSheet s;
+    QString error;
+    ASSERT_TRUE(ExportGrid(layout, ExportOptions(), 100, 100).build(0, &s, &error));
+    const std::vector<CellView> cells = cellsOf(s);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].text, "a");
+    EXPECT_EQ(cells[0].row, 0);
+    EXPECT_EQ(cells[0].column, 0);
+    EXPECT_EQ(cells[0].rowSpan, 1);
+    EXPECT_EQ(cells[2].text, "c");
+    EXPECT_EQ(cells[2].columnSpan, 1);
+}
+
 TEST(ExportGrid, LongSheetsContinueOrAreRefused) {
     ExportLayout layout;
     ExportPage& page = layout.addPage(QSizeF(210, 1000));
@@ -138,6 +162,8 @@ TEST(ExportGrid, SheetNamesAreValidAndUnique) {
     EXPECT_EQ(ExportGrid::sheetName("", &used), "Sheet");
     EXPECT_EQ(ExportGrid::sheetName(QString(40, 'x'), &used), QString(31, 'x'));
     EXPECT_EQ(ExportGrid::sheetName(QString(40, 'x'), &used), QString(27, 'x') + " (2)");
+    const QString emoji = QString(30, 'y') + QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(ExportGrid::sheetName(emoji, &used), QString(30, 'y'));
 }
 
 TEST(ExportFormat, DisplayFormatsBecomeNumberFormats) {
@@ -180,6 +206,22 @@ TEST(ExportFormat, DisplayFormatsBecomeNumberFormats) {
             EXPECT_EQ(code, QString::fromUtf8(c.code));
         }
     }
+    QString code;
+    ASSERT_TRUE(ExportFormat::numberFormat(ExportItem::Date, "", &code, true));
+    EXPECT_EQ(code, "dd/mm/yyyy hh:mm:ss");
+    ExportItem item;
+    item.kind = ExportItem::Date;
+    item.value = 45292.0;
+    EXPECT_EQ(ExportFormat::valueVariant(item, ""), 1);
+    item.value = 45292.25;
+    EXPECT_EQ(ExportFormat::valueVariant(item, ""), 2);
+    EXPECT_EQ(ExportFormat::valueVariant(item, "dd/mm/yyyy"), 1);
+    item.kind = ExportItem::Number;
+    EXPECT_EQ(ExportFormat::valueVariant(item, ""), 0);
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(0.75), 0.75); // a time of day
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(2.5), 1.5);   // 1 January 1900, noon
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(61), 61);     // 1 March 1900 and later
+    EXPECT_EQ(ExportFormat::spreadsheetSerial(45292.5), 45292.5);
     EXPECT_TRUE(ExportFormat::isDateCode("dd/mm/yyyy"));
     EXPECT_TRUE(ExportFormat::isDateCode("hh:mm"));
     EXPECT_FALSE(ExportFormat::isDateCode("#,##0.00"));

@@ -3,6 +3,16 @@
 #include "Fixture.h"
 #include "ReadBack.h"
 
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-docprop-vector.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-meta-names.h>
+#include <gsf/gsf-msole-utils.h>
+#include <gsf/gsf-timestamp.h>
+#include <gsf/gsf-utils.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +21,67 @@
 using namespace platform;
 
 namespace {
+
+// The records of a workbook's "Workbook" stream, CONTINUE records joined to the one they continue.
+std::vector<std::pair<int, QByteArray>> workbookRecords(const QString& path) {
+    std::vector<std::pair<int, QByteArray>> records;
+    gsf_init();
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    if (!input)
+        return records;
+    GsfInfile* ole = gsf_infile_msole_new(input, nullptr);
+    GsfInput* stream = ole ? gsf_infile_child_by_name(ole, "Workbook") : nullptr;
+    QByteArray bytes;
+    if (stream) {
+        const gsf_off_t size = gsf_input_size(stream);
+        bytes.resize(qsizetype(size));
+        gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(bytes.data()));
+        g_object_unref(stream);
+    }
+    if (ole)
+        g_object_unref(ole);
+    g_object_unref(input);
+    for (qsizetype pos = 0; pos + 4 <= bytes.size();) {
+        const int type = quint8(bytes[pos]) | quint8(bytes[pos + 1]) << 8;
+        const int length = quint8(bytes[pos + 2]) | quint8(bytes[pos + 3]) << 8;
+        if (type == 0)
+            break; // the padding after the last EOF
+        const QByteArray data = bytes.mid(pos + 4, length);
+        if (type == 0x3C && !records.empty())
+            records.back().second += data;
+        else
+            records.emplace_back(type, data);
+        pos += 4 + length;
+    }
+    return records;
+}
+
+// Title and creation time (seconds since 1970) from the compound file's summary.
+std::pair<QString, qint64> summary(const QString& path) {
+    std::pair<QString, qint64> out{QString(), -1};
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    GsfInfile* ole = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
+    GsfInput* stream = ole ? gsf_infile_child_by_name(ole, "\005SummaryInformation") : nullptr;
+    if (stream) {
+        GsfDocMetaData* meta = gsf_doc_meta_data_new();
+        if (GError* err = gsf_doc_meta_data_read_from_msole(meta, stream))
+            g_error_free(err);
+        if (GsfDocProp* title = gsf_doc_meta_data_lookup(meta, GSF_META_NAME_TITLE))
+            out.first = QString::fromUtf8(g_value_get_string(gsf_doc_prop_get_val(title)));
+        if (GsfDocProp* created = gsf_doc_meta_data_lookup(meta, GSF_META_NAME_DATE_CREATED)) {
+            const GValue* v = gsf_doc_prop_get_val(created);
+            if (VAL_IS_GSF_TIMESTAMP(v))
+                out.second = static_cast<GsfTimestamp*>(g_value_get_boxed(v))->timet;
+        }
+        g_object_unref(meta);
+        g_object_unref(stream);
+    }
+    if (ole)
+        g_object_unref(ole);
+    if (input)
+        g_object_unref(input);
+    return out;
+}
 
 class XlsExportTest : public ::testing::Test {
 protected:
@@ -60,6 +131,55 @@ TEST_F(XlsExportTest, CellsReadBackWithTheirTypesFormatsAndRanges) {
     EXPECT_EQ(cell("B4")[1].toString(), "FF");
     EXPECT_EQ(s1["merged"].toArray(), QJsonArray({"A1:C1", "A3:A4"}));
     EXPECT_EQ(sheets[1].toObject()["cells"].toObject()["A1"].toArray()[1].toString(), "Second page");
+
+    // The picture: stored in the globals' drawing group, placed by the first sheet's drawing at C3.
+    const ExportLayout layout = exporttest::fixtureLayout();
+    const QByteArray png = layout.images().front().data;
+    int bofs = 0, groups = 0, drawingsOnFirstSheet = 0, objs = 0;
+    QByteArray anchor;
+    for (const auto& [type, data] : workbookRecords(file)) {
+        if (type == 0x0809)
+            ++bofs;
+        if (type == 0x00EB && bofs == 1 && data.contains(png))
+            ++groups;
+        if (type == 0x00EC && bofs == 2) {
+            ++drawingsOnFirstSheet;
+            const qsizetype at = data.indexOf(QByteArray::fromHex("000010f012000000")); // the anchor
+            if (at >= 0)
+                anchor = data.mid(at + 8, 18);
+        }
+        if (type == 0x005D)
+            ++objs;
+    }
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(drawingsOnFirstSheet, 1);
+    EXPECT_EQ(objs, 1);
+    ASSERT_EQ(anchor.size(), 18);
+    const auto u16 = [&](int i) { return quint8(anchor[i]) | quint8(anchor[i + 1]) << 8; };
+    EXPECT_EQ(u16(2), 2);         // first column C
+    EXPECT_EQ(u16(6), 2);         // first row 3
+    EXPECT_EQ(u16(10), 2);        // still in column C: 20 of its 50 mm
+    EXPECT_NEAR(u16(12), 410, 1); // 0.4 of the column
+    EXPECT_EQ(u16(14), 3);        // into row 4: 4 of its 6 mm
+    EXPECT_NEAR(u16(16), 171, 1);
+}
+
+TEST_F(XlsExportTest, SummaryHoldsTitleAndCreationTimeAndSourceDateEpochGivesIdenticalBytes) {
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    ExportOptions a, b;
+    a.creationTime = QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3), Qt::UTC);
+    b.creationTime = QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QString error;
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("a.xls"), a, &error));
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("b.xls"), b, &error));
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QFile fa(path("a.xls")), fb(path("b.xls"));
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fa.readAll() == fb.readAll());
+    EXPECT_EQ(summary(path("a.xls")), std::make_pair(QString("Fixture"), qint64(1700000000)));
+
+    ASSERT_TRUE(XlsExport::write(exporttest::fixtureLayout(), path("c.xls"), a, &error));
+    EXPECT_EQ(summary(path("c.xls")).second, a.creationTime.toSecsSinceEpoch());
 }
 
 TEST_F(XlsExportTest, ManyAndLongStringsSurviveTheStringTable) {
@@ -141,6 +261,98 @@ TEST_F(XlsExportTest, CancelledExportLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_FALSE(XlsExport::write(wide, path("wide.xls"), ExportOptions(), &error));
     EXPECT_TRUE(error.contains("256")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path("wide.xls")));
+}
+
+TEST_F(XlsExportTest, EmptyLayoutGivesOneEmptySheet) {
+    QString error;
+    ASSERT_TRUE(XlsExport::write(ExportLayout(), path("empty.xls"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("empty.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), "Page 1");
+    EXPECT_TRUE(sheets[0].toObject()["cells"].toObject().isEmpty());
+}
+
+TEST_F(XlsExportTest, EarlyDatesAndTimesOfDayReadBackAsWritten) {
+    ExportLayout layout;
+    ExportStyle date;
+    date.displayFormat = "dd/mm/yyyy hh:nn";
+    ExportStyle time;
+    time.displayFormat = "hh:nn";
+    ExportPage& page = layout.addPage();
+    page.addDate(QRectF(0, 0, 30, 5), 2.5, QString(), layout.addStyle(date)); // 1 January 1900, noon
+    page.addDate(QRectF(30, 0, 30, 5), 0.75, QString(), layout.addStyle(time));
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("dates.xls"), ExportOptions(), &error)) << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("dates.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    const QJsonObject cells = sheets[0].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toArray()[1].toString(), "1900-01-01T12:00:00");
+    EXPECT_EQ(cells["B1"].toArray()[1].toString(), "1899-12-31T18:00:00");
+}
+
+TEST_F(XlsExportTest, ColoursBeyondThePaletteTakeTheNearestEntry) {
+    // BIFF8 keeps 56 colours, 8 of them fixed: 48 more are exact, the rest come close.
+    ExportLayout layout;
+    ExportPage& page = layout.addPage();
+    std::vector<QColor> colours;
+    for (int i = 0; i < 60; ++i) {
+        ExportStyle s;
+        s.fillColor = QColor(10 + i * 4, 200 - i * 3, (i * 37) % 256);
+        s.fontFamily = i == 0 ? QString() : s.fontFamily; // an empty family falls back to Arial
+        s.fontSize = i == 1 ? 0 : 10;
+        colours.push_back(s.fillColor);
+        page.addText(QRectF(0, i * 5, 20, 5), QString::number(i), layout.addStyle(s));
+    }
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("colours.xls"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("colours.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    const QJsonObject cells = sheets[0].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toArray()[4].toString(), "Arial");
+    for (int i = 0; i < 60; ++i) {
+        const QString fill = cells["A" + QString::number(i + 1)].toArray()[5].toString();
+        const QColor got("#" + fill.mid(2));
+        ASSERT_TRUE(got.isValid()) << i;
+        const int distance = std::abs(got.red() - colours[i].red()) +
+                             std::abs(got.green() - colours[i].green()) +
+                             std::abs(got.blue() - colours[i].blue());
+        if (i < 48)
+            EXPECT_EQ(distance, 0) << i;
+        else
+            EXPECT_LT(distance, 120) << i;
+    }
+}
+
+TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
+    ExportLayout layout = exporttest::fixtureLayout();
+    ExportPage& page = layout.addPage(QSizeF(210, 1500 * 5));
+    for (int i = 0; i < 1500; ++i)
+        page.addImage(QRectF(10, i * 5, 10, 4), 0);
+    ExportOptions options;
+    options.sheets = ExportOptions::SingleSheet;
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("pictures.xls"), options, &error)) << error.toStdString();
+    ASSERT_EQ(exporttest::readBack(path("pictures.xls"), false, &error).size(), 1) << error.toStdString();
+    int objs = 0;
+    quint32 clusters = 0, shapes = 0;
+    for (const auto& [type, data] : workbookRecords(path("pictures.xls"))) {
+        if (type == 0x005D)
+            ++objs;
+        const qsizetype at = type == 0x00EB ? data.indexOf(QByteArray::fromHex("000006f0")) : -1;
+        if (at >= 0) {
+            const auto u32 = [&](qsizetype i) {
+                return quint32(quint8(data[i])) | quint32(quint8(data[i + 1])) << 8 |
+                       quint32(quint8(data[i + 2])) << 16 | quint32(quint8(data[i + 3])) << 24;
+            };
+            clusters = u32(at + 12) - 1;
+            shapes = u32(at + 16);
+        }
+    }
+    EXPECT_EQ(objs, 1501);   // the fixture's picture and these
+    EXPECT_EQ(clusters, 2u); // 1,502 shapes with the group: two clusters of ids
+    EXPECT_EQ(shapes, 1502u);
 }
 
 } // namespace

@@ -123,4 +123,33 @@ TEST_F(XlsxExportTest, CancelledOrFailedExportLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path("long.xlsx")));
 }
 
+TEST_F(XlsxExportTest, EmptyLayoutGivesOneEmptySheet) {
+    QString error;
+    ASSERT_TRUE(XlsxExport::write(ExportLayout(), path("empty.xlsx"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("empty.xlsx"), true, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), "Page 1");
+    EXPECT_TRUE(sheets[0].toObject()["cells"].toObject().isEmpty());
+}
+
+TEST_F(XlsxExportTest, EarlyDatesAndTimesOfDayReadBackAsWritten) {
+    ExportLayout layout;
+    ExportStyle date;
+    date.displayFormat = "dd/mm/yyyy hh:nn";
+    ExportStyle time;
+    time.displayFormat = "hh:nn";
+    ExportPage& page = layout.addPage();
+    page.addDate(QRectF(0, 0, 30, 5), 2.5, QString(), layout.addStyle(date)); // 1 January 1900, noon
+    page.addDate(QRectF(30, 0, 30, 5), 0.75, QString(), layout.addStyle(time));
+    QString error;
+    ASSERT_TRUE(XlsxExport::write(layout, path("dates.xlsx"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("dates.xlsx"), true, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    const QJsonObject cells = sheets[0].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toArray()[1].toString(), "1900-01-01T12:00:00");
+    EXPECT_EQ(cells["B1"].toArray()[1].toString(), "18:00:00");
+}
+
 } // namespace

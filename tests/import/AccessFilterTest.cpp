@@ -349,3 +349,48 @@ TEST(TFImportAccess, WrittenTestFilesReadBackCellByCell) {
     EXPECT_TRUE(QFileInfo::exists(files[2]));
     EXPECT_EQ(c.Targa().Rowcount() + c.Header().Rowcount() + c.Data().Rowcount(), 0);
 }
+
+TEST(TFImportAccess, RunsAFilterFileWrittenByHand) {
+    RegisterImportFilterClasses();
+    importtest::AccessFilterFixture fx;
+    // Every field spelled out as the format defines it.
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    WriteStreamString(b, QStringLiteral("IMPORTFILEHEADER"));
+    WriteStreamString(b, QStringLiteral("TFImportAccess"));
+    platform::writeInt32(b, 1);
+    WriteStreamString(b, QStringLiteral("By hand"));
+    platform::writeInt32(b, 2);
+    WriteStreamString(b, fx.path);
+    WriteStreamString(b, QStringLiteral("SELECT Key, Station FROM Misure"));
+    WriteStreamString(b, QStringLiteral("select * from Misure where Force >= 5 order by Force desc"));
+    WriteStreamString(b, QStringLiteral("Station\r\n"));
+    WriteStreamString(b, QStringLiteral("Force\r\nPos"));
+    WriteStreamString(b, QStringLiteral("Key"));
+    platform::writeInt32(b, 1);
+    platform::writeInt32(b, 0);
+    WriteStreamString(b, QStringLiteral("Twice"));
+    WriteStreamString(b, QStringLiteral("N"));
+    WriteStreamString(b, QStringLiteral("CHN(0)*2 + CHN(1)"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.CFI"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(b.data());
+    out.close();
+
+    const TFileImportClass* cls = TFileImport::ReadClass(path);
+    ASSERT_EQ(cls, &TFImportAccess::StaticClass());
+    auto filter = cls->Create();
+    filter->LoadFromFile(path);
+    EXPECT_EQ(filter->FilterTitle(), QStringLiteral("By hand"));
+    auto* access = static_cast<TFImportAccess*>(filter.get());
+    EXPECT_EQ(access->DatiList, QStringList({QStringLiteral("Force"), QStringLiteral("Pos")}));
+    platform::ScopedFormatSettings english(platform::FormatSettings::english());
+    const auto tests = runImport(*access, {QStringLiteral("A1")});
+    ASSERT_EQ(tests.size(), 1);
+    EXPECT_EQ(tests[0].Targa, QStringList{QStringLiteral("Station\tTorino")});
+    EXPECT_EQ(tests[0].Header[0], QStringLiteral("N°\tProva\tForce\tPos\tTwice"));
+    EXPECT_EQ(tests[0].Data, QStringList({QStringLiteral("1\tCollaudo\t7\t3\t17"),
+                                          QStringLiteral("2\tCollaudo\t5\t2\t12")}));
+}

@@ -170,6 +170,7 @@ TEST_F(VnkFunctions, DeclaredInTheirCategoryForEveryLaterScript) {
     EXPECT_EQ(report.variable(QStringLiteral("R")).toString(), QStringLiteral("a"));
     EXPECT_EQ(names, QStringList{QStringLiteral("UPDATEREPORT")});
     EXPECT_TRUE(TVnkFunctions::DispatchScriptFunction(QStringLiteral("OTHER"), {}).isEmpty());
+    EXPECT_THROW(TVnkFunctions::DispatchScriptFunction(QStringLiteral("VNK_GETLINEN"), {}), ScriptError);
 }
 
 TEST_F(VnkFunctions, DialogTextsAndLook) {

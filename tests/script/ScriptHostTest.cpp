@@ -186,7 +186,10 @@ TEST(ScriptHost, DeclaredMethodsAndTheUserFunctionHandler) {
     EXPECT_EQ(engine.variable(QStringLiteral("Y")).toInt64(), 1);
 
     EXPECT_THROW(engine.evaluate(QStringLiteral("Msg_Dialogs('only one')")), ScriptError);
+    const int before = int(calls.size());
     EXPECT_THROW(engine.evaluate(QStringLiteral("Swap(1, 2)")), ScriptError); // var needs a variable
+    EXPECT_THROW(engine.evaluate(QStringLiteral("Swap(X, Msg_Dialogs('a', 'b'))")), ScriptError);
+    EXPECT_EQ(int(calls.size()), before + 1); // arguments are evaluated, the routine is not called
     EXPECT_THROW(engine.addMethod(QStringLiteral("function (x): y")), ScriptError);
 
     // a host routine shows in the list with its category and description
@@ -352,6 +355,26 @@ TEST(ScriptHost, HostRoutineMayChangeNamesWhileRunning) {
     engine.compile(QStringLiteral("var R; begin Redefine; Redefine; R := Fresh; end."));
     EXPECT_NO_THROW(engine.execute());
     EXPECT_EQ(engine.variable(QStringLiteral("R")).toInt64(), 1);
+}
+
+TEST(ScriptHost, GlobalScriptIsTheParentAndLearnsLaterModules) {
+    ScriptEngine& global = ScriptEngine::global();
+    EXPECT_TRUE(ScriptEngine::hasGlobal());
+    global.setVariable(QStringLiteral("GlobalFactor"), ScriptValue(qint64(6)));
+    ScriptRegistry::addModule(QStringLiteral("LateModule"), [](ScriptEngine& e) {
+        e.addMethod(
+            QStringLiteral("function Late: Integer"),
+            [](const QString&, std::span<ScriptValue>) { return ScriptValue(qint64(7)); },
+            QStringLiteral("Late"), QStringLiteral("Added after the global script was made"));
+    });
+    ScriptEngine child(&global, false);
+    EXPECT_EQ(child.evaluate(QStringLiteral("Late * GlobalFactor")).toInt64(), 42);
+    // the library comes first in the list, modules after it
+    const auto list = child.functions();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.first().category, QStringLiteral("String routines"));
+    EXPECT_EQ(list.last().name, QStringLiteral("Late"));
+    ScriptRegistry::removeModule(QStringLiteral("LateModule"));
 }
 
 #include "ScriptHostTest.moc"

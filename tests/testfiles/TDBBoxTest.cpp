@@ -202,6 +202,44 @@ TEST(TDBBox, DistinctValuesOfManyRows) {
     EXPECT_EQ(list.last(), QStringLiteral("1233x"));
 }
 
+// Cells far from their row's text (edited ones), long cells and long lines take other paths of the
+// block's storage; each must read back the same through every change of shape.
+TEST(TDBBox, LongAndEditedCellsSurviveReshaping) {
+    const std::string longCell(5000, 'L');
+    const std::string farLine = std::string(1 << 20, 'x') + "\tend\t" + longCell;
+    TDBBox box;
+    box.appendLineUtf8("a\tb\tc");
+    box.appendLineUtf8(farLine);
+    box.appendLineUtf8("d\t" + longCell + "\tf");
+    box.SetCell(1, 0, QStringLiteral("edited \u00e8"));
+    box.SetCell(2, 2, QString());
+    const QString big = QString::fromStdString(longCell);
+    auto check = [&](const char* step, int offset) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(box.GetCell(1 - offset, 0), QStringLiteral("edited \u00e8"));
+        EXPECT_EQ(box.GetCell(1 - offset, 1), QStringLiteral("end"));
+        EXPECT_EQ(box.GetCell(2 - offset, 1), big);
+        EXPECT_EQ(box.GetCell(1 - offset, 2), big);
+        EXPECT_EQ(box.GetCell(2 - offset, 2), QString());
+    };
+    check("read", 0);
+    EXPECT_EQ(box.GetCell(0, 1).size(), 1 << 20);
+    TDBBox copy;
+    copy.Assign(box);
+    box.SetColCount(4);
+    check("widened", 0);
+    box.SetRowcount(4);
+    box.DelRow(3);
+    check("rows", 0);
+    box.DelColls(0, 1);
+    check("first column dropped", 1);
+    EXPECT_EQ(copy.GetCell(1, 0), QStringLiteral("edited \u00e8"));
+    EXPECT_EQ(copy.GetCell(2, 1), big);
+    QStringList column;
+    copy.GetColList(column, 1);
+    EXPECT_EQ(column, (QStringList{QStringLiteral("edited \u00e8"), QStringLiteral("end"), big}));
+}
+
 TEST(TDBBox, WritesEveryCellWithATab) {
     TDBBox box;
     QBuffer empty;

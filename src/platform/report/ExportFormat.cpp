@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -29,10 +31,14 @@ int runLength(const QString& s, int i, QChar c) {
 
 } // namespace
 
-bool ExportFormat::numberFormat(ExportItem::Kind kind, const QString& displayFormat, QString* code) {
+bool ExportFormat::numberFormat(ExportItem::Kind kind, const QString& displayFormat, QString* code,
+                                bool withTime) {
     code->clear();
     if (kind == ExportItem::Date) {
-        *code = displayFormat.trimmed().isEmpty() ? kShortDate : dateFormat(displayFormat);
+        if (displayFormat.trimmed().isEmpty())
+            *code = withTime ? kShortDate + QLatin1Char(' ') + kLongTime : kShortDate;
+        else
+            *code = dateFormat(displayFormat);
         return true;
     }
     if (kind != ExportItem::Number)
@@ -40,11 +46,17 @@ bool ExportFormat::numberFormat(ExportItem::Kind kind, const QString& displayFor
     return floatFormat(displayFormat.trimmed(), code);
 }
 
+int ExportFormat::valueVariant(const ExportItem& item, const QString& displayFormat) {
+    if (item.kind != ExportItem::Date)
+        return 0;
+    return displayFormat.trimmed().isEmpty() && item.value != std::floor(item.value) ? 2 : 1;
+}
+
 bool ExportFormat::floatFormat(const QString& format, QString* code) {
     if (format.isEmpty())
         return true;
-    static const QRegularExpression spec(QStringLiteral("^%-?\\d*(?:\\.(\\d+))?([dDuUeEfFgGnNmMxX])$"));
-    const QRegularExpressionMatch m = spec.match(format);
+    static const QRegularExpression directive(QStringLiteral("^%-?\\d*(?:\\.(\\d+))?([dDuUeEfFgGnNmMxX])$"));
+    const QRegularExpressionMatch m = directive.match(format);
     if (m.hasMatch()) {
         const bool hasPrecision = m.capturedLength(1) > 0;
         const int precision = std::min(30, m.captured(1).toInt());

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace platform {
@@ -39,6 +40,18 @@ std::vector<double> sizes(const std::vector<double>& e, double extent) {
     if (!e.empty())
         out.back() = std::max(extent - e.back(), 1.0);
     return out;
+}
+
+// An item's rectangle on the sheet: a coordinate that is no number counts as 0, a negative size as
+// none, so that bad input cannot upset the ordering of the edges.
+struct Box {
+    double x, y, right, bottom;
+};
+
+Box boxOf(const ExportItem& item, double offset) {
+    const auto finite = [](float v) { return std::isfinite(v) ? double(v) : 0.0; };
+    const double x = finite(item.x), y = finite(item.y) + offset;
+    return Box{x, y, x + std::max(0.0, finite(item.width)), y + std::max(0.0, finite(item.height))};
 }
 
 QString tr(const char* text) {
@@ -92,11 +105,17 @@ QString ExportGrid::sheetName(const QString& wanted, QStringList* used) {
         base.chop(1);
     if (base.isEmpty())
         base = QStringLiteral("Sheet");
-    base.truncate(31);
+    // Cut to a length, never between the two halves of a character outside the basic plane.
+    const auto cut = [](const QString& text, qsizetype length) {
+        if (text.size() <= length)
+            return text;
+        return text.left(text.at(length - 1).isHighSurrogate() ? length - 1 : length);
+    };
+    base = cut(base, 31);
     QString name = base;
     for (int n = 2; used->contains(name, Qt::CaseInsensitive); ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        name = base.left(31 - suffix.size()) + suffix;
+        name = cut(base, 31 - suffix.size()) + suffix;
     }
     used->append(name);
     return name;
@@ -128,10 +147,11 @@ bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
     {
         std::vector<double> xs, ys;
         forEachItem([&](const ExportItem& item, double offset) {
-            xs.push_back(item.x);
-            ys.push_back(item.y + offset);
-            maxRight = std::max(maxRight, double(item.right()));
-            maxBottom = std::max(maxBottom, double(item.bottom()) + offset);
+            const Box b = boxOf(item, offset);
+            xs.push_back(b.x);
+            ys.push_back(b.y);
+            maxRight = std::max(maxRight, b.right);
+            maxBottom = std::max(maxBottom, b.bottom);
             ++count;
         });
         colEdges = edges(std::move(xs), snap);
@@ -161,11 +181,12 @@ bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
     cells.reserve(count);
     int order = 0;
     forEachItem([&](const ExportItem& item, double offset) {
+        const Box b = boxOf(item, offset);
         ExportCell c;
-        c.row = startIndex(rowEdges, item.y + offset, snap);
-        c.column = std::uint16_t(startIndex(colEdges, item.x, snap));
-        c.rowSpan = spanCount(rowEdges, c.row, double(item.bottom()) + offset, snap);
-        c.columnSpan = std::uint16_t(spanCount(colEdges, c.column, item.right(), snap));
+        c.row = startIndex(rowEdges, b.y, snap);
+        c.column = std::uint16_t(startIndex(colEdges, b.x, snap));
+        c.rowSpan = spanCount(rowEdges, c.row, b.bottom, snap);
+        c.columnSpan = std::uint16_t(spanCount(colEdges, c.column, b.right, snap));
         c.extra = order++;
         c.item = &item;
         cells.push_back(c);
@@ -188,8 +209,9 @@ bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
         c.extra = -1;
         const ExportItem& item = *c.item;
         if (item.kind == ExportItem::Image) {
-            sheet->pictures.push_back(ExportPicture{
-                c.row, c.column, std::max(0.0, item.x - colEdges[std::size_t(c.column)]), 0, c.item});
+            sheet->pictures.push_back(
+                ExportPicture{c.row, c.column,
+                              std::max(0.0, boxOf(item, 0).x - colEdges[std::size_t(c.column)]), 0, c.item});
             continue;
         }
         if (takenTo[std::size_t(c.column)] > c.row) {
@@ -228,7 +250,8 @@ bool ExportGrid::build(int source, ExportSheet* sheet, QString* error) const {
                 offsets.emplace(&item, offset);
         });
         for (ExportPicture& pic : sheet->pictures)
-            pic.offsetY = std::max(0.0, pic.item->y + offsets[pic.item] - rowEdges[std::size_t(pic.row)]);
+            pic.offsetY =
+                std::max(0.0, boxOf(*pic.item, offsets[pic.item]).y - rowEdges[std::size_t(pic.row)]);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 namespace platform {
 
@@ -86,11 +87,22 @@ ReportComponent* Report::FindObject(const QString& name) const {
 }
 
 QString Report::makeUniqueName(const QString& base) const {
-    for (int n = 1;; ++n) {
-        const QString candidate = base + QString::number(n);
-        if (!FindObject(candidate))
-            return candidate;
+    // One walk over the report: the numbers already taken after this base.
+    QSet<qint64> taken;
+    for (const ReportComponent* c : allObjects()) {
+        const QString n = c->name();
+        if (n.size() <= base.size() || !n.startsWith(base, Qt::CaseInsensitive) ||
+            n[base.size()] == QLatin1Char('0'))
+            continue;
+        bool ok = false;
+        const qint64 number = QStringView(n).mid(base.size()).toLongLong(&ok);
+        if (ok && number > 0)
+            taken.insert(number);
     }
+    qint64 n = 1;
+    while (taken.contains(n))
+        ++n;
+    return base + QString::number(n);
 }
 
 ReportComponent* Report::createObject(const QString& className, ReportComponent* parent) {

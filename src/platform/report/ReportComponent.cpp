@@ -98,12 +98,32 @@ QList<ReportComponent*> ReportComponent::childComponents() const {
     return out;
 }
 
+namespace {
+
+void collect(const QObject* o, QList<ReportComponent*>& out) {
+    for (QObject* child : o->children())
+        if (auto* c = qobject_cast<ReportComponent*>(child)) {
+            out << c;
+            collect(c, out);
+        }
+}
+
+ReportComponent* findIn(const QObject* o, const QString& name) {
+    for (QObject* child : o->children())
+        if (auto* c = qobject_cast<ReportComponent*>(child)) {
+            if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+            if (ReportComponent* found = findIn(c, name))
+                return found;
+        }
+    return nullptr;
+}
+
+} // namespace
+
 QList<ReportComponent*> ReportComponent::allObjects() const {
     QList<ReportComponent*> out;
-    for (ReportComponent* c : childComponents()) {
-        out << c;
-        out << c->allObjects();
-    }
+    collect(this, out);
     return out;
 }
 
@@ -112,10 +132,7 @@ ReportComponent* ReportComponent::findChildComponent(const QString& name) const 
         return nullptr;
     if (objectName().compare(name, Qt::CaseInsensitive) == 0)
         return const_cast<ReportComponent*>(this);
-    for (ReportComponent* c : childComponents())
-        if (ReportComponent* found = c->findChildComponent(name))
-            return found;
-    return nullptr;
+    return findIn(this, name);
 }
 
 Report* ReportComponent::report() const {

@@ -12,8 +12,11 @@ class SqliteConnection;
 // parameter lines ("Database=<path>", "DriverName=SQLite", "FailIfMissing=False").
 //
 // It connects only when told (setConnected(true) or a query that needs it), never while a template
-// is read, and then opens only the file of its first "Database=" line, read-only, after the
-// report's database file filter allowed it. Connected is a run-time state and is not stored.
+// is read, and then opens only the file of its first "Database=" line, after the report's database
+// file filter allowed it. Reports only read: the file is opened read-only (a missing file is an
+// error, whatever "FailIfMissing" says; nothing is created) and every statement passes the
+// connection's read-only authorizer. LoginPrompt is kept for the designer; SQLite asks for no
+// login. Connected is a run-time state and is not stored.
 class SqliteDatabase : public ReportComponent {
     Q_OBJECT
     Q_PROPERTY(QString DriverName READ driverName WRITE setDriverName)

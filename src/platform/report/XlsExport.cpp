@@ -4,15 +4,19 @@
 #include "platform/report/ExportFormat.h"
 #include "platform/report/ExportGrid.h"
 #include "platform/report/XlsBiffStream.h"
+#include "platform/report/XlsDrawing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
 
-#include <gsf/gsf-infile.h>
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-meta-names.h>
+#include <gsf/gsf-msole-utils.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-timestamp.h>
 #include <gsf/gsf-utils.h>
 
 #include <array>
@@ -161,10 +165,11 @@ private:
     // Cached per style: the XF of a text (plain or wrapped) and of a number or date (0 when the
     // display format has no number format).
     bool textXf(int style, bool wrap, std::uint16_t* xf, QString* error);
-    bool valueXf(int style, ExportItem::Kind kind, std::uint16_t* xf, QString* error);
+    bool valueXf(const ExportItem& item, std::uint16_t* xf, QString* error);
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
+    bool pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error);
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
@@ -176,14 +181,15 @@ private:
     std::map<std::tuple<int, QString, bool>, std::uint16_t> m_xfIndex;
     struct StyleXfs {
         std::uint16_t text[2] = {0, 0};
-        std::uint16_t value[2] = {0, 0};
-        bool valueResolved[2] = {false, false};
+        std::uint16_t value[3] = {0, 0, 0};
+        bool valueResolved[3] = {false, false, false};
     };
     std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
     QHash<QString, std::uint32_t> m_stringIndex;
     QStringList m_strings;
     std::uint32_t m_stringReferences = 0;
+    XlsDrawing m_drawing;
     bool m_frozen = false; // the globals are written: the second pass only looks up
     qint64 m_done = 0;
     qint64 m_total = 0;
@@ -199,13 +205,14 @@ bool Workbook::tick(QString* error) {
 }
 
 std::uint16_t Workbook::fontIndex(const ExportStyle& s) {
-    const FontKey key{s.fontFamily.isEmpty() ? QStringLiteral("Arial") : s.fontFamily,
-                      int(std::lround(std::clamp(s.fontSize, 1.0, 409.0) * 20)),
-                      s.bold,
-                      s.italic,
-                      s.underline,
-                      s.strikeOut,
-                      (s.textColor.rgb() & 0xffffff) == 0 ? kAutoColor : m_palette.index(s.textColor)};
+    const FontKey key{
+        s.fontFamily.isEmpty() ? QStringLiteral("Arial") : s.fontFamily.left(31),
+        int(std::lround((std::isfinite(s.fontSize) ? std::clamp(s.fontSize, 1.0, 409.0) : 10.0) * 20)),
+        s.bold,
+        s.italic,
+        s.underline,
+        s.strikeOut,
+        (s.textColor.rgb() & 0xffffff) == 0 ? kAutoColor : m_palette.index(s.textColor)};
     const auto found = m_fontIndex.find(key);
     if (found != m_fontIndex.end())
         return found->second;
@@ -303,12 +310,14 @@ bool Workbook::textXf(int style, bool wrap, std::uint16_t* xf, QString* error) {
     return true;
 }
 
-bool Workbook::valueXf(int style, ExportItem::Kind kind, std::uint16_t* xf, QString* error) {
-    StyleXfs& x = m_styleXfs[std::size_t(std::clamp<int>(style, 0, int(m_styleXfs.size()) - 1))];
-    const int k = kind == ExportItem::Date ? 1 : 0;
+bool Workbook::valueXf(const ExportItem& item, std::uint16_t* xf, QString* error) {
+    const int style = std::clamp<int>(item.style, 0, int(m_styleXfs.size()) - 1);
+    StyleXfs& x = m_styleXfs[std::size_t(style)];
+    const QString& displayFormat = m_layout.style(style).displayFormat;
+    const int k = ExportFormat::valueVariant(item, displayFormat);
     if (!x.valueResolved[k]) {
         QString code;
-        if (ExportFormat::numberFormat(kind, m_layout.style(style).displayFormat, &code) &&
+        if (ExportFormat::numberFormat(item.kind, displayFormat, &code, k == 2) &&
             !xfIndex(style, code, false, &x.value[k], error))
             return false;
         x.valueResolved[k] = true;
@@ -323,11 +332,12 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
     std::uint16_t xf = 0;
     if ((item.kind == ExportItem::Number || item.kind == ExportItem::Date) && c.extra < 0 &&
         std::isfinite(item.value)) {
-        if (!valueXf(item.style, item.kind, &xf, error))
+        if (!valueXf(item, &xf, error))
             return false;
         if (xf) {
             cellHeader(cells, B::Number, 14, row, c.column, xf);
-            B::f64(cells, item.value);
+            B::f64(cells,
+                   item.kind == ExportItem::Date ? ExportFormat::spreadsheetSerial(item.value) : item.value);
             return true;
         }
     }
@@ -347,6 +357,19 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
     cellHeader(cells, B::LabelSst, 10, row, c.column, xf);
     B::u32(cells, stringIndex(text));
     return true;
+}
+
+// Where a length starting `offset` into cell `index` ends: the cell and the fraction into it, in
+// `unit`ths of its size; the last cell takes what reaches beyond it.
+std::pair<std::uint16_t, std::uint16_t> reach(const double* sizes, int count, int index, double offset,
+                                              int unit) {
+    while (index < count - 1 && offset >= sizes[index]) {
+        offset -= sizes[index];
+        ++index;
+    }
+    const double size = std::max(sizes[index], 1e-6);
+    return {std::uint16_t(index),
+            std::uint16_t(std::clamp(std::lround(offset / size * unit), 0L, long(unit - 1)))};
 }
 
 QByteArray bof(std::uint16_t kind) {
@@ -470,6 +493,9 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
         s.bytes().clear();
     }
 
+    if (!pictures(sheet, part, s, error))
+        return false;
+
     QByteArray w2;
     B::u16(w2, first ? 0x06B6 : 0x00B6);
     B::u16(w2, 0);
@@ -492,6 +518,38 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
     }
     s.record(B::Eof, QByteArray());
     return out(s.bytes(), error);
+}
+
+bool Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error) {
+    std::vector<XlsDrawing::Picture> pictures;
+    const double* widths = sheet.columnWidths.data();
+    const int columns = int(sheet.columnWidths.size());
+    const double* heights = sheet.rowHeights.data() + part.firstRow;
+    for (std::size_t i = part.firstPicture; i < part.endPicture && columns > 0 && part.rowCount > 0; ++i) {
+        const ExportPicture& pic = sheet.pictures[i];
+        const ExportItem& item = *pic.item;
+        if (item.image < 0 || item.image >= m_layout.images().size() ||
+            !(item.width > 0 && item.height > 0 && std::isfinite(item.width) && std::isfinite(item.height)))
+            continue;
+        XlsDrawing::Picture p;
+        p.blip = m_drawing.blip(item.image, m_layout.images().at(item.image).data);
+        if (p.blip == 0)
+            continue;
+        const int row = pic.row - part.firstRow;
+        std::tie(p.column1, p.dx1) = reach(widths, columns, pic.column, pic.offsetX, 1024);
+        std::tie(p.column2, p.dx2) = reach(widths, columns, pic.column, pic.offsetX + item.width, 1024);
+        std::tie(p.row1, p.dy1) = reach(heights, part.rowCount, row, pic.offsetY, 256);
+        std::tie(p.row2, p.dy2) = reach(heights, part.rowCount, row, pic.offsetY + item.height, 256);
+        pictures.push_back(p);
+    }
+    if (pictures.size() > std::size_t(XlsDrawing::MaxPicturesPerSheet)) {
+        *error = tr("A sheet of an Excel 2000 file holds at most %1 pictures; export the report with one "
+                    "sheet per page.")
+                     .arg(XlsDrawing::MaxPicturesPerSheet);
+        return false;
+    }
+    m_drawing.sheetDrawing(s, pictures);
+    return true;
 }
 
 QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes) {
@@ -540,6 +598,8 @@ QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>
     }
     g.record(B::Palette, m_palette.record());
     std::vector<qint64> offsets;
+    if (!m_drawing.isEmpty())
+        g.record(0x00EB, m_drawing.drawingGroup()); // MSODRAWINGGROUP
     for (const QString& name : names) {
         offsets.push_back(g.size() + 4);
         QByteArray d;
@@ -591,12 +651,38 @@ public:
         return true;
     }
 
-    bool commit(QString* error) {
+    // Ends the workbook stream, adds the document summary (title, creation time) and renames the
+    // file into place.
+    bool commit(const QString& title, const QDateTime& created, QString* error) {
         // Streams below 4096 bytes would go to the compound file's small blocks, which some readers
         // of workbooks do not expect: pad the stream past that size after its last EOF.
         if (m_written < 4096 && !write(QByteArray(4096 - m_written, '\0'), error))
             return false;
-        if (!close())
+        bool ok = gsf_output_close(m_stream);
+        g_object_unref(m_stream);
+        m_stream = nullptr;
+        if (ok) {
+            GsfDocMetaData* meta = gsf_doc_meta_data_new();
+            GValue* titleValue = g_new0(GValue, 1);
+            g_value_init(titleValue, G_TYPE_STRING);
+            g_value_set_string(titleValue, title.toUtf8().constData());
+            gsf_doc_meta_data_insert(meta, g_strdup(GSF_META_NAME_TITLE), titleValue);
+            GsfTimestamp* stamp = gsf_timestamp_new();
+            gsf_timestamp_set_time(stamp, guint64(std::max<qint64>(0, created.toSecsSinceEpoch())));
+            GValue* timeValue = g_new0(GValue, 1);
+            g_value_init(timeValue, GSF_TIMESTAMP_TYPE);
+            gsf_timestamp_to_value(stamp, timeValue);
+            gsf_timestamp_free(stamp);
+            gsf_doc_meta_data_insert(meta, g_strdup(GSF_META_NAME_DATE_CREATED), timeValue);
+            GsfOutput* summary = gsf_outfile_new_child(m_ole, "\005SummaryInformation", FALSE);
+            ok = summary && gsf_doc_meta_data_write_to_msole(meta, summary, FALSE);
+            if (summary) {
+                ok = gsf_output_close(summary) && ok;
+                g_object_unref(summary);
+            }
+            g_object_unref(meta);
+        }
+        if (!close() || !ok)
             return fail(error, QString());
         if (!m_file.commit())
             return fail(error, m_file.errorString());
@@ -663,6 +749,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
         }
         return grid.build(src, sheet, error);
     };
+    m_drawing.beginPass();
     for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
         if (!sheetOf(src, &sheet))
@@ -692,6 +779,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
     if (!file.write(head, error))
         return false;
     const Sink out = [&file](const QByteArray& b, QString* e) { return file.write(b, e); };
+    m_drawing.beginPass();
     std::size_t index = 0;
     for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
@@ -713,7 +801,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
         *error = ExportFile::cancelledMessage();
         return false;
     }
-    return file.commit(error);
+    return file.commit(m_layout.title(), ExportFile::creationTime(m_options), error);
 }
 
 } // namespace

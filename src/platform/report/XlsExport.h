@@ -9,8 +9,9 @@ namespace platform {
 // Writes an ExportLayout as an Excel 2000 workbook (.xls): BIFF8 records (fonts, number formats,
 // cell formats, a palette of the colours used, shared strings, NUMBER/LABELSST/BLANK cells, merged
 // ranges, column widths and row heights) in the "Workbook" stream of an OLE2 compound file made
-// with libgsf. Numbers and dates are numbers with their number format; texts are shared strings.
-// Pictures are not written (the items are skipped).
+// with libgsf. Numbers and dates are numbers with their number format; texts are shared strings;
+// pictures are Office drawing objects (PNG or JPEG blips) anchored at their cells (XlsDrawing), at
+// most 65,534 on one sheet.
 //
 // A sheet holds 65,536 rows and 256 columns: a longer report continues on further sheets (or is
 // refused when ExportOptions::splitLongSheets is off); a page with more distinct column positions

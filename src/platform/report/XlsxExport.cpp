@@ -58,7 +58,7 @@ private:
     // Cached per style: the format of a text (plain or wrapped) and of a number or date (null when
     // the display format has no number format).
     lxw_format* textFormat(int style, bool wrap);
-    lxw_format* valueFormat(int style, ExportItem::Kind kind);
+    lxw_format* valueFormat(const ExportItem& item);
     bool writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, QString* error);
     bool writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const ExportCell& cell, int row,
                    QString* error);
@@ -71,8 +71,8 @@ private:
     std::map<std::tuple<int, QString, bool>, lxw_format*> m_formats;
     struct StyleFormats {
         lxw_format* text[2] = {nullptr, nullptr};
-        lxw_format* value[2] = {nullptr, nullptr};
-        bool valueResolved[2] = {false, false};
+        lxw_format* value[3] = {nullptr, nullptr, nullptr};
+        bool valueResolved[3] = {false, false, false};
     };
     std::vector<StyleFormats> m_styleFormats;
     QStringList m_sheetNames;
@@ -103,8 +103,8 @@ lxw_format* Writer::format(int styleIndex, const QString& code, bool wrap) {
         return found->second;
     const ExportStyle& s = m_layout.style(styleIndex);
     lxw_format* f = workbook_add_format(m_workbook);
-    format_set_font_name(f, s.fontFamily.toUtf8().constData());
-    format_set_font_size(f, s.fontSize);
+    format_set_font_name(f, s.fontFamily.isEmpty() ? "Arial" : s.fontFamily.left(31).toUtf8().constData());
+    format_set_font_size(f, std::isfinite(s.fontSize) ? std::clamp(s.fontSize, 1.0, 409.0) : 10.0);
     if (s.bold)
         format_set_bold(f);
     if (s.italic)
@@ -170,12 +170,14 @@ lxw_format* Writer::textFormat(int style, bool wrap) {
     return slot;
 }
 
-lxw_format* Writer::valueFormat(int style, ExportItem::Kind kind) {
-    StyleFormats& f = m_styleFormats[std::size_t(std::clamp<int>(style, 0, int(m_styleFormats.size()) - 1))];
-    const int k = kind == ExportItem::Date ? 1 : 0;
+lxw_format* Writer::valueFormat(const ExportItem& item) {
+    const int style = std::clamp<int>(item.style, 0, int(m_styleFormats.size()) - 1);
+    StyleFormats& f = m_styleFormats[std::size_t(style)];
+    const QString& displayFormat = m_layout.style(style).displayFormat;
+    const int k = ExportFormat::valueVariant(item, displayFormat);
     if (!f.valueResolved[k]) {
         QString code;
-        if (ExportFormat::numberFormat(kind, m_layout.style(style).displayFormat, &code))
+        if (ExportFormat::numberFormat(item.kind, displayFormat, &code, k == 2))
             f.value[k] = format(style, code, false);
         f.valueResolved[k] = true;
     }
@@ -188,10 +190,14 @@ bool Writer::writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const Export
     const auto row = lxw_row_t(sheetRow);
     const auto col = lxw_col_t(cell.column);
     if (item.kind == ExportItem::Number || item.kind == ExportItem::Date) {
-        lxw_format* f =
-            cell.extra < 0 && std::isfinite(item.value) ? valueFormat(item.style, item.kind) : nullptr;
+        lxw_format* f = cell.extra < 0 && std::isfinite(item.value) ? valueFormat(item) : nullptr;
         if (f)
-            return check(worksheet_write_number(ws, row, col, item.value, f), error);
+            return check(worksheet_write_number(ws, row, col,
+                                                item.kind == ExportItem::Date
+                                                    ? ExportFormat::spreadsheetSerial(item.value)
+                                                    : item.value,
+                                                f),
+                         error);
     }
     const QString text = sheet.text(cell);
     if (text.size() > kMaxCellText) {
@@ -271,6 +277,8 @@ bool Writer::writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, Q
         const ExportPicture& pic = sheet.pictures[i];
         const ExportItem& item = *pic.item;
         if (item.image < 0 || item.image >= m_layout.images().size())
+            continue;
+        if (!(item.width > 0 && item.height > 0 && std::isfinite(item.width) && std::isfinite(item.height)))
             continue;
         const ExportImage& image = m_layout.images().at(item.image);
         lxw_image_options opt{};

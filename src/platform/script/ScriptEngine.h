@@ -29,13 +29,22 @@ struct ScriptFunctionInfo {
 //   script.addObject("Memo1", memo);               // Memo1.Text := 'x'; Memo1.Visible := False
 //   script.setVariable("Factor", 2.5);
 //   script.addMethod("function Twice(X: Integer): Integer",
-//                    [](const QString&, std::span<ScriptValue> a) { return ScriptValue(a[0].toInt64() * 2);
-//                    });
+//       [](const QString&, std::span<ScriptValue> a) { return ScriptValue(a[0].toInt64() * 2); });
 //   script.compile(source);                        // ScriptError (Syntax) with line and column
 //   script.execute();                              // the main begin..end block
 //   script.call("Memo1OnBeforePrint", {ScriptValue(memo)});
 //   CompiledExpression e = script.compileExpression("<Data.\"CHN_1\"> * Factor");
 //   e.evaluate(&resolver);
+//
+// The language: an optional "program X;" and "uses ...;", then var and const sections (typed or
+// Variant, with initial values), procedures and functions (value, var and const parameters,
+// defaults, local var/const sections, Result or the function's name, Exit(value)), and an optional
+// main begin..end block. Statements: assignment, if/then/else, case (values, lists, ranges, else),
+// for to/downto, while, repeat/until, try/except, try/finally, raise, exit, break, continue.
+// Operators with Pascal precedence: not, unary -/+; * / div mod and shl shr; + - or xor; = <> < >
+// <= >= in [set]. Literals: 12, $FF, 1.5E3, 'it''s', #13#10, [a, b] arrays, True, False, nil.
+// Report notation: <DataSet."Field">, DataSet."Field" and <Variable> (also Page#-style names).
+// Host objects: Obj.Property (read and write), Obj.Child, Obj.Method(...), TypeName(Obj) casts.
 //
 // Names are looked up without regard to case: locals, then this engine's variables, objects and
 // routines, then those of the parent engine (and its parent), then the built-in library, then the
@@ -47,9 +56,9 @@ public:
     // Handler of host routines: the routine's name in upper case and the arguments by position as
     // the script gave them (a declared type documents the routine; the handler converts), with the
     // defaults of omitted parameters filled in. The result of a function is converted to its
-    // declared result type. A handler may change
-    // the values of `var` parameters in place; the caller's variables receive them. It reports an
-    // error by throwing (ScriptError or any std::exception), which the script may catch.
+    // declared result type. A handler may change the values of `var` parameters in place; the
+    // caller's variables receive them. It reports an error by throwing (ScriptError or any
+    // std::exception), which the script may catch.
     using Handler = std::function<ScriptValue(const QString& upperName, std::span<ScriptValue> args)>;
 
     // Creates an engine with the built-in library and, unless applyModules is false, every module

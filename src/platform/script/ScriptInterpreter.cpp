@@ -618,18 +618,18 @@ ScriptValue CallExpr::eval(ExecContext& ctx) const {
     for (int i = 0; i < n; ++i)
         values[i] = args[size_t(i)]->eval(ctx);
     const FunctionDef& d = *def;
-    ScriptValue result = positioned(*this, [&] { return invoke(ctx, d, values.data(), n, line, column); });
-    if (d.hasReferenceParameter) {
-        for (int i = 0; i < n && i < int(d.declaration.parameters.size()); ++i) {
-            if (!d.declaration.parameters[i].byReference)
-                continue;
-            if (!args[size_t(i)]->isLValue())
+    const int declared = int(d.declaration.parameters.size());
+    if (d.hasReferenceParameter)
+        for (int i = 0; i < n && i < declared; ++i)
+            if (d.declaration.parameters[i].byReference && !args[size_t(i)]->isLValue())
                 fail(QStringLiteral("Argument %1 of '%2' must be a variable")
                          .arg(i + 1)
                          .arg(d.declaration.name));
-            args[size_t(i)]->assign(ctx, values[i]);
-        }
-    }
+    ScriptValue result = positioned(*this, [&] { return invoke(ctx, d, values.data(), n, line, column); });
+    if (d.hasReferenceParameter)
+        for (int i = 0; i < n && i < declared; ++i)
+            if (d.declaration.parameters[i].byReference)
+                args[size_t(i)]->assign(ctx, values[i]);
     return result;
 }
 
