@@ -220,6 +220,15 @@ TEST(Series, TraceComponents) {
     EXPECT_EQ(t.Trends[0]->TrendKind(), TKDot);
     EXPECT_EQ(t.Trends[0]->name(), dot->name());
 
+    // Two stored traces of one name: the second is renamed, never refused.
+    t.ReadTrendList(i32(2) + QByteArray(1, '\0') + linearTrace("Same") + QByteArray(1, '\0') +
+                    linearTrace("Same"));
+    ASSERT_EQ(t.Trends.size(), 2u);
+    EXPECT_EQ(t.Trends[0]->name(), "Same");
+    EXPECT_EQ(t.Trends[1]->name(), "Same_1");
+    EXPECT_THROW(t.ReadTrendList(i32(1) + QByteArray(1, '\0') + linearTrace("9bad")),
+                 platform::ComponentStreamError);
+
     // Counts beyond the bytes, and damaged components, fail with a stream error.
     EXPECT_THROW(t.ReadTrendList(i32(1000)), platform::StreamReadError);
     EXPECT_THROW(t.ReadTrendList(i32(-1)), platform::StreamReadError);
