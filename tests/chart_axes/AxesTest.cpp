@@ -177,9 +177,11 @@ TEST(Axes, LogarithmicScale) {
     EXPECT_NEAR(a->Pix2Value(250), std::pow(10, 0.5), 1e-9);
 
     QImage img(100, 320, QImage::Format_RGB32);
+    img.fill(Qt::white);
     QPainter painter(&img);
     platform::Canvas canvas(painter, 96, 96);
     a->Draw_Axe(canvas);
+    img.save(QDir::current().filePath("log_axis.png"));
     EXPECT_EQ(a->SubtickCnt, 10);
     QList<double> values;
     QList<qint32> positions;
