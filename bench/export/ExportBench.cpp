@@ -360,7 +360,8 @@ int main(int argc, char** argv) {
     const Run pdfBase = measure(pdfDirect, [&] { return writePdfDirect(*prepared, pdfDirect); });
     print("QPdfWriter direct", pdfBase, pages, nullptr);
     const QString pdf = dir.filePath("prepared.pdf");
-    print("PDF, prepared", measure(pdf, [&] { return PdfExport::write(*prepared, pdf, {}, &error); }), pages,
+    print("PDF, prepared",
+          measure(pdf, [&] { return PdfExport::write(*prepared, pdf, PdfExportOptions(), &error); }), pages,
           &pdfBase);
     const QString pxlsx = dir.filePath("prepared.xlsx");
     print("XLSX, prepared",
@@ -410,9 +411,10 @@ int main(int argc, char** argv) {
                       }),
               tablePages, &tbase);
         const QString tpdf = dir.filePath("tprepared.pdf");
-        print("PDF, prepared",
-              measure(tpdf, [&] { return PdfExport::write(*tablePrepared, tpdf, {}, &error); }), tablePages,
-              nullptr);
+        print(
+            "PDF, prepared",
+            measure(tpdf, [&] { return PdfExport::write(*tablePrepared, tpdf, PdfExportOptions(), &error); }),
+            tablePages, nullptr);
     }
 
     // A staged Data table of `tableRows` samples and 10 channels written as an XML data packet.

@@ -1,5 +1,6 @@
 #include "PreparedFixture.h"
 
+#include "platform/report/ExportPrepared.h"
 #include "platform/report/PdfExport.h"
 
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace {
 
 class PdfExportTest : public PreparedFixture {
 protected:
-    QString exportPdf(const QString& name, PdfExport::Options options = {}) {
+    QString exportPdf(const QString& name, PdfExportOptions options = {}) {
         const QString file = dir.filePath(name);
         QString error;
         EXPECT_TRUE(PdfExport::write(prepare(), file, options, &error)) << error.toStdString();
@@ -22,7 +23,7 @@ protected:
 } // namespace
 
 TEST_F(PdfExportTest, TextsAreTextInEmbeddedFontsOnPagesOfTheirPreparedSize) {
-    PdfExport::Options options;
+    PdfExportOptions options;
     options.title = QStringLiteral("Section Uno");
     const QString file = exportPdf("out.pdf", options);
 
@@ -53,8 +54,8 @@ TEST_F(PdfExportTest, TextsAreTextInEmbeddedFontsOnPagesOfTheirPreparedSize) {
 
 TEST_F(PdfExportTest, ObjectsWithoutVectorExportArePicturesAtTheRequestedResolution) {
     for (int dpi : {150, 300}) {
-        PdfExport::Options options;
-        options.resolution = dpi;
+        PdfExportOptions options;
+        options.imageResolution = dpi;
         const QString file = exportPdf(QStringLiteral("res%1.pdf").arg(dpi), options);
         // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
         const QStringList rows = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts).mid(2);
@@ -83,7 +84,9 @@ TEST_F(PdfExportTest, SourceDateEpochGivesTheCreationTimeAndTheSameBytes) {
     ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
     const QByteArray bytes = fa.readAll();
     EXPECT_EQ(bytes, fb.readAll());
-    EXPECT_TRUE(bytes.contains("/CreationDate (D:20240101000000Z)"));
+    // The writer's form of the stamp (UTC or an offset) depends on the zone it runs in.
+    const QRegularExpression stamp2024("/CreationDate \\(D:20240101000000(Z|\\+00'00')\\)");
+    EXPECT_TRUE(stamp2024.match(QString::fromLatin1(bytes)).hasMatch());
     // The offsets moved with the date: the file reads back whole.
     const QString info = run("pdfinfo", {"-isodates", a});
     EXPECT_TRUE(info.contains(QRegularExpression("CreationDate:\\s+2024-01-01T00:00:00")))
@@ -95,11 +98,13 @@ TEST_F(PdfExportTest, SourceDateEpochGivesTheCreationTimeAndTheSameBytes) {
     EXPECT_FALSE(check.readAllStandardError().contains("rror")) << "pdfinfo reports damage";
 
     // Without it, the time given (or now) is written.
-    PdfExport::Options options;
+    PdfExportOptions options;
     options.creationTime = QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9), Qt::UTC);
     QFile fc(exportPdf("c.pdf", options));
     ASSERT_TRUE(fc.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(fc.readAll().contains("/CreationDate (D:20230506070809Z)"));
+    EXPECT_TRUE(QRegularExpression("/CreationDate \\(D:20230506070809(Z|\\+00'00')\\)")
+                    .match(QString::fromLatin1(fc.readAll()))
+                    .hasMatch());
 }
 
 TEST_F(PdfExportTest, CancelledOrFailedExportLeavesNoFileAndKeepsAnOldOne) {
@@ -109,9 +114,9 @@ TEST_F(PdfExportTest, CancelledOrFailedExportLeavesNoFileAndKeepsAnOldOne) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    PdfExport::Options options;
-    qint64 calls = 0, lastTotal = 0;
-    options.progress = [&](qint64 done, qint64 total) {
+    PdfExportOptions options;
+    int calls = 0, lastTotal = 0;
+    options.progress = [&](int done, int total) {
         ++calls;
         lastTotal = total;
         return done < 1;
@@ -125,6 +130,13 @@ TEST_F(PdfExportTest, CancelledOrFailedExportLeavesNoFileAndKeepsAnOldOne) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a draft was left behind";
+
+    // Through the one entry point for the three formats, with its own progress.
+    ExportPrepared::Options through;
+    through.progress = [](qint64, qint64) { return false; };
+    error.clear();
+    EXPECT_FALSE(ExportPrepared::write(prepare(), ExportPrepared::Pdf, file, through, &error));
+    EXPECT_FALSE(error.isEmpty());
 
     error.clear();
     EXPECT_FALSE(PdfExport::write(prepare(), dir.filePath("missing/out.pdf"), {}, &error));

@@ -1,9 +1,13 @@
 #include "platform/report/ExportPrepared.h"
 
+#include "platform/report/PdfExport.h"
+
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PreparedToLayout.h"
 #include "platform/report/XlsExport.h"
 #include "platform/report/XlsxExport.h"
+
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -17,12 +21,17 @@ constexpr qint64 kConvertSteps = 200;
 
 bool ExportPrepared::write(const PreparedReport& report, Format format, const QString& fileName,
                            const Options& options, QString* error) {
+    if (report.pageCount() == 0) {
+        *error = QCoreApplication::translate("ExportPrepared", "The report has no pages to export.");
+        return false;
+    }
     if (format == Pdf) {
-        PdfExport::Options pdf;
+        PdfExportOptions pdf;
         pdf.title = options.title;
-        pdf.resolution = options.resolution;
+        pdf.imageResolution = options.resolution;
         pdf.creationTime = options.creationTime;
-        pdf.progress = options.progress;
+        if (options.progress)
+            pdf.progress = [&options](int done, int total) { return options.progress(done, total); };
         return PdfExport::write(report, fileName, pdf, error);
     }
     const ExportProgress& progress = options.progress;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/report/ExportOptions.h"
-#include "platform/report/PdfExport.h"
 #include "platform/text/FormatSettings.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace platform {

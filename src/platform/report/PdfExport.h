@@ -1,41 +1,35 @@
 #pragma once
 
-#include "platform/report/ExportOptions.h"
-
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
 class PreparedReport;
 
-// Writes prepared pages as a PDF file with QPdfWriter, drawn by the page renderer that draws them
-// on screen and printer:
-// - every page with its own paper size and orientation, as prepared;
-// - texts as text in their fonts, which are embedded (subsets), so that they can be selected,
-//   searched and extracted;
-// - objects that cannot be exported as vector content (ReportView::AllowVectorExport false: the
-//   chart, say) drawn as pictures at `resolution` dots per inch, and pictures whose own resolution
-//   is higher than that reduced to it;
-// - the title, the creator (the application's name) and the creation time in the document
-//   information. SOURCE_DATE_EPOCH, when set, gives the creation time (see ExportFile), so that
-//   the same prepared report gives the same bytes.
+// Writes prepared pages into a PDF file with QPdfWriter: every page at its prepared paper size
+// and orientation, texts as text (fonts embedded, selectable, found by text extraction), lines
+// and frames as vectors, and objects that do not allow vector export (the chart) as pictures at
+// imageResolution dots per inch.
 //
-// The file is written through QSaveFile: a failed or cancelled export (progress returning false)
-// leaves no file, keeps an existing one whole and returns false with a message.
+// The file gets the title and the creation time (now when invalid). With SOURCE_DATE_EPOCH set in
+// the environment that time wins, so the same prepared report gives the same bytes. The file is
+// written through QSaveFile: a failed or cancelled export leaves an existing file as it was.
+struct PdfExportOptions {
+    QString title;
+    QString creator = QStringLiteral("Varnok Reader");
+    QDateTime creationTime;
+    int imageResolution = 300;
+    // Called after each page with (pages done, page count); returning false cancels.
+    std::function<bool(int done, int total)> progress;
+};
+
 class PdfExport {
 public:
-    struct Options {
-        QString title;
-        int resolution = 300;
-        // Invalid: now (SOURCE_DATE_EPOCH wins).
-        QDateTime creationTime;
-        // Called after every page (done of total pages); returning false cancels.
-        ExportProgress progress;
-    };
-
-    static bool write(const PreparedReport& report, const QString& fileName, const Options& options,
-                      QString* error);
+    // False on failure or cancel, with the reason in error.
+    static bool write(const PreparedReport& report, const QString& path, const PdfExportOptions& options,
+                      QString* error = nullptr);
 };
 
 } // namespace platform

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QImage>
-#include <QPainter>
 #include <QTextDocumentFragment>
 
 #include <cmath>
@@ -26,9 +25,6 @@ namespace platform {
 namespace {
 
 constexpr double kPxPerMm = ReportPage::pixelsPerMillimetre;
-// A picture of an object is never made larger than this on either side (an object far larger
-// than any paper is drawn at a lower resolution rather than allocating without bound).
-constexpr int kMaxImageSide = 12000;
 
 QRectF toMm(double left, double top, double width, double height) {
     return QRectF(left / kPxPerMm, top / kPxPerMm, width / kPxPerMm, height / kPxPerMm);
@@ -344,25 +340,29 @@ private:
         const QRectF rect = toMm(o.left, o.top, o.width, o.height);
         if (o.text.isEmpty() && !memo.fillColor().isValid() && !memo.frameSides())
             return; // nothing to show: it would only add row and column edges
-        double value = 0;
-        switch (memo.displayFormatKind()) {
-        case MemoView::FormatNumeric:
-            if (PreparedToLayout::readNumber(o.text, memo.displayFormat(), m_options.settings, &value)) {
-                out.addNumber(rect, value, o.text, style(o, memo, AsNumber));
-                return;
-            }
-            break;
-        case MemoView::FormatDateTime:
-            if (PreparedToLayout::readDateTime(o.text, memo.displayFormat(), m_options.settings, &value)) {
-                const bool withTime = std::fabs(value - std::trunc(value)) > 1e-9;
-                out.addDate(rect, value, o.text, style(o, memo, withTime ? AsDateTime : AsDate));
-                return;
-            }
-            break;
-        default:
-            break;
+        const MemoView::FormatKind kind = memo.displayFormatKind();
+        // The value of a one-expression text, else the shown text read back under its format (a
+        // field that holds a number as text, say). A hidden zero stays the empty text it shows.
+        double value = o.value;
+        bool number = false, date = false;
+        if (!o.text.isEmpty() && o.valueKind != PreparedObject::NoValue) {
+            number = o.valueKind == PreparedObject::NumberValue &&
+                     (kind == MemoView::FormatNumeric || kind == MemoView::FormatText);
+            date = kind == MemoView::FormatDateTime;
+        } else if (kind == MemoView::FormatNumeric) {
+            number = PreparedToLayout::readNumber(o.text, memo.displayFormat(), m_options.settings, &value);
+        } else if (kind == MemoView::FormatDateTime) {
+            date = PreparedToLayout::readDateTime(o.text, memo.displayFormat(), m_options.settings, &value);
         }
-        out.addText(rect, o.text, style(o, memo, AsText));
+        if (number && std::isfinite(value)) {
+            out.addNumber(rect, value, o.text,
+                          style(o, memo, kind == MemoView::FormatNumeric ? AsNumber : AsText));
+        } else if (date && std::isfinite(value)) {
+            const bool withTime = std::fabs(value - std::trunc(value)) > 1e-9;
+            out.addDate(rect, value, o.text, style(o, memo, withTime ? AsDateTime : AsDate));
+        } else {
+            out.addText(rect, o.text, style(o, memo, AsText));
+        }
     }
 
     // The style of an object; objects of one shared style share its index.
@@ -467,20 +467,10 @@ private:
                 return;
             }
         }
-        double scale = m_options.imageDpi / 96.0;
-        scale = std::min({scale, kMaxImageSide / double(o.width), kMaxImageSide / double(o.height)});
-        const QSize size(std::max(1, int(std::ceil(o.width * scale))),
-                         std::max(1, int(std::ceil(o.height * scale))));
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(int(std::lround(m_options.imageDpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(m_options.imageDpi / 0.0254)));
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            m_renderer.drawObject(m_report, o, &painter, scale, scale,
-                                  QPointF(-o.left * scale, -o.top * scale), true);
-        }
+        const QImage image = m_renderer.objectImage(m_report, o, m_options.imageDpi);
+        if (image.isNull())
+            return;
+        const QSize size = image.size();
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

@@ -13,10 +13,12 @@ class PreparedReport;
 // Reduces prepared pages to the positioned items that the spreadsheet exports write (see
 // ExportLayout.h), one export page per prepared page with its paper size:
 // - a text object becomes a text item with its style (font, colour, fill, frame, alignment, word
-//   wrap). Under a numeric display format its text becomes a number, and under a date-time display
-//   format a date, when the shown text reads back as one under that format; otherwise it stays
-//   text. The display format goes into the style with the "c", "ddddd", "dddddd", "t" and "tt"
-//   shorthands (and the empty date format) spelt out from the format settings.
+//   wrap). A text made of one expression whose value is a number becomes a number (under a text
+//   or numeric display format), and one whose value is a number or date becomes a date under a
+//   date-time display format. Other texts under a numeric or date-time format become a number or
+//   date when the shown text reads back as one under that format; the rest stay text. The display
+//   format goes into the style with the "c", "ddddd", "dddddd", "t" and "tt" shorthands (and the
+//   empty date format) spelt out from the format settings.
 // - a rich-text object becomes a text item with its plain text.
 // - a picture becomes an image item of its own PNG or JPEG bytes at the place where it is drawn;
 //   equal pictures are stored once.
