@@ -65,6 +65,9 @@ TEST_F(DemoSection, AnEventHandlerHidesTextsForOnePrintOnly) {
     report.FindObject("Samples")->setProperty("OnBeforePrint", "SamplesBeforePrint");
     ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
     EXPECT_EQ(count(), all - 20); // loads 150 to 169 print without their stroke
+    // Rows that a handler touched share the styles of the rows that look the same.
+    EXPECT_EQ(engine.preparedReport().instanceCount(), 0);
+    EXPECT_LE(engine.preparedReport().prototypeCount(), 20);
     EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("0.0"));
     EXPECT_TRUE(report.FindObject("StrokeText")->property("Visible").toBool());
 }
