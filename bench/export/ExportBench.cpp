@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,24 @@ Run measure(const QString& file, const std::function<bool()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!got || r.bytes < 0) {
+        std::fprintf(stderr, "export to %s failed\n", qPrintable(file));
+        std::exit(1);
+    }
+    return r;
+}
+
+// Runs one export in this process. A child process would copy every memory page whose shared
+// strings the export references (their reference counts change), which a real export does not
+// pay: exports that take the prepared report's texts are measured here instead.
+Run measureHere(const QString& file, const std::function<bool()>& body) {
+    ::malloc_trim(0);
+    resetPeak();
+    const long before = statusKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    const bool ok = body();
+    Run r{t.nsecsElapsed() / 1e9, (statusKb("VmHWM:") - before) / 1024.0, ok ? QFileInfo(file).size() : -1};
+    if (r.bytes < 0) {
         std::fprintf(stderr, "export to %s failed\n", qPrintable(file));
         std::exit(1);
     }
@@ -396,25 +415,25 @@ int main(int argc, char** argv) {
         one.sheets = ExportOptions::SingleSheet;
         const QString tpxlsx = dir.filePath("tprepared.xlsx");
         print("XLSX, prepared",
-              measure(tpxlsx,
-                      [&] {
-                          return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpxlsx, one,
-                                                       &error);
-                      }),
+              measureHere(tpxlsx,
+                          [&] {
+                              return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpxlsx, one,
+                                                           &error);
+                          }),
               tablePages, &tbase);
         const QString tpxls = dir.filePath("tprepared.xls");
         print("XLS, prepared",
-              measure(tpxls,
-                      [&] {
-                          return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpxls, one,
-                                                       &error);
-                      }),
+              measureHere(tpxls,
+                          [&] {
+                              return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpxls, one,
+                                                           &error);
+                          }),
               tablePages, &tbase);
         const QString tpdf = dir.filePath("tprepared.pdf");
-        print(
-            "PDF, prepared",
-            measure(tpdf, [&] { return PdfExport::write(*tablePrepared, tpdf, PdfExportOptions(), &error); }),
-            tablePages, nullptr);
+        print("PDF, prepared",
+              measureHere(tpdf,
+                          [&] { return PdfExport::write(*tablePrepared, tpdf, PdfExportOptions(), &error); }),
+              tablePages, nullptr);
     }
 
     // A staged Data table of `tableRows` samples and 10 channels written as an XML data packet.
