@@ -3,7 +3,8 @@
 // A prepared section on staged tests: a portrait page with a framed, filled title, a master band
 // over ten samples (a phase name, a load under "%2.2f", a time stamp under "dd/mm/yyyy hh:nn",
 // a line number) and a picture, a drawn object that exports only as a picture ("ChartStandIn",
-// its text "CHARTTEXT" drawn inside), and a landscape page with a summary text. Numbers and
+// its text "CHARTTEXT" drawn inside), and a landscape page with a summary text, a line and a
+// rich text. Numbers and
 // dates are shown with the Italian settings (',' decimal separator, '.' thousands).
 
 #include "platform/report/Band.h"
@@ -13,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPage.h"
+#include "platform/report/RichView.h"
 #include "platform/report/SqliteDatabase.h"
 #include "platform/report/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
@@ -125,6 +127,14 @@ protected:
         landscape->setOrientation(platform::ReportPage::Landscape);
         platform::Band* second = band(landscape, "ReportTitle", 40);
         memo(second, "Landscape summary page", 0, 600, 30);
+        auto* rule = static_cast<platform::ReportView*>(report.createObject("Line", second));
+        rule->setTop(32);
+        rule->setWidth(600);
+        auto* rich = static_cast<platform::RichView*>(report.createObject("Rich", second));
+        rich->setTop(36);
+        rich->setWidth(600);
+        rich->setHeight(20);
+        rich->setRichText("<p>Rich <b>[Samples.\"Phase\"]</b> text</p>");
     }
 
     void TearDown() override { platform::objectRegistry().unregisterClass(QStringLiteral("ChartStandIn")); }

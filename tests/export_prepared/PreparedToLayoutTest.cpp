@@ -134,6 +134,18 @@ TEST_F(PreparedFixture, ConversionGivesItemsOfTheirKindWithTheObjectsLook) {
     const QImage drawn = QImage::fromData(chart.data);
     EXPECT_EQ(drawn.pixelColor(10, 10), QColor(200, 30, 30));
     EXPECT_NEAR(images[1]->width, 400 / 3.77953, 0.01);
+
+    // The landscape page: its text and the rich text's plain text; the line has no cell.
+    QStringList texts;
+    for (const ExportItem& item : layout.pages()[1].items()) {
+        EXPECT_EQ(item.kind, ExportItem::Text);
+        texts << item.text;
+    }
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "Landscape summary page");
+    EXPECT_TRUE(texts[1].startsWith("Rich ")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(" text")) << texts[1].toStdString();
+    EXPECT_FALSE(texts[1].contains('<'));
 }
 
 TEST_F(PreparedFixture, ConversionStopsWhenTheProgressSaysSo) {
