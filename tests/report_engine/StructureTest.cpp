@@ -174,4 +174,12 @@ TEST_F(EngineFixture, HeadersReprintOnNewPagesEmptyDetailsPrintNothingAndFooters
     header->setKeepHeader(false);
     ASSERT_TRUE(engine.PrepareReport());
     EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("Load column"));
+
+    // A repeated header and a row that together exceed a page: one row a page, no endless paging.
+    header->setHeight(600);
+    rows->setHeight(500);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    // The tests; the header alone (the first row does not fit under it); then a row a page.
+    EXPECT_EQ(engine.preparedReport().pageCount(), 22);
+    EXPECT_EQ(engine.preparedReport().pageTexts(21), (QStringList{"Load column", "109"}));
 }

@@ -572,8 +572,10 @@ void PreparationRun::newPage() {
         printBand(m_layout.pageHeader, false);
     if (m_layout.columnHeader)
         printBand(m_layout.columnHeader, false);
-    m_pageTop = m_curY;
     reprintHeaders();
+    // What does not fit below the repeated headers goes on this page all the same: a new page
+    // would repeat them again.
+    m_pageTop = m_curY;
 }
 
 void PreparationRun::reprintHeaders() {
