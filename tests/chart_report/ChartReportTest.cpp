@@ -241,3 +241,15 @@ TEST_F(ChartFixture, ChartPropertySurvivesSaveLoadAndCopy) {
     EXPECT_THROW(object->readBinaryProperty("Chart", bytes.left(40)), platform::ReportError);
     EXPECT_EQ(object->PyxChart(), before);
 }
+
+TEST_F(ChartFixture, ExpressionsTakeTheCurrentRecord) {
+    stage("run1.txt", run1());
+    buildReport();
+    TCustomSeries* s = chart()->Series.GetItem(0);
+    s->Y_Data_Exp = "<Data.\"Forza [N]\"> * 10";
+    s->X_Data_Exp = "<Data.\"Fase []\">";
+    platform::ReportEngine engine(&report);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    EXPECT_EQ(channel(*s, 1), (QList<double>{10, 40, 90}));
+    EXPECT_EQ(channel(*s, 0), (QList<double>{0, 1, 0})); // texts become categories
+}
