@@ -263,3 +263,19 @@ TEST_F(ChartFixture, PreviewShowsTheReadOutForMouseEvents) {
                 ++changed;
     EXPECT_GT(changed, 30);
 }
+
+TEST(EditorLifetime, AnEditorOutlivingItsObjectDoesNothing) {
+    auto object = std::make_unique<TfrxPX_Chart>();
+    TfrxPX_ChartInPlaceEditor editor(object.get());
+    platform::ReportEventParams params;
+    editor.DoMouseDown(1, 1, Qt::LeftButton, {}, params);
+    editor.DoMouseUp(1, 1, Qt::LeftButton, {}, params);
+    EXPECT_TRUE(editor.ShowDataNavigator());
+    object.reset();
+    EXPECT_FALSE(editor.DoMouseMove(5, 5, {}, params));
+    QImage img(50, 50, QImage::Format_ARGB32);
+    QPainter p(&img);
+    editor.DrawCustomEditor(&p, QRect(0, 0, 50, 50));
+    editor.FinalizeUI(params);
+    EXPECT_TRUE(editor.LastLines().isEmpty());
+}
