@@ -60,6 +60,8 @@ void run(int series, int samples) {
         mf.play(p, QRectF(0, 0, W, H));
     }
     const double warm = ms(t);
+    if (qEnvironmentVariableIsSet("BENCH_PNG"))
+        img.save(QString("/tmp/bench_%1x%2.png").arg(series).arg(samples));
 
     // The same points through the axes' mapping, one polyline per series.
     std::vector<QPolygon> lines;
