@@ -68,6 +68,14 @@ TEST_F(ChartFixture, RegistrationMakesTheChartAReportObject) {
     EXPECT_EQ(object.width(), 350);
     EXPECT_EQ(object.height(), 200);
     EXPECT_EQ(object.editable(), platform::ReportView::AllowInPreview);
+
+    UnregisterPyxChart();
+    EXPECT_EQ(platform::objectRegistry().find("TfrxPX_Chart"), nullptr);
+    EXPECT_TRUE(platform::inPlaceEditorRegistry()
+                    .editorsFor("TfrxPX_Chart", platform::InPlaceEditorRegistry::Preview)
+                    .isEmpty());
+    RegisterPyxChart();
+    EXPECT_NE(platform::objectRegistry().find("TfrxPX_Chart"), nullptr);
 }
 
 TEST_F(ChartFixture, TwoTestsFillTheSeriesGroupedByTest) {

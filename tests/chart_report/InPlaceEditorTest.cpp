@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -200,6 +201,26 @@ TEST_F(EditorTest, ExistingValuesPerVerticalAxisInSeriesOrder) {
     ASSERT_EQ(editor.LastLines().size(), 3);
     EXPECT_TRUE(editor.LastLines()[1].endsWith(c.Axeslist.GetAxes(0)->ToFormatStr(105) + "]"));
     EXPECT_TRUE(editor.LastLines()[2].endsWith(c.Axeslist.GetAxes(0)->ToFormatStr(205) + "]"));
+}
+
+TEST_F(EditorTest, LogarithmicAxisReadsValuesNotExponents) {
+    TPX_Chart& c = *object.PyxChart();
+    TPXAxe* y = c.Axeslist.GetAxes(0);
+    y->Logarithmic = true;
+    TCustomSeries* s = c.Series.GetItem(0);
+    s->Data.Clear();
+    for (int i = 0; i <= 40; ++i)
+        s->Data.AddDataVect({double(i), std::pow(10.0, i / 10.0), 0});
+    c.InvalidateCache();
+    draw();
+    click();
+    const TPXAxe* x = c.Axeslist.GetAxes(1);
+    move(50 + x->Val2Pix(20.0), 40 + y->Val2Pix(100.0));
+    EXPECT_NEAR(editor.AxesData()[0], 100.0, 5.0);
+    overlay();
+    ASSERT_EQ(editor.LastLines().size(), 1);
+    EXPECT_TRUE(editor.LastLines()[0].endsWith(y->ToFormatStr(100.0) + "]"))
+        << editor.LastLines()[0].toStdString();
 }
 
 TEST_F(EditorTest, ReadsAgainstTheShownGeometryAfterOtherDraws) {
