@@ -17,10 +17,12 @@
 #include "platform/stream/LittleEndian.h"
 #include "platform/stream/StreamString.h"
 
+#include "platform/i18n/Translation.h"
 #include <QAction>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTabBar>
 
@@ -326,4 +328,57 @@ TEST_F(PanelTest, WrongTagConfigurationLeavesNoSectionAndSavingDoesNothing) {
     EXPECT_NO_THROW(panel->Update_Configuration());
     EXPECT_NO_THROW(panel->Refresh_Section());
     EXPECT_EQ(panel->CFG().sectionCount(), 0);
+}
+
+TEST_F(PanelTest, ThePreparedSectionIsDrawnInThePreview) {
+    const QString a = writeTest(path("a.txt"), "AB123", "Rossi");
+    const QString b = writeTest(path("b.txt"), "CD456", "Bianchi");
+    Report r;
+    auto* db = static_cast<SqliteDatabase*>(r.createObject("SqliteDatabase", r.dataPage()));
+    db->setParams({"Database=x.db"});
+    addQuery(r, "Test_Info", "SELECT T.* FROM Info T");
+    auto* page = r.addReportPage();
+    addMemo(r, addBand(r, page, "ReportTitle", 0, 40), "Plates of the open tests");
+    auto* band = addBand(r, page, "MasterData", 50, 24, "Test_Info");
+    addMemo(r, band, "[Test_Info.\"File_Name\"]: [Test_Info.\"TAR_1_0\"]");
+    const QString cfg = path("Look.cfg");
+    writeConfiguration(cfg, {{"Plates", r.saveToXml()}, {"Empty", r.saveToXml()}});
+    ASSERT_TRUE(panel->Init(a + "\n" + b, cfg, false));
+    panel->resize(700, 500);
+    panel->show();
+    pump(50);
+    const QStringList texts = preparedTexts(*panel);
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[1].startsWith("a: ")) << texts[1].toStdString();
+
+    const QImage shot = panel->grab().toImage();
+    shot.save(path("panel.png"));
+    if (qEnvironmentVariableIsSet("VARNOK_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("VARNOK_SHOT_DIR") + "/doc_panel.png");
+    // The page (white) with dark text on it appears inside the preview.
+    const QRect area = panel->frxPreview1()->geometry();
+    int dark = 0, white = 0;
+    for (int y = area.top(); y < area.bottom(); y += 2)
+        for (int x = area.left(); x < area.right(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            dark += c.lightness() < 80;
+            white += c.lightness() > 250;
+        }
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(white, 1000);
+}
+
+TEST_F(PanelTest, ItalianTexts) {
+    platform::SetActiveLanguage(platform::LanguageItalian);
+    TF_VnkDocPanel italian;
+    const QString a = writeTest(path("a.txt"), "AB123", "Rossi");
+    const bool ok = italian.Init(a + "\n" + path("none.txt"), QString(), false);
+    const QString tip = italian.findChild<QAction*>("TB_DatiProva")->toolTip();
+    platform::SetActiveLanguage(platform::LanguageEnglish);
+    EXPECT_EQ(tip, "Dati prova");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(italian.CFG().Sections(), QStringList{"Pagina1"});
+    EXPECT_EQ(italian.Doc_Title(), "Documento Varnok");
+    EXPECT_EQ(sink.messages, QStringList{"Impossibile caricare file: " + path("none.txt")});
+    EXPECT_EQ(panel->findChild<QAction*>("TB_DatiProva")->toolTip(), "Test data");
 }
