@@ -829,13 +829,13 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
                 if (!hasEvents(band))
                     items = layoutBand(band, height);
             }
+            for (ReportView* n : m_report.notifyList())
+                n->OnNotify(band);
             outputBand(band, items, height, m_curY);
             m_curY += height;
             fireEvent(band->onAfterPrint(), band);
             for (const LaidOut& item : items)
                 fireEvent(item.view->onAfterPrint(), item.view);
-            for (ReportView* n : m_engine.notificationList())
-                n->OnNotify(band);
             resetAggregates(band);
             printed = true;
         }

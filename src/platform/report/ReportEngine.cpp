@@ -67,7 +67,7 @@ bool ReportEngine::PrepareReport(bool ClearLastReport) {
     m_run = &run;
     QString error;
     try {
-        m_notify.clear();
+        m_report->clearNotifyList();
         for (BasePage* page : m_report->pages())
             if (qobject_cast<ReportPage*>(page))
                 for (ReportComponent* c : page->allObjects())
@@ -102,20 +102,19 @@ bool ReportEngine::PrepareReport(bool ClearLastReport) {
 }
 
 void ReportEngine::addNotification(ReportView* view) {
-    if (view && !m_notify.contains(view))
-        m_notify.append(view);
+    m_report->addToNotifyList(view);
 }
 
 void ReportEngine::removeNotification(ReportView* view) {
-    m_notify.removeAll(view);
+    QList<ReportView*> keep = m_report->notifyList();
+    keep.removeAll(view);
+    m_report->clearNotifyList();
+    for (ReportView* v : keep)
+        m_report->addToNotifyList(v);
 }
 
 QList<ReportView*> ReportEngine::notificationList() const {
-    QList<ReportView*> out;
-    for (const QPointer<ReportView>& v : m_notify)
-        if (v)
-            out << v.data();
-    return out;
+    return m_report->notifyList();
 }
 
 QVariant ReportEngine::Calc(const QString& expression) {

@@ -73,8 +73,9 @@ public:
     void setStepBudget(qint64 steps) { m_stepBudget = steps; }
     qint64 stepBudget() const { return m_stepBudget; }
 
-    // The notification list: objects told (ReportView::OnNotify with the band) after every band
-    // printed. Emptied before the objects' BeforeStartReport of each preparation.
+    // The notification list (the report's, see Report::addToNotifyList): objects told
+    // (ReportView::OnNotify with the band) of every band about to print. Emptied before the
+    // objects' BeforeStartReport of each preparation.
     void addNotification(ReportView* view);
     void removeNotification(ReportView* view);
     QList<ReportView*> notificationList() const;
@@ -103,7 +104,6 @@ private:
     PreparedReport m_prepared;
     QString m_lastError;
     qint64 m_stepBudget = 10'000'000;
-    QList<QPointer<ReportView>> m_notify;
     engine::PreparationRun* m_run = nullptr;
 };
 
