@@ -351,7 +351,7 @@ void TF_VnkDocPanel::Set_DB_Ref(Report& aReport) {
     }
 }
 
-bool TF_VnkDocPanel::loadTemplate(Report& report, const QByteArray& data, const QString& what) {
+bool TF_VnkDocPanel::Load_Template(Report& report, const QByteArray& data, const QString& what) {
     try {
         report.loadFromXml(data);
         // Older configurations keep the legacy DBX data objects; every load converts them.
@@ -384,7 +384,7 @@ void TF_VnkDocPanel::Setup_Report(int aPage) {
     }
     const QByteArray data = FCFG->sectionData(aPage);
     if (!data.isEmpty()) {
-        if (loadTemplate(*m_report, data, FCFG->Sections().at(aPage))) {
+        if (Load_Template(*m_report, data, FCFG->Sections().at(aPage))) {
             try {
                 Relink_Databases();
                 Add_Legend_Query();
@@ -521,6 +521,8 @@ void TF_VnkDocPanel::buildFrame() {
         m_zoomCB->addItem(QString::fromLatin1(z));
     m_zoomCB->setCurrentIndex(3);
     m_zoomCB->setEditText(QStringLiteral("100%"));
+    // Enter in the zoom box applies the typed zoom (the document window's Enter key).
+    connect(m_zoomCB->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomCBClick(); });
     m_toolBar->addWidget(m_zoomCB);
     QAction* zoomMinus = action(m_toolBar, "ZoomMinusB", B::ZoomOut);
     action(m_toolBar, "FullScreenBtn", B::FullScreen)->setVisible(false);

@@ -92,6 +92,9 @@ public:
     // Lets the report's data-base objects open only DBFile. Applied to every report of the panel
     // (work reports of the document window included).
     void Restrict_Databases(platform::Report& aReport) const;
+    // Loads a template into a report of the panel (converting legacy data objects). On failure the
+    // message names `what`, and the report is left empty on the panel's data objects. True on success.
+    bool Load_Template(platform::Report& aReport, const QByteArray& data, const QString& what);
 
     // --- preview and commands
     void Print_Doc();
@@ -119,7 +122,6 @@ private:
     QVariant userFunction(const QString& methodName);
     void timerTick();
     void afterPreparation();
-    bool loadTemplate(platform::Report& report, const QByteArray& data, const QString& what);
     void setTabsVisible();
 
     std::unique_ptr<platform::SqliteConnection> m_con1;
