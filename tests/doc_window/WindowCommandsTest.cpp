@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 
+#include "documents/DocPanelWindows.h"
 #include "documents/TDBMaster.h"
 #include "documents/TFCombine_Dlg.h"
 #include "documents/TFDocument.h"
@@ -342,6 +343,24 @@ TEST_F(Window, PanelCommandsAndClosing) {
     for (const char* name : {"Designer2", "ModificaDati1", "ModificaFontedati1"})
         action(name)->trigger();
     EXPECT_FALSE(panel->ischanged());
+    // With them, each command asks for its window.
+    QStringList asked;
+    panelWindowFactories().designer = [&](QWidget*) {
+        asked << "designer";
+        return std::unique_ptr<TVnkDesignerWindow>();
+    };
+    panelWindowFactories().dataWindow = [&] {
+        asked << "data";
+        return static_cast<TVnkDataWindow*>(nullptr);
+    };
+    panelWindowFactories().changeSource = [&](QWidget*) {
+        asked << "source";
+        return static_cast<TVnkChangeSourceDialog*>(nullptr);
+    };
+    for (const char* name : {"Designer2", "ModificaDati1", "ModificaFontedati1"})
+        action(name)->trigger();
+    panelWindowFactories() = TVnkPanelWindowFactories();
+    EXPECT_EQ(asked, (QStringList{"designer", "data", "source"}));
 
     // Enter in the page box and the wheel over the window.
     doc->resize(600, 500);
