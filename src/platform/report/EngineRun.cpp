@@ -278,7 +278,8 @@ const PreparationRun::CompiledText& PreparationRun::compiledText(ReportView* vie
     return *m_texts.insert(view, std::move(ct));
 }
 
-QString PreparationRun::evaluateText(ReportView* view, const QString& text) {
+QString PreparationRun::evaluateText(ReportView* view, const QString& text, quint8* valueKind,
+                                     double* value) {
     auto* memo = qobject_cast<MemoView*>(view);
     const bool allow = memo ? memo->allowExpressions() : qobject_cast<RichView*>(view)->allowExpressions();
     if (!allow)
@@ -298,6 +299,11 @@ QString PreparationRun::evaluateText(ReportView* view, const QString& text) {
         } catch (const ScriptError& e) {
             throw ReportError(QStringLiteral("%1: error in expression [%2]: %3")
                                   .arg(view->name(), p.expr.text(), QString::fromUtf8(e.what())));
+        }
+        if (valueKind && ct.parts.size() == 1 && v.isNumber()) {
+            *valueKind = v.type() == ScriptValue::Type::DateTime ? PreparedObject::DateValue
+                                                                 : PreparedObject::NumberValue;
+            *value = v.toDouble();
         }
         if (!memo || memo->displayFormatKind() == MemoView::FormatText) {
             if (memo && memo->hideZeros() && v.isNumber() && v.toDouble() == 0)
@@ -387,6 +393,7 @@ void PreparationRun::run() {
         m_totalPages = m_pageNo;
         m_out.clear();
         m_prototypes.clear();
+        m_styles.clear();
         for (Aggregate& a : m_aggregates)
             a.reset();
     }
@@ -565,8 +572,10 @@ void PreparationRun::newPage() {
         printBand(m_layout.pageHeader, false);
     if (m_layout.columnHeader)
         printBand(m_layout.columnHeader, false);
-    m_pageTop = m_curY;
     reprintHeaders();
+    // What does not fit below the repeated headers goes on this page all the same: a new page
+    // would repeat them again.
+    m_pageTop = m_curY;
 }
 
 void PreparationRun::reprintHeaders() {
@@ -576,7 +585,7 @@ void PreparationRun::reprintHeaders() {
         if (n->header && n->header->reprintOnNewPage())
             printBand(n->header, false);
         for (Band* g : n->groupHeaders)
-            if (g->reprintOnNewPage())
+            if (g->reprintOnNewPage() && g != m_breaking) // a header that breaks the page prints itself
                 printBand(g, false);
     }
 }
@@ -648,7 +657,6 @@ void PreparationRun::processNode(const DataNode& node) {
         return;
 
     const int savedLine = m_line;
-    m_active.push_back(&node);
     const bool groups = !node.groupHeaders.empty();
     const bool keepLastRow = ds && (groups || node.footer);
     // Footers print after their last row, when the data set already stands on the next one:
@@ -661,8 +669,15 @@ void PreparationRun::processNode(const DataNode& node) {
         if (keepLastRow)
             m_frozen.remove(ds);
     };
-    if (node.header)
+    if (node.header) {
+        // KeepHeader: the header does not stand alone at the bottom of a page.
+        if (node.header->keepHeader() && node.header->isVisible() &&
+            m_curY + node.header->height() + band->height() > m_bodyBottom + 1e-6 && m_curY > m_pageTop)
+            newPage();
         printBand(node.header);
+    }
+    // From here a new page repeats the headers that ask for it.
+    m_active.push_back(&node);
     std::vector<ScriptValue> previous;
     bool first = true, printedAny = false;
     int line = 0;
@@ -721,9 +736,14 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
         fireEvent(v->onBeforePrint(), v);
         if (!v->isVisible() || !v->isPrintable())
             continue;
-        LaidOut item{v, {}, v->left(), v->top(), v->width(), v->height()};
+        LaidOut item;
+        item.view = v;
+        item.left = v->left();
+        item.top = v->top();
+        item.width = v->width();
+        item.height = v->height();
         if (auto* memo = qobject_cast<MemoView*>(v)) {
-            item.text = evaluateText(memo, sourceText(memo));
+            item.text = evaluateText(memo, sourceText(memo), &item.valueKind, &item.value);
         } else if (auto* rich = qobject_cast<RichView*>(v)) {
             item.text = evaluateText(rich, rich->richText());
         } else if (!isEngineDrawn(v)) {
@@ -736,8 +756,10 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
             if (memo)
                 memo->setText(item.text);
             fireEvent(v->onAfterData(), v);
-            if (memo)
+            if (memo && memo->text() != item.text) {
                 item.text = memo->text();
+                item.valueKind = PreparedObject::NoValue;
+            }
         }
         if (auto* memo = qobject_cast<MemoView*>(v);
             memo && band->isStretched() && memo->stretchMode() == MemoView::Stretch)
@@ -767,6 +789,42 @@ qint32 PreparationRun::prototypeOf(ReportView* view) {
     return index;
 }
 
+qint32 PreparationRun::styleOf(ReportView* view) {
+    QByteArray key = view->className().toUtf8();
+    const QMetaObject* mo = view->metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QLatin1String name(p.name());
+        if (!p.isStored() || name == QLatin1String("Name") || name == QLatin1String("Left") ||
+            name == QLatin1String("Top") || name == QLatin1String("Width") ||
+            name == QLatin1String("Height") || name == QLatin1String("Text") ||
+            name == QLatin1String("RichText"))
+            continue;
+        const QVariant v = p.read(view);
+        key += '\x1f';
+        key += name.data();
+        key += '=';
+        if (v.typeId() == QMetaType::QColor)
+            key += v.value<QColor>().isValid() ? v.value<QColor>().name(QColor::HexArgb).toUtf8() : "none";
+        else if (v.typeId() == QMetaType::QStringList)
+            key += v.toStringList().join(QLatin1Char('\n')).toUtf8();
+        else if (p.isEnumType())
+            key += QByteArray::number(v.toInt());
+        else
+            key += v.toString().toUtf8();
+    }
+    for (const QString& b : view->binaryPropertyNames())
+        key += '\x1e' + view->writeBinaryProperty(b);
+    auto it = m_styles.constFind(key);
+    if (it != m_styles.constEnd())
+        return *it;
+    std::unique_ptr<ReportComponent> copy(view->cloneTree());
+    const qint32 index =
+        m_out.addPrototype(std::unique_ptr<ReportView>(qobject_cast<ReportView*>(copy.release())));
+    m_styles.insert(key, index);
+    return index;
+}
+
 void PreparationRun::outputBand(Band*, const std::vector<LaidOut>& items, double, double top) {
     const double left = m_page->leftMargin() * mm;
     for (const LaidOut& item : items) {
@@ -776,9 +834,14 @@ void PreparationRun::outputBand(Band*, const std::vector<LaidOut>& items, double
         o.width = float(item.width);
         o.height = float(item.height);
         o.text = item.text;
+        o.valueKind = item.text.isEmpty() ? quint8(PreparedObject::NoValue) : item.valueKind;
+        o.value = item.value;
         ReportView* v = item.view;
-        const bool own = !isEngineDrawn(v) || hasEvents(qobject_cast<Band*>(v->parentComponent()));
-        if (own) {
+        if (isEngineDrawn(v) && hasEvents(qobject_cast<Band*>(v->parentComponent()))) {
+            // A script may have changed the object for this print: it shares the style of the
+            // objects that look the same.
+            o.prototype = styleOf(v);
+        } else if (!isEngineDrawn(v)) {
             std::unique_ptr<ReportComponent> copy(v->cloneTree());
             auto* cv = qobject_cast<ReportView*>(copy.get());
             copy.release();
@@ -816,6 +879,13 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
         if (band->isVisible()) {
             if (band->isDataBand())
                 accumulate(band);
+            // The band that breaks the page is not repeated on the new page by reprintHeaders.
+            struct Restore {
+                Band*& ref;
+                Band* old;
+                ~Restore() { ref = old; }
+            } restore{m_breaking, m_breaking};
+            m_breaking = band;
             // A data band starts a new page before each row but the first.
             if (checkFit && band->startNewPage() && m_curY > m_pageTop &&
                 !(band->isDataBand() && m_line == 1))
