@@ -4,6 +4,9 @@
 
 #include "platform/access/AccessDatabase.h"
 #include "platform/access/AccessError.h"
+#include "platform/access/AccessQuery.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +91,30 @@ TEST(AccessDatabase, RefusesMissingAndForeignFiles) {
     }
     AccessDatabase db(f.path);
     EXPECT_THROW(db.table(QStringLiteral("Nope")), AccessError);
+}
+
+TEST(AccessDatabase, SinglesReadAsTheDecimalsTheyHold) {
+    using T = testsupport::JetWriter::Type;
+    testsupport::JetWriter w;
+    const int t =
+        w.addTable(QStringLiteral("S"), {{QStringLiteral("F"), T::Single}, {QStringLiteral("B"), T::Byte}});
+    w.addRow(t, {1.1f, 200});
+    w.addRow(t, {-0.3f, 0});
+    // A folder name with ';' still reaches the query through a connection string.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a;b")));
+    const QString path = dir.filePath(QStringLiteral("a;b/s.mdb"));
+    ASSERT_TRUE(w.write(path));
+    platform::AccessQuery q;
+    q.setConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
+            .arg(path));
+    EXPECT_EQ(q.databaseFile(), path);
+    q.setSql(QStringLiteral("SELECT * FROM S WHERE F = 1.1"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("F")).asFloat(), 1.1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("B")).asFloat(), 200);
+    q.setConnectionString(QStringLiteral("Data Source=\"%1\"").arg(path));
+    EXPECT_EQ(q.databaseFile(), path);
 }

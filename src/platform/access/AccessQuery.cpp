@@ -5,6 +5,8 @@
 #include "platform/access/JetQueryEngine.h"
 #include "platform/access/JetSqlParser.h"
 
+#include <QRegularExpression>
+
 namespace platform {
 
 struct AccessQuery::Result {
@@ -65,11 +67,24 @@ void AccessQuery::setDatabaseFile(const QString& path) {
 }
 
 void AccessQuery::setConnectionString(const QString& connection) {
+    // The value of "Data Source=" runs to the next ";" that starts another known key, so that a file
+    // name may hold ";" itself; a value in double quotes is taken without them.
+    static const QRegularExpression source(QStringLiteral("(?:^|;)\\s*Data Source\\s*="),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nextKey(
+        QStringLiteral(";\\s*(?:Provider|Persist Security Info|User ID|Password|Mode|Extended Properties|"
+                       "Jet OLEDB:[^=;]*|Data Source|Initial Catalog)\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
     QString path;
-    for (const QString& part : connection.split(QLatin1Char(';'))) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            path = part.mid(eq + 1).trimmed();
+    const QRegularExpressionMatch m = source.match(connection);
+    if (m.hasMatch()) {
+        const qsizetype start = m.capturedEnd();
+        const QRegularExpressionMatch end = nextKey.match(connection, start);
+        path = connection.mid(start, end.hasMatch() ? end.capturedStart() - start : -1).trimmed();
+        if (path.endsWith(QLatin1Char(';')) && !end.hasMatch())
+            path.chop(1);
+        if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+            path = path.mid(1, path.size() - 2);
     }
     setDatabaseFile(path);
 }

@@ -20,44 +20,6 @@ QChar userDecimalSeparator() {
 
 } // namespace
 
-QString accessTypeName(AccessDataType type) {
-    switch (type) {
-    case AccessDataType::Boolean:
-        return QStringLiteral("Boolean");
-    case AccessDataType::Byte:
-        return QStringLiteral("Byte");
-    case AccessDataType::SmallInt:
-        return QStringLiteral("Integer");
-    case AccessDataType::Integer:
-        return QStringLiteral("Long Integer");
-    case AccessDataType::Currency:
-        return QStringLiteral("Currency");
-    case AccessDataType::Single:
-        return QStringLiteral("Single");
-    case AccessDataType::Double:
-        return QStringLiteral("Double");
-    case AccessDataType::DateTime:
-        return QStringLiteral("Date/Time");
-    case AccessDataType::Text:
-        return QStringLiteral("Text");
-    case AccessDataType::Memo:
-        return QStringLiteral("Memo");
-    case AccessDataType::Numeric:
-        return QStringLiteral("Decimal");
-    case AccessDataType::Guid:
-        return QStringLiteral("Replication ID");
-    case AccessDataType::Binary:
-        return QStringLiteral("OLE Object");
-    case AccessDataType::Other:
-        break;
-    }
-    return QStringLiteral("Unknown");
-}
-
-bool isTextType(AccessDataType type) {
-    return type == AccessDataType::Text || type == AccessDataType::Memo || type == AccessDataType::Guid;
-}
-
 QString formatAccessNumber(double value) {
     // The shortest text that reads back to the same double, so that a key value shown as text finds
     // its record again; the user's decimal separator.

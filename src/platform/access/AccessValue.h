@@ -21,10 +21,6 @@ enum class AccessDataType {
     Other
 };
 
-// Name of a data type as Access shows it ("Text", "Long Integer", "Date/Time", ...).
-QString accessTypeName(AccessDataType type);
-bool isTextType(AccessDataType type);
-
 // One value of a table cell, a literal or a parameter. Numbers, booleans (-1/0) and dates (days since
 // 1899-12-30, the fraction the time of day) are kept as doubles, exactly as read from the file.
 class AccessValue {
@@ -51,8 +47,9 @@ public:
     // time formats (the time left out at midnight); booleans "True"/"False"; NULL as "".
     QString toDisplayString() const;
 
-    // Converts to the kind of `like` for a comparison (text to a number, a date or a boolean). Throws
-    // AccessError "Data type mismatch in criteria expression." when the text does not convert.
+    // The value as `target` for a comparison: a text becomes a number, a date or a boolean, the
+    // others change kind only. Throws AccessError "Data type mismatch in criteria expression." when
+    // the text does not convert.
     AccessValue convertedTo(Kind target) const;
 
     bool operator==(const AccessValue&) const = default;

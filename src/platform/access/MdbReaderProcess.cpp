@@ -9,8 +9,11 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -54,6 +57,19 @@ AccessDataType dataType(quint8 t) {
     default:
         return AccessDataType::Other;
     }
+}
+
+// A Single holds about seven digits: 1.1f is taken as the 1.1 a user typed, not as the double
+// 1.100000023841858 nearest to the float.
+double singleAsDecimal(double v) {
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(f))
+        return v;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, f); // the shortest text of the float
+    double d = v;
+    std::from_chars(text, end.ptr, d);
+    return d;
 }
 
 AccessError damaged() {
@@ -235,6 +251,14 @@ QString MdbReaderProcess::helperPath() {
         if (beside.isExecutable())
             return beside.absoluteFilePath();
     }
+    // Beside the shared library that holds this code, when a host program loaded it.
+    Dl_info where;
+    if (dladdr(reinterpret_cast<void*>(&MdbReaderProcess::helperPath), &where) && where.dli_fname) {
+        const QFileInfo beside(QFileInfo(QString::fromLocal8Bit(where.dli_fname)).absolutePath() +
+                               QLatin1Char('/') + name);
+        if (beside.isExecutable())
+            return beside.absoluteFilePath();
+    }
 #ifdef VARNOK_MDB_HELPER
     const QFileInfo built(QStringLiteral(VARNOK_MDB_HELPER));
     if (built.isExecutable())
@@ -294,6 +318,8 @@ AccessTable MdbReaderProcess::table(int index, bool withRows) const {
                               row.push_back(AccessValue::boolean(v != 0));
                           else if (ct == AccessDataType::DateTime)
                               row.push_back(AccessValue::dateTime(v));
+                          else if (ct == AccessDataType::Single)
+                              row.push_back(AccessValue::number(singleAsDecimal(v)));
                           else
                               row.push_back(AccessValue::number(v));
                       } else {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/report/DataPage.h"
 #include "platform/report/ReportComponent.h"
+#include "platform/report/ReportPage.h"
 
 #include <QIODevice>
 #include <QPointer>
@@ -9,9 +11,6 @@
 
 namespace platform {
 
-class BasePage;
-class DataPage;
-class ReportPage;
 class ReportDataSet;
 class ReportView;
 
