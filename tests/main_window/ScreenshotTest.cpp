@@ -24,10 +24,17 @@ TEST(MainWindowScreenshot, OneOpenDocument) {
     testui::RecordingSink sink;
     QTemporaryDir scratch;
     const QString doc = scratch.filePath(QStringLiteral("Tensile test.VNK"));
-    ASSERT_TRUE(mwtest::writeFile(
-        doc, mwtest::documentBytes(
-                 {QStringLiteral("Summary")},
-                 {{QStringLiteral("Specimen 1.txt"), mwtest::testFileBytes(QStringLiteral("Specimen 1"))}})));
+    // The demo section, its text channel named as the panel names a channel without a unit.
+    const QByteArray demo = mwtest::readFile(QStringLiteral(VARNOK_SOURCE_DIR "/docs/demo-section.xml"))
+                                .replace("&quot;Phase&quot;", "&quot;Phase []&quot;");
+    ASSERT_FALSE(demo.isEmpty());
+    const QByteArray test = "5\r\nSpecimen\tS-104\r\nOperator\tRossi\r\nDate\t21/12/2026\r\n"
+                            "#\tTime\tLoad\tPhase\r\n#\ts\tkN\t\r\n-----\r\n"
+                            "0\t0,0\t0,0\tRamp\r\n1\t0,5\t2,4\tRamp\r\n2\t1,0\t4,9\tRamp\r\n"
+                            "3\t1,5\t7,1\tHold\r\n4\t2,0\t7,2\tHold\r\n5\t2,5\t3,0\tBreak\r\n";
+    ASSERT_TRUE(mwtest::writeFile(doc, mwtest::documentBytes({QStringLiteral("Samples")},
+                                                             {{QStringLiteral("Specimen S-104.txt"), test}},
+                                                             true, {demo})));
 
     TFMain main;
     main.setWindowTitle(TFMain::captionFor(QStringLiteral("1.0.0.0")));
