@@ -99,6 +99,8 @@ public:
     // Called by the preparation for the views on the report's notification list (see
     // Report::addToNotifyList) when a band is about to print; sender is the band.
     virtual void OnNotify(ReportComponent* sender) { Q_UNUSED(sender); }
+    // The report the object belongs to (nullptr for a detached copy).
+    Report* GetReport() const { return report(); }
 
     // --- drawing
     // Draws the object at the given scales and offsets (device pixels = report pixels * scale +

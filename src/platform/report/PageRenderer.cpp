@@ -1,0 +1,149 @@
+#include "platform/report/PageRenderer.h"
+
+#include "platform/report/MemoView.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/RichView.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Report pixels are 96 per inch; text is measured on a device of that resolution.
+constexpr int kReportDpi = 96;
+
+const QPaintDevice& measuringDevice() {
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32_Premultiplied);
+        i.setDotsPerMeterX(int(std::lround(kReportDpi / 0.0254)));
+        i.setDotsPerMeterY(int(std::lround(kReportDpi / 0.0254)));
+        return i;
+    }();
+    return image;
+}
+
+int textFlags(const MemoView& memo) {
+    int flags = 0;
+    switch (memo.hAlign()) {
+    case MemoView::AlignRight:
+        flags |= Qt::AlignRight;
+        break;
+    case MemoView::AlignCenter:
+        flags |= Qt::AlignHCenter;
+        break;
+    case MemoView::AlignBlock:
+        flags |= Qt::AlignJustify;
+        break;
+    default:
+        flags |= Qt::AlignLeft;
+    }
+    switch (memo.vAlign()) {
+    case MemoView::AlignBottom:
+        flags |= Qt::AlignBottom;
+        break;
+    case MemoView::AlignMiddle:
+        flags |= Qt::AlignVCenter;
+        break;
+    default:
+        flags |= Qt::AlignTop;
+    }
+    if (memo.wordWrap())
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+} // namespace
+
+double PageRenderer::textHeight(const MemoView& memo, const QString& text) {
+    const QFontMetricsF fm(memo.font(), &measuringDevice());
+    const double w = std::max(1.0, memo.width() - 2 * memo.gapX());
+    if (text.isEmpty())
+        return 2 * memo.gapY();
+    const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e7), textFlags(memo) & ~Qt::AlignVertical_Mask, text);
+    return r.height() + 2 * memo.gapY();
+}
+
+const QFont& PageRenderer::deviceFont(const MemoView& memo, QPainter* painter, double scaleY) {
+    const int dpi = painter->device() ? painter->device()->logicalDpiY() : kReportDpi;
+    const FontKey key{&memo, scaleY, dpi};
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        QFont f = memo.font();
+        // A point on the report is 96/72 report pixels, `scaleY` device pixels each.
+        f.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
+        it = m_fonts.insert(key, f);
+    }
+    return *it;
+}
+
+void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
+    QPainter* p = memo.painter();
+    if (!p || text.isEmpty())
+        return;
+    const double sx = memo.scaleX(), sy = memo.scaleY();
+    const QRectF box(memo.FX + memo.gapX() * sx, memo.FY + memo.gapY() * sy,
+                     std::max(0.0, (memo.FX1 - memo.FX) - 2 * memo.gapX() * sx),
+                     std::max(0.0, (memo.FY1 - memo.FY) - 2 * memo.gapY() * sy));
+    p->save();
+    p->setFont(deviceFont(memo, p, sy));
+    p->setPen(memo.fontColor());
+    p->setBrush(Qt::NoBrush);
+    p->setClipRect(QRectF(memo.FX, memo.FY, memo.FX1 - memo.FX, memo.FY1 - memo.FY), Qt::IntersectClip);
+    if (memo.rotation() % 360 != 0) {
+        // Rotated text turns about the box's centre.
+        const QPointF c = box.center();
+        p->translate(c);
+        p->rotate(-memo.rotation());
+        const bool quarter = (memo.rotation() / 90) % 2 != 0;
+        const QSizeF s = quarter ? QSizeF(box.height(), box.width()) : box.size();
+        p->drawText(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), textFlags(memo), text);
+    } else {
+        p->drawText(box, textFlags(memo), text);
+    }
+    p->restore();
+}
+
+void PageRenderer::drawObject(const PreparedReport& report, const PreparedObject& o, QPainter* painter,
+                              double scaleX, double scaleY, const QPointF& offset, bool printing) {
+    ReportView* v = report.viewOf(o);
+    if (!v)
+        return;
+    // Styles are parentless copies: their position is their page position.
+    v->setLeft(o.left);
+    v->setTop(o.top);
+    v->setWidth(o.width);
+    v->setHeight(o.height);
+    v->setPrinting(printing);
+    if (auto* memo = qobject_cast<MemoView*>(v)) {
+        memo->BeginDraw(painter, scaleX, scaleY, offset.x(), offset.y());
+        memo->DrawBackground();
+        drawMemoText(*memo, o.text);
+        memo->DrawFrame();
+        return;
+    }
+    if (auto* rich = qobject_cast<RichView*>(v))
+        rich->setRichText(o.text);
+    painter->save();
+    v->Draw(painter, scaleX, scaleY, offset.x(), offset.y());
+    painter->restore();
+}
+
+void PageRenderer::drawPage(const PreparedReport& report, int index, QPainter* painter, double scale,
+                            const QPointF& offset, bool printing, bool withPaper) {
+    if (index < 0 || index >= report.pageCount() || !painter)
+        return;
+    const PreparedPage& page = report.page(index);
+    if (withPaper)
+        painter->fillRect(
+            QRectF(offset.x(), offset.y(), page.widthPixels() * scale, page.heightPixels() * scale),
+            Qt::white);
+    for (const PreparedObject& o : page.objects)
+        drawObject(report, o, painter, scale, scale, offset, printing);
+}
+
+} // namespace platform

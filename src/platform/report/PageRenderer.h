@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+
+namespace platform {
+
+class MemoView;
+class PreparedReport;
+class ReportView;
+struct PreparedObject;
+
+// Draws prepared pages with QPainter on any device (screen, image, printer, PDF) at any scale:
+// device pixels = report pixels * scale + offset. Every object goes through the view drawing steps
+// (BeginDraw, DrawBackground, its content, DrawFrame); text objects draw their prepared text. A
+// renderer keeps the fonts it made, so keep one alive while drawing many pages.
+class PageRenderer {
+public:
+    PageRenderer() = default;
+
+    // Draws page `index`: a white paper when withPaper, then its objects. printing is passed to
+    // the views as IsPrinting. The painter's own transform is left as it is.
+    void drawPage(const PreparedReport& report, int index, QPainter* painter, double scale,
+                  const QPointF& offset, bool printing, bool withPaper = true);
+    // Draws one prepared object; used by drawPage and by exports that draw objects one by one.
+    void drawObject(const PreparedReport& report, const PreparedObject& object, QPainter* painter,
+                    double scaleX, double scaleY, const QPointF& offset, bool printing);
+
+    // The height in report pixels that a text object needs for text at its width (gaps included).
+    static double textHeight(const MemoView& memo, const QString& text);
+    // Draws the text of a text object into its device rectangle (after BeginDraw).
+    void drawMemoText(MemoView& memo, const QString& text);
+
+private:
+    const QFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
+
+    struct FontKey {
+        const MemoView* memo;
+        double scale;
+        int dpi;
+        bool operator==(const FontKey&) const = default;
+    };
+    friend size_t qHash(const FontKey& k, size_t seed) noexcept {
+        return qHashMulti(seed, k.memo, k.scale, k.dpi);
+    }
+    QHash<FontKey, QFont> m_fonts;
+};
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/report/ReportPrinter.h"
+
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/widgets/DialogProvider.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform {
+
+namespace {
+
+QPageLayout layoutOf(const PreparedPage& page) {
+    const bool landscape = page.paperWidth > page.paperHeight;
+    const QSizeF portrait =
+        landscape ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+ReportPrinter::ReportPrinter(QObject* parent) : QObject(parent) {}
+
+bool ReportPrinter::print(const PreparedReport& report, const QString& jobName, QWidget* parent) {
+    if (report.pageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    printer.setPageLayout(layoutOf(report.page(0)));
+    printer.setFromTo(1, report.pageCount());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setMinMax(1, report.pageCount());
+    if (dialogProvider().exec(&dialog) != QDialog::Accepted)
+        return false;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = 1;
+    }
+    return printTo(printer, report, jobName, from, to);
+}
+
+bool ReportPrinter::printTo(QPrinter& printer, const PreparedReport& report, const QString& jobName,
+                            int fromPage, int toPage) {
+    if (report.pageCount() == 0)
+        return false;
+    const int first = fromPage > 0 ? std::min(fromPage, report.pageCount()) - 1 : 0;
+    const int last = toPage > 0 ? std::min(toPage, report.pageCount()) - 1 : report.pageCount() - 1;
+    printer.setDocName(jobName);
+    printer.setCreator(QStringLiteral("Varnok Reader"));
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(report.page(first)));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    PageRenderer renderer;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            printer.setPageLayout(layoutOf(report.page(i)));
+            if (!printer.newPage())
+                return false;
+        }
+        // Report pixels are 96 per inch.
+        const double scale = printer.resolution() / 96.0;
+        renderer.drawPage(report, i, &painter, scale, QPointF(0, 0), true, false);
+        emit printedPage(i);
+    }
+    return painter.end();
+}
+
+} // namespace platform
