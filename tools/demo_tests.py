@@ -129,7 +129,7 @@ def plate(p):
     rows = [
         ["Prova:", p["prova"], "Data prova:", p["data"], "Macchina:", "Galvani UTM 250"],
         ["Operatore:", p["operatore"], "Ora inizio:", p["ora"], "Cella di carico:", "CL 250 kN n. 18822"],
-        ["Provino:", p["provino"], "Diametro nominale:", "12 mm", "Estensimetro:", "nessuno (corsa traversa)"],
+        ["Provino:", p["provino"], "Diametro nominale:", "12 mm", "Estensimetro:", "non usato"],
         ["Materiale:", "Acciaio B450C, barra nervata", "Lunghezza utile:", "200,0 mm",
          "Velocità di prova:", "6,0 mm/min"],
         ["Cliente:", "Edilponte S.r.l.", "Sezione:", "113,10 mm²", "Norma:", "UNI EN ISO 6892-1"],

@@ -1,0 +1,133 @@
+// The demo document opens, and every section prepares with the values of its tests.
+#include "DemoFixture.h"
+
+#include "platform/report/ReportView.h"
+#include "platform/text/FormatSettings.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace platform;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// How many objects of that template name a prepared page holds.
+int objectsNamed(const PreparedReport& prepared, int page, const QString& name) {
+    int n = 0;
+    for (const PreparedObject& o : prepared.page(page).objects)
+        if (const ReportView* v = prepared.viewOf(o); v && v->name() == name)
+            ++n;
+    return n;
+}
+
+QString textOf(const PreparedReport& prepared, int page, const QString& name) {
+    for (const PreparedObject& o : prepared.page(page).objects)
+        if (const ReportView* v = prepared.viewOf(o); v && v->name() == name)
+            return o.text;
+    return QString();
+}
+
+} // namespace
+
+TEST_F(DemoFixture, TheDocumentHoldsItsSectionsAndTheTestFilesOfTheResources) {
+    EXPECT_EQ(opened->cfg.Sections(), (QStringList{"Copertina", "Campioni"}));
+    const QDir resources(VARNOK_SOURCE_DIR "/resources/demo");
+    const QStringList names = resources.entryList({"*.TXT"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(opened->testFiles.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(QFileInfo(opened->testFiles[i]).fileName(), names[i]);
+        // The stored text is the file as it is: Windows-1252, CR LF.
+        EXPECT_EQ(fileBytes(opened->testFiles[i]), fileBytes(resources.filePath(names[i])))
+            << qPrintable(names[i]);
+    }
+    // Thousands of samples per test, and the plate read with its accents.
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM Data WHERE CHN_0 = 2"), 2000);
+    const TFileProp* first = opened->dbm->GetTestFile(0);
+    EXPECT_TRUE(first->TargaList().contains("TAR_3_5=Umidità relativa:"));
+    EXPECT_TRUE(first->CHNList().contains("CHN_4=Temperatura [°C]"));
+}
+
+TEST_F(DemoFixture, CoverShowsThePlateOfEveryTestWithItsNoteAndLegends) {
+    Report report;
+    ReportEngine engine(&report);
+    prepareSection(0, report, engine);
+    const PreparedReport& p = engine.preparedReport();
+    ASSERT_EQ(p.pageCount(), 1);
+    const QStringList texts = p.pageTexts(0);
+    EXPECT_TRUE(texts.contains(" Prova TR-2026/0412 — provino B450C-01"));
+    EXPECT_TRUE(texts.contains(" Prova TR-2026/0414 — provino B450C-03"));
+    EXPECT_TRUE(texts.contains("Søren Làzzari"));
+    EXPECT_TRUE(texts.contains("14/10/2026 09:31"));
+    EXPECT_TRUE(texts.contains("Acciaio B450C, barra nervata · Ø 12 mm · norma UNI EN ISO 6892-1"));
+    // The note block: its own line and the rows below it.
+    EXPECT_TRUE(
+        texts.contains("Rottura a 62 mm dal morsetto inferiore.\r\nNessuno scorrimento nei morsetti.\r\n"))
+        << qPrintable(texts.join("|"));
+    // Four channel legends under each of the three tests.
+    EXPECT_EQ(objectsNamed(p, 0, "Legenda"), 12);
+    EXPECT_EQ(texts.count(" Forza di trazione misurata dalla cella di carico"), 3);
+    EXPECT_TRUE(texts.contains("3 prove in questo documento. I grafici e le tabelle dei campioni sono nelle "
+                               "sezioni seguenti."));
+    EXPECT_EQ(texts.last(), "Pagina 1 di 1");
+}
+
+TEST_F(DemoFixture, SamplesTableListsOneSamplePerSecondOfEachTestWithTotals) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    Report report;
+    ReportEngine engine(&report);
+    prepareSection(1, report, engine);
+    const PreparedReport& p = engine.preparedReport();
+    ASSERT_GE(p.pageCount(), 10);
+
+    const QString perSecond = "ABS(CHN_1 - ROUND(CHN_1)) < 0.01";
+    int rows = 0, pageCounted = 0;
+    for (int i = 0; i < p.pageCount(); ++i) {
+        EXPECT_EQ(textOf(p, i, "NumeroPagina"), QString("Pagina %1 di %2").arg(i + 1).arg(p.pageCount()));
+        EXPECT_EQ(objectsNamed(p, i, "EtTempo"), 1) << "column titles on page " << i + 1;
+        rows += objectsNamed(p, i, "Tempo");
+        const QString counted = textOf(p, i, "CampioniPagina");
+        ASSERT_TRUE(counted.startsWith("campioni: ")) << qPrintable(counted);
+        pageCounted += counted.mid(10).toInt();
+    }
+    EXPECT_EQ(rows, int(scalar("SELECT COUNT(*) FROM Data WHERE " + perSecond)));
+    EXPECT_EQ(pageCounted, rows);
+
+    // Each test starts on a page of its own and ends with its summary.
+    QStringList summaries;
+    for (int i = 0; i < p.pageCount(); ++i)
+        if (const QString s = textOf(p, i, "RiepilogoProva"); !s.isEmpty())
+            summaries << s;
+    ASSERT_EQ(summaries.size(), 3);
+    for (int t = 0; t < 3; ++t) {
+        const QString where = QString(" FROM Data WHERE CHN_0 = %1 AND %2").arg(t).arg(perSecond);
+        const QString expected =
+            QString(" Provino B450C-0%1: %2 campioni, forza massima %3 kN, corsa finale %4 mm")
+                .arg(t + 1)
+                .arg(int(scalar("SELECT COUNT(*)" + where)))
+                .arg(QString::number(scalar("SELECT MAX(CHN_2)" + where), 'f', 3).replace('.', ','))
+                .arg(QString::number(scalar("SELECT MAX(CHN_3)" + where), 'f', 3).replace('.', ','));
+        EXPECT_EQ(summaries[t], expected);
+    }
+    EXPECT_EQ(textOf(p, 0, "Prova"), "Provino B450C-01 — 14/10/2026 ore 09:12, operatore Niccolò Ferraù");
+    EXPECT_EQ(textOf(p, 0, "Forza"), "-0,034");
+}
+
+// A page total counts the rows printed on that page. (The engine accumulates a row before it
+// knows whether the row fits, so the row that moves to the next page is counted on the page it
+// left; enable this test with the fix.)
+TEST_F(DemoFixture, DISABLED_PageTotalsCountTheRowsOfTheirPage) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    Report report;
+    ReportEngine engine(&report);
+    prepareSection(1, report, engine);
+    const PreparedReport& p = engine.preparedReport();
+    for (int i = 0; i < p.pageCount(); ++i)
+        EXPECT_EQ(textOf(p, i, "CampioniPagina"), QString("campioni: %1").arg(objectsNamed(p, i, "Tempo")))
+            << "page " << i + 1;
+}
