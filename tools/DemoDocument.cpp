@@ -1,5 +1,7 @@
 #include "tools/DemoDocument.h"
 
+#include "tools/DemoChart.h"
+
 #include "documents/TDBMaster.h"
 #include "documents/TVnkConfiguration.h"
 #include "documents/VnkDocumentFile.h"
@@ -48,6 +50,7 @@ QByteArray normalisedTemplate(const QString& path) {
     platform::Report report;
     try {
         report.loadFromXml(readWhole(path));
+        ConfigureDemoCharts(report);
     } catch (const platform::ReportError& e) {
         fail(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what())));
     }

@@ -22,10 +22,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The document body: the configuration block (every template read by the report engine and
-// written back in its own form) followed by the files block of the test files, staged first in a
-// temporary data base under workFolder so that a test file the program cannot load stops the
-// build. Messages the staging shows are collected and turn into a DemoError.
+// The document body: the configuration block (every template read by the report engine, its demo
+// chart set up by ConfigureDemoCharts, and written back in the engine's own form) followed by the files block
+// of the test files, staged first in a temporary data base under workFolder so that a test file the program
+// cannot load stops the build. Messages the staging shows are collected and turn into a DemoError.
 QByteArray BuildDemoBody(const QList<DemoSection>& sections, const QStringList& testFiles,
                          const QString& workFolder);
 

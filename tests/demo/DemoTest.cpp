@@ -1,11 +1,17 @@
 // The demo document opens, and every section prepares with the values of its tests.
 #include "DemoFixture.h"
 
+#include "chart/TCustomSeries.h"
+#include "chart/TPX_Chart.h"
+#include "chart/TfrxPX_Chart.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportView.h"
 #include "platform/text/FormatSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 using namespace platform;
 
@@ -32,10 +38,39 @@ QString textOf(const PreparedReport& prepared, int page, const QString& name) {
     return QString();
 }
 
+const PreparedObject* objectNamed(const PreparedReport& prepared, int page, const QString& name) {
+    for (const PreparedObject& o : prepared.page(page).objects)
+        if (const ReportView* v = prepared.viewOf(o); v && v->name() == name)
+            return &o;
+    return nullptr;
+}
+
+QImage renderPage(const PreparedReport& prepared, int page, double scale) {
+    const PreparedPage& pg = prepared.page(page);
+    QImage img(int(pg.widthPixels() * scale), int(pg.heightPixels() * scale), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    PageRenderer().drawPage(prepared, page, &painter, scale, QPointF(0, 0), false);
+    return img;
+}
+
+// Pixels in the rectangle near the colour (0xRRGGBB), each channel within 40.
+int pixelsNear(const QImage& img, const QRect& r, QRgb colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 40)
+                ++n;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST_F(DemoFixture, TheDocumentHoldsItsSectionsAndTheTestFilesOfTheResources) {
-    EXPECT_EQ(opened->cfg.Sections(), (QStringList{"Copertina", "Campioni"}));
+    EXPECT_EQ(opened->cfg.Sections(), (QStringList{"Copertina", "Grafico", "Campioni"}));
     const QDir resources(VARNOK_SOURCE_DIR "/resources/demo");
     const QStringList names = resources.entryList({"*.TXT"}, QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 3);
@@ -81,7 +116,7 @@ TEST_F(DemoFixture, SamplesTableListsOneSamplePerSecondOfEachTestWithTotals) {
     ScopedFormatSettings italian(FormatSettings::italian());
     Report report;
     ReportEngine engine(&report);
-    prepareSection(1, report, engine);
+    prepareSection(2, report, engine);
     const PreparedReport& p = engine.preparedReport();
     ASSERT_GE(p.pageCount(), 10);
 
@@ -125,9 +160,56 @@ TEST_F(DemoFixture, DISABLED_PageTotalsCountTheRowsOfTheirPage) {
     ScopedFormatSettings italian(FormatSettings::italian());
     Report report;
     ReportEngine engine(&report);
-    prepareSection(1, report, engine);
+    prepareSection(2, report, engine);
     const PreparedReport& p = engine.preparedReport();
     for (int i = 0; i < p.pageCount(); ++i)
         EXPECT_EQ(textOf(p, i, "CampioniPagina"), QString("campioni: %1").arg(objectsNamed(p, i, "Tempo")))
             << "page " << i + 1;
+}
+
+TEST_F(DemoFixture, ChartShowsOneStyledCurvePerTestWithItsFitAndLegend) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    Report report;
+    ReportEngine engine(&report);
+    prepareSection(1, report, engine);
+    const PreparedReport& p = engine.preparedReport();
+    ASSERT_EQ(p.pageCount(), 1);
+    const PreparedObject* chartObject = objectNamed(p, 0, "GraficoForzaSpostamento");
+    ASSERT_TRUE(chartObject);
+    auto* chart = qobject_cast<TfrxPX_Chart*>(p.viewOf(*chartObject));
+    ASSERT_TRUE(chart);
+    TPX_Chart& c = *chart->PyxChart();
+    EXPECT_EQ(c.TestFileList, (QStringList{"Trazione_B450C_01", "Trazione_B450C_02", "Trazione_B450C_03"}));
+    ASSERT_EQ(c.Series.Count(), 2);
+    // Every sample under load of the three tests, grouped by test; the plastic range up to the
+    // fracture for the fitted polynomials.
+    const TCustomSeries& curves = *c.Series.GetItem(0);
+    const TCustomSeries& plastic = *c.Series.GetItem(1);
+    EXPECT_EQ(curves.Data.Datacount(), int(scalar("SELECT COUNT(*) FROM Data WHERE CHN_2 > 0.5")));
+    EXPECT_GT(plastic.Data.Datacount(), 6000);
+    EXPECT_LT(plastic.Data.Datacount(), curves.Data.Datacount());
+    ASSERT_EQ(plastic.Trends.size(), 1u);
+    EXPECT_EQ(plastic.Trends[0]->TrendKind(), TKFIT);
+
+    // The results under the chart: the maximum force, the strength and the stroke at fracture.
+    const QStringList texts = p.pageTexts(0);
+    const double fm = scalar("SELECT MAX(CHN_2) FROM Data WHERE CHN_0 = 1");
+    EXPECT_TRUE(texts.contains(QString::number(fm, 'f', 2).replace('.', ','))) << qPrintable(texts.join("|"));
+    EXPECT_TRUE(texts.contains(QString::number(fm * 1000 / 113.1, 'f', 0))) << qPrintable(texts.join("|"));
+    EXPECT_TRUE(texts.contains(" B450C-03 (TR-2026/0414)"));
+
+    // Drawn: the chart's rectangle is far from blank and carries the three test colours.
+    const double scale = 1.5;
+    const QImage img = renderPage(p, 0, scale);
+    const QRect r(int(chartObject->left * scale), int(chartObject->top * scale),
+                  int(chartObject->width * scale), int(chartObject->height * scale));
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255))
+                ++ink;
+    EXPECT_GT(ink, r.width() * r.height() / 50);
+    for (QRgb colour : {qRgb(0x2A, 0x61, 0xA8), qRgb(0xC8, 0x3B, 0x2F), qRgb(0x2E, 0x8A, 0x41)})
+        EXPECT_GT(pixelsNear(img, r, colour), 1500) << std::hex << colour;
+    img.save(VARNOK_BINARY_DIR "/demo/chart-section.png");
 }
