@@ -140,9 +140,9 @@ ExportLayout makeLayout(int pages, int rowsPerPage) {
     return layout;
 }
 
-// The baseline: libxlsxwriter writes the same cells (same formats, one sheet per page, the heading
-// merged) with no layout step in between.
-bool writeDirect(const ExportLayout& layout, const QString& file) {
+// The baseline: libxlsxwriter writes the same cells (same formats, one sheet per page or all on one,
+// the heading merged) with no layout step in between.
+bool writeDirect(const ExportLayout& layout, const QString& file, bool single) {
     lxw_workbook_options opts{};
     opts.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(file).constData(), &opts);
@@ -165,21 +165,29 @@ bool writeDirect(const ExportLayout& layout, const QString& file) {
     format_set_border(date, LXW_BORDER_THIN);
     format_set_num_format(date, "dd/mm/yyyy hh:mm:ss");
     int p = 0;
+    lxw_worksheet* ws = nullptr;
+    lxw_row_t base = 0;
     for (const ExportPage& page : layout.pages()) {
-        lxw_worksheet* ws =
-            workbook_add_worksheet(wb, QStringLiteral("Page %1").arg(++p).toUtf8().constData());
+        if (!ws || !single) {
+            ws = workbook_add_worksheet(wb, QStringLiteral("Page %1").arg(p + 1).toUtf8().constData());
+            base = 0;
+        }
+        ++p;
         const auto& items = page.items();
-        worksheet_merge_range(ws, 0, 0, 0, kColumns - 1, "", heading);
-        worksheet_write_string(ws, 0, 0, items[0].text.toUtf8().constData(), heading);
+        worksheet_merge_range(ws, base, 0, base, kColumns - 1, "", heading);
+        worksheet_write_string(ws, base, 0, items[0].text.toUtf8().constData(), heading);
+        lxw_row_t row = base;
         for (std::size_t i = 1; i < items.size(); ++i) {
             const ExportItem& it = items[i];
-            const auto row = lxw_row_t(1 + (i - 1) / kColumns);
+            row = base + lxw_row_t(1 + (i - 1) / kColumns);
             const auto col = lxw_col_t((i - 1) % kColumns);
             if (it.kind == ExportItem::Text)
-                worksheet_write_string(ws, row, col, it.text.toUtf8().constData(), row == 1 ? header : text);
+                worksheet_write_string(ws, row, col, it.text.toUtf8().constData(),
+                                       row == base + 1 ? header : text);
             else
                 worksheet_write_number(ws, row, col, it.value, it.kind == ExportItem::Date ? date : number);
         }
+        base = row + 1;
     }
     return workbook_close(wb) == LXW_NO_ERROR;
 }
@@ -209,7 +217,7 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10s %17s %13s %22s\n", "", "time", "speed", "size", "memory");
 
     const QString direct = dir.filePath("direct.xlsx");
-    const Run base = measure(direct, [&] { return writeDirect(layout, direct); });
+    const Run base = measure(direct, [&] { return writeDirect(layout, direct, false); });
     print("libxlsxwriter direct", base, pages, nullptr);
 
     const QString xlsx = dir.filePath("pages.xlsx");
@@ -238,7 +246,7 @@ int main(int argc, char** argv) {
         "\n%d-row table section (%d pages, %lld items; process RSS with the layout %.1f MB), one sheet:\n",
         tableRows, tablePages, table.itemCount(), layoutRss / 1024.0);
     const QString tdirect = dir.filePath("tdirect.xlsx");
-    const Run tbase = measure(tdirect, [&] { return writeDirect(table, tdirect); });
+    const Run tbase = measure(tdirect, [&] { return writeDirect(table, tdirect, true); });
     print("libxlsxwriter direct", tbase, tablePages, nullptr);
     const QString txlsx = dir.filePath("table.xlsx");
     print("XLSX", measure(txlsx, [&] { return XlsxExport::write(table, txlsx, single, &error); }), tablePages,

@@ -140,6 +140,18 @@ TEST_F(DataPacketTest, TableReadsBackWithItsFieldsAndRows) {
     EXPECT_EQ(p.rows[3]["CHN_1"], "42");
 }
 
+TEST_F(DataPacketTest, ConnectionThatMayOnlyReadWritesTheSamePacket) {
+    QString error;
+    ASSERT_TRUE(DataPacketWriter::writeTable(db, "Data", dir.filePath("a.xml"), &error))
+        << error.toStdString();
+    db.setReadOnlyAuthorizer(true);
+    ASSERT_TRUE(DataPacketWriter::writeTable(db, "Data", dir.filePath("b.xml"), &error))
+        << error.toStdString();
+    QFile a(dir.filePath("a.xml")), b(dir.filePath("b.xml"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
 TEST_F(DataPacketTest, MissingTableOrFolderFailsWithoutAFile) {
     QString error;
     EXPECT_FALSE(

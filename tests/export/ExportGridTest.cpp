@@ -162,6 +162,8 @@ TEST(ExportGrid, SheetNamesAreValidAndUnique) {
     EXPECT_EQ(ExportGrid::sheetName("", &used), "Sheet");
     EXPECT_EQ(ExportGrid::sheetName(QString(40, 'x'), &used), QString(31, 'x'));
     EXPECT_EQ(ExportGrid::sheetName(QString(40, 'x'), &used), QString(27, 'x') + " (2)");
+    const QString emoji = QString(30, 'y') + QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(ExportGrid::sheetName(emoji, &used), QString(30, 'y'));
 }
 
 TEST(ExportFormat, DisplayFormatsBecomeNumberFormats) {

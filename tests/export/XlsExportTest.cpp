@@ -291,4 +291,68 @@ TEST_F(XlsExportTest, EarlyDatesAndTimesOfDayReadBackAsWritten) {
     EXPECT_EQ(cells["B1"].toArray()[1].toString(), "1899-12-31T18:00:00");
 }
 
+TEST_F(XlsExportTest, ColoursBeyondThePaletteTakeTheNearestEntry) {
+    // BIFF8 keeps 56 colours, 8 of them fixed: 48 more are exact, the rest come close.
+    ExportLayout layout;
+    ExportPage& page = layout.addPage();
+    std::vector<QColor> colours;
+    for (int i = 0; i < 60; ++i) {
+        ExportStyle s;
+        s.fillColor = QColor(10 + i * 4, 200 - i * 3, (i * 37) % 256);
+        s.fontFamily = i == 0 ? QString() : s.fontFamily; // an empty family falls back to Arial
+        s.fontSize = i == 1 ? 0 : 10;
+        colours.push_back(s.fillColor);
+        page.addText(QRectF(0, i * 5, 20, 5), QString::number(i), layout.addStyle(s));
+    }
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("colours.xls"), ExportOptions(), &error))
+        << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(path("colours.xls"), false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    const QJsonObject cells = sheets[0].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toArray()[4].toString(), "Arial");
+    for (int i = 0; i < 60; ++i) {
+        const QString fill = cells["A" + QString::number(i + 1)].toArray()[5].toString();
+        const QColor got("#" + fill.mid(2));
+        ASSERT_TRUE(got.isValid()) << i;
+        const int distance = std::abs(got.red() - colours[i].red()) +
+                             std::abs(got.green() - colours[i].green()) +
+                             std::abs(got.blue() - colours[i].blue());
+        if (i < 48)
+            EXPECT_EQ(distance, 0) << i;
+        else
+            EXPECT_LT(distance, 120) << i;
+    }
+}
+
+TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
+    ExportLayout layout = exporttest::fixtureLayout();
+    ExportPage& page = layout.addPage(QSizeF(210, 1500 * 5));
+    for (int i = 0; i < 1500; ++i)
+        page.addImage(QRectF(10, i * 5, 10, 4), 0);
+    ExportOptions options;
+    options.sheets = ExportOptions::SingleSheet;
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, path("pictures.xls"), options, &error)) << error.toStdString();
+    ASSERT_EQ(exporttest::readBack(path("pictures.xls"), false, &error).size(), 1) << error.toStdString();
+    int objs = 0;
+    quint32 clusters = 0, shapes = 0;
+    for (const auto& [type, data] : workbookRecords(path("pictures.xls"))) {
+        if (type == 0x005D)
+            ++objs;
+        const qsizetype at = type == 0x00EB ? data.indexOf(QByteArray::fromHex("000006f0")) : -1;
+        if (at >= 0) {
+            const auto u32 = [&](qsizetype i) {
+                return quint32(quint8(data[i])) | quint32(quint8(data[i + 1])) << 8 |
+                       quint32(quint8(data[i + 2])) << 16 | quint32(quint8(data[i + 3])) << 24;
+            };
+            clusters = u32(at + 12) - 1;
+            shapes = u32(at + 16);
+        }
+    }
+    EXPECT_EQ(objs, 1501);   // the fixture's picture and these
+    EXPECT_EQ(clusters, 2u); // 1,502 shapes with the group: two clusters of ids
+    EXPECT_EQ(shapes, 1502u);
+}
+
 } // namespace

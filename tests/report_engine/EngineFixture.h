@@ -13,6 +13,7 @@
 #include "platform/report/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
+#include "support/TestUi.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -101,6 +102,8 @@ protected:
         return out;
     }
 
+    // Nothing modal: an error of a preparation that is not silent lands here.
+    testui::RecordingSink messages;
     QTemporaryDir dir;
     QString path;
     platform::Report report;

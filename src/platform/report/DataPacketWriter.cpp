@@ -118,22 +118,20 @@ bool DataPacketWriter::writeTable(SqliteConnection& db, const QString& table, co
         }
         const QString quoted = SqliteConnection::quoteIdentifier(tableName);
 
+        // The columns and their declared types come from the statement itself, so that no pragma is
+        // needed (a connection that may only read refuses some).
+        const QString select = QStringLiteral("SELECT * FROM %1").arg(quoted);
         std::vector<Field> fields;
         {
-            SqliteStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted));
-            while (info.step()) {
+            SqliteStatement info = db.prepare(select);
+            for (int i = 0; i < info.columnCount(); ++i) {
                 Field f;
-                f.name = info.columnText(1);
+                f.name = info.columnName(i);
                 f.attrName = attributeName(f.name);
-                f.kind = declaredKind(info.columnText(2));
+                f.kind = declaredKind(info.columnDeclaredType(i));
                 fields.push_back(f);
             }
         }
-        QStringList columns;
-        for (const Field& f : fields)
-            columns << SqliteConnection::quoteIdentifier(f.name);
-        const QString select =
-            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), quoted);
 
         // First pass: widen the kinds to the values stored and find the longest texts.
         qint64 rows = 0;

@@ -20,7 +20,7 @@ class SqliteConnection;
 //     </ROWDATA></DATAPACKET>
 //
 // (shown indented; the file has no white space between elements). One FIELD per column in table
-// order, one ROW per record in rowid order, a NULL value leaves its attribute out.
+// order, one ROW per record in the table's own order, a NULL value leaves its attribute out.
 //
 // Field types come from the column's declared type by SQLite's affinity rules: INT -> "i8"; REAL,
 // FLOA, DOUB, NUMERIC and anything else numeric -> "r8"; CHAR, CLOB, TEXT -> "string.uni" with WIDTH

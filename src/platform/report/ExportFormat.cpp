@@ -55,8 +55,8 @@ int ExportFormat::valueVariant(const ExportItem& item, const QString& displayFor
 bool ExportFormat::floatFormat(const QString& format, QString* code) {
     if (format.isEmpty())
         return true;
-    static const QRegularExpression spec(QStringLiteral("^%-?\\d*(?:\\.(\\d+))?([dDuUeEfFgGnNmMxX])$"));
-    const QRegularExpressionMatch m = spec.match(format);
+    static const QRegularExpression directive(QStringLiteral("^%-?\\d*(?:\\.(\\d+))?([dDuUeEfFgGnNmMxX])$"));
+    const QRegularExpressionMatch m = directive.match(format);
     if (m.hasMatch()) {
         const bool hasPrecision = m.capturedLength(1) > 0;
         const int precision = std::min(30, m.captured(1).toInt());

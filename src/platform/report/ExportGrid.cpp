@@ -105,11 +105,17 @@ QString ExportGrid::sheetName(const QString& wanted, QStringList* used) {
         base.chop(1);
     if (base.isEmpty())
         base = QStringLiteral("Sheet");
-    base.truncate(31);
+    // Cut to a length, never between the two halves of a character outside the basic plane.
+    const auto cut = [](const QString& text, qsizetype length) {
+        if (text.size() <= length)
+            return text;
+        return text.left(text.at(length - 1).isHighSurrogate() ? length - 1 : length);
+    };
+    base = cut(base, 31);
     QString name = base;
     for (int n = 2; used->contains(name, Qt::CaseInsensitive); ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        name = base.left(31 - suffix.size()) + suffix;
+        name = cut(base, 31 - suffix.size()) + suffix;
     }
     used->append(name);
     return name;

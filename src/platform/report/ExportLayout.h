@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/report/ExportOptions.h"
+#include "platform/report/ExportPage.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
@@ -97,47 +100,9 @@ struct ExportStyle {
     bool operator!=(const ExportStyle& other) const { return !(*this == other); }
 };
 
-struct ExportItem {
-    enum Kind : std::uint8_t { Text, Number, Date, Image };
-
-    // The rectangle in millimetres; float keeps an item small and is exact to far below 0.01 mm.
-    float x = 0, y = 0, width = 0, height = 0;
-    Kind kind = Text;
-    int style = 0;  // index into ExportLayout::styles()
-    int image = -1; // index into ExportLayout::images() for Image items
-    double value = 0;
-    QString text;
-
-    float right() const { return x + width; }
-    float bottom() const { return y + height; }
-};
-
 struct ExportImage {
     QByteArray data; // PNG or JPEG file bytes
     QSize pixelSize; // the picture's own size in pixels
-};
-
-class ExportPage {
-public:
-    ExportPage() = default;
-    explicit ExportPage(QSizeF sizeMm) : m_size(sizeMm) {}
-
-    QSizeF size() const { return m_size; }
-    void setSize(QSizeF sizeMm) { m_size = sizeMm; }
-
-    ExportItem& addText(const QRectF& rect, const QString& text, int style = 0);
-    ExportItem& addNumber(const QRectF& rect, double value, const QString& shownText, int style = 0);
-    ExportItem& addDate(const QRectF& rect, double serial, const QString& shownText, int style = 0);
-    ExportItem& addImage(const QRectF& rect, int image);
-    ExportItem& add(const ExportItem& item);
-
-    const std::vector<ExportItem>& items() const { return m_items; }
-    std::vector<ExportItem>& items() { return m_items; }
-    void reserve(std::size_t count) { m_items.reserve(count); }
-
-private:
-    QSizeF m_size{210, 297};
-    std::vector<ExportItem> m_items;
 };
 
 class ExportLayout {
@@ -171,24 +136,6 @@ private:
     std::unordered_multimap<std::size_t, int> m_styleIndex;
     QVector<ExportImage> m_images;
     std::vector<ExportPage> m_pages;
-};
-
-// Reports the progress of an export: done of total steps. Returning false cancels the export.
-using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
-
-struct ExportOptions {
-    enum SheetMode { SheetPerPage, SingleSheet };
-
-    SheetMode sheets = SheetPerPage;
-    // Written into the file's properties. Invalid: now. SOURCE_DATE_EPOCH, when set, wins over
-    // both, so that the same layout gives the same bytes.
-    QDateTime creationTime;
-    // Edges closer than this (millimetres) make one row or column boundary.
-    double snap = 0.5;
-    // A sheet with more rows than the format allows continues on further sheets; off: the export
-    // is refused with a message instead.
-    bool splitLongSheets = true;
-    ExportProgress progress;
 };
 
 } // namespace platform

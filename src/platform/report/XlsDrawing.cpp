@@ -97,10 +97,13 @@ void XlsDrawing::sheetDrawing(XlsBiffStream& stream, const std::vector<Picture>&
         return;
     const std::size_t count = std::min<std::size_t>(pictures.size(), MaxPicturesPerSheet);
     const std::size_t index = m_nextDrawing++;
-    if (index == m_drawings.size())
-        m_drawings.push_back(Drawing{int(count) + 1});
+    if (index == m_drawings.size()) {
+        const auto clusters = std::uint32_t((count + 1 + 1023) / 1024);
+        m_drawings.push_back(Drawing{int(count) + 1, m_nextCluster, clusters});
+        m_nextCluster += clusters;
+    }
     const auto dg = std::uint32_t(index + 1);
-    const std::uint32_t firstSpid = dg << 10;
+    const std::uint32_t firstSpid = m_drawings[index].firstCluster << 10;
 
     std::vector<QByteArray> shapes;
     std::uint32_t shapesLength = 0;
@@ -130,20 +133,29 @@ void XlsDrawing::sheetDrawing(XlsBiffStream& stream, const std::vector<Picture>&
 }
 
 QByteArray XlsDrawing::drawingGroup() const {
+    // The id clusters, each with its drawing and how many of its ids are taken (plus one).
     std::uint32_t totalShapes = 0, maxSpid = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> clusters;
     for (std::size_t i = 0; i < m_drawings.size(); ++i) {
-        totalShapes += std::uint32_t(m_drawings[i].shapes);
-        maxSpid = std::max(maxSpid, std::uint32_t((i + 1) << 10) + std::uint32_t(m_drawings[i].shapes));
+        const Drawing& d = m_drawings[i];
+        totalShapes += std::uint32_t(d.shapes);
+        maxSpid = std::max(maxSpid, (d.firstCluster << 10) + std::uint32_t(d.shapes));
+        std::uint32_t left = std::uint32_t(d.shapes);
+        for (std::uint32_t c = 0; c < d.clusters; ++c) {
+            const std::uint32_t used = std::min<std::uint32_t>(left, 1024);
+            clusters.emplace_back(std::uint32_t(i + 1), used == 1024 ? 1024 : used + 1);
+            left -= used;
+        }
     }
     QByteArray dgg;
-    header(dgg, 0, 0, 0xF006, 16 + 8 * std::uint32_t(m_drawings.size()));
+    header(dgg, 0, 0, 0xF006, 16 + 8 * std::uint32_t(clusters.size()));
     B::u32(dgg, maxSpid);
-    B::u32(dgg, std::uint32_t(m_drawings.size()) + 1);
+    B::u32(dgg, std::uint32_t(clusters.size()) + 1);
     B::u32(dgg, totalShapes);
     B::u32(dgg, std::uint32_t(m_drawings.size()));
-    for (std::size_t i = 0; i < m_drawings.size(); ++i) {
-        B::u32(dgg, std::uint32_t(i + 1));
-        B::u32(dgg, std::uint32_t(m_drawings[i].shapes) + 1);
+    for (const auto& [drawing, used] : clusters) {
+        B::u32(dgg, drawing);
+        B::u32(dgg, used);
     }
 
     QByteArray store;

@@ -28,7 +28,8 @@ public:
         std::uint16_t column2 = 0, dx2 = 0, row2 = 0, dy2 = 0;
     };
 
-    static constexpr int MaxPicturesPerSheet = 1023;
+    // Object ids are 16 bits.
+    static constexpr int MaxPicturesPerSheet = 65534;
 
     void beginPass() { m_nextDrawing = 0; }
 
@@ -36,7 +37,8 @@ public:
     // when the bytes are no picture. The same key gives the same blip.
     int blip(int key, const QByteArray& data);
 
-    // Appends the drawing of one sheet (nothing when `pictures` is empty).
+    // Appends the drawing of one sheet (nothing when `pictures` is empty); at most
+    // MaxPicturesPerSheet pictures.
     void sheetDrawing(XlsBiffStream& stream, const std::vector<Picture>& pictures);
 
     bool isEmpty() const { return m_blips.empty(); }
@@ -50,14 +52,18 @@ private:
         QByteArray uid;
         int references = 0;
     };
+    // A drawing's shape ids come from clusters of 1024 ids, consecutive ones when it needs more.
     struct Drawing {
         int shapes; // the group shape and the pictures
+        std::uint32_t firstCluster;
+        std::uint32_t clusters;
     };
 
     std::vector<Blip> m_blips;
     QHash<int, int> m_blipOfKey;
     std::vector<Drawing> m_drawings;
     std::size_t m_nextDrawing = 0;
+    std::uint32_t m_nextCluster = 1;
 };
 
 } // namespace platform

@@ -12,7 +12,6 @@
 #include <QSaveFile>
 
 #include <gsf/gsf-doc-meta-data.h>
-#include <gsf/gsf-infile.h>
 #include <gsf/gsf-meta-names.h>
 #include <gsf/gsf-msole-utils.h>
 #include <gsf/gsf-outfile-msole.h>
@@ -170,7 +169,7 @@ private:
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
-    void pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s);
+    bool pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error);
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
@@ -206,13 +205,14 @@ bool Workbook::tick(QString* error) {
 }
 
 std::uint16_t Workbook::fontIndex(const ExportStyle& s) {
-    const FontKey key{s.fontFamily.isEmpty() ? QStringLiteral("Arial") : s.fontFamily,
-                      int(std::lround(std::clamp(s.fontSize, 1.0, 409.0) * 20)),
-                      s.bold,
-                      s.italic,
-                      s.underline,
-                      s.strikeOut,
-                      (s.textColor.rgb() & 0xffffff) == 0 ? kAutoColor : m_palette.index(s.textColor)};
+    const FontKey key{
+        s.fontFamily.isEmpty() ? QStringLiteral("Arial") : s.fontFamily.left(31),
+        int(std::lround((std::isfinite(s.fontSize) ? std::clamp(s.fontSize, 1.0, 409.0) : 10.0) * 20)),
+        s.bold,
+        s.italic,
+        s.underline,
+        s.strikeOut,
+        (s.textColor.rgb() & 0xffffff) == 0 ? kAutoColor : m_palette.index(s.textColor)};
     const auto found = m_fontIndex.find(key);
     if (found != m_fontIndex.end())
         return found->second;
@@ -493,7 +493,8 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
         s.bytes().clear();
     }
 
-    pictures(sheet, part, s);
+    if (!pictures(sheet, part, s, error))
+        return false;
 
     QByteArray w2;
     B::u16(w2, first ? 0x06B6 : 0x00B6);
@@ -519,7 +520,7 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
     return out(s.bytes(), error);
 }
 
-void Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s) {
+bool Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error) {
     std::vector<XlsDrawing::Picture> pictures;
     const double* widths = sheet.columnWidths.data();
     const int columns = int(sheet.columnWidths.size());
@@ -541,7 +542,14 @@ void Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B
         std::tie(p.row2, p.dy2) = reach(heights, part.rowCount, row, pic.offsetY + item.height, 256);
         pictures.push_back(p);
     }
+    if (pictures.size() > std::size_t(XlsDrawing::MaxPicturesPerSheet)) {
+        *error = tr("A sheet of an Excel 2000 file holds at most %1 pictures; export the report with one "
+                    "sheet per page.")
+                     .arg(XlsDrawing::MaxPicturesPerSheet);
+        return false;
+    }
     m_drawing.sheetDrawing(s, pictures);
+    return true;
 }
 
 QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes) {

@@ -11,7 +11,7 @@ namespace platform {
 // ranges, column widths and row heights) in the "Workbook" stream of an OLE2 compound file made
 // with libgsf. Numbers and dates are numbers with their number format; texts are shared strings;
 // pictures are Office drawing objects (PNG or JPEG blips) anchored at their cells (XlsDrawing), at
-// most 1,023 on one sheet.
+// most 65,534 on one sheet.
 //
 // A sheet holds 65,536 rows and 256 columns: a longer report continues on further sheets (or is
 // refused when ExportOptions::splitLongSheets is off); a page with more distinct column positions

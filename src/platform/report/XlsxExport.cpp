@@ -103,8 +103,8 @@ lxw_format* Writer::format(int styleIndex, const QString& code, bool wrap) {
         return found->second;
     const ExportStyle& s = m_layout.style(styleIndex);
     lxw_format* f = workbook_add_format(m_workbook);
-    format_set_font_name(f, s.fontFamily.toUtf8().constData());
-    format_set_font_size(f, s.fontSize);
+    format_set_font_name(f, s.fontFamily.isEmpty() ? "Arial" : s.fontFamily.left(31).toUtf8().constData());
+    format_set_font_size(f, std::isfinite(s.fontSize) ? std::clamp(s.fontSize, 1.0, 409.0) : 10.0);
     if (s.bold)
         format_set_bold(f);
     if (s.italic)
