@@ -1,18 +1,16 @@
 #pragma once
 
-// The built demo document, opened as the program opens a document: its configuration read, its test
-// files written into a folder and staged in a data base of their own, and each section's report
-// bound to that data base as the document panel binds it.
+// The built demo document, opened as the program opens a document: read into a folder of its own
+// (TFDocument::LoadDocument) and shown in a document window, whose panel stages the tests in its
+// data base and binds and prepares the selected section.
 
-#include "documents/TDBMaster.h"
-#include "documents/TVnkConfiguration.h"
+#include "documents/TFDocument.h"
+#include "documents/TF_VnkDocPanel.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/sqlite/SqliteConnection.h"
 
-#include <QTemporaryDir>
+#include <QStringList>
 #include <gtest/gtest.h>
-#include <memory>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -25,22 +23,15 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
 
-    // Loads section `index` into `report`, binds it and prepares it with `engine`.
-    static void prepareSection(int index, platform::Report& report, platform::ReportEngine& engine);
-    // Every prepared text of every page.
-    static QStringList allTexts(const platform::PreparedReport& prepared);
-    // One number of the staged data, by an SQL query.
+    static TFDocument& window() { return *s_window; }
+    static TF_VnkDocPanel& panel() { return *s_window->VnkDoc(); }
+    // Selects the section's tab; the panel prepares it. Its prepared report.
+    static const platform::PreparedReport& showSection(int index);
+    // One number of the staged data, by an SQL query on the panel's data base.
     static double scalar(const QString& sql);
+    // The test files the document held, as written out when it was opened.
+    static QStringList s_files;
 
-    struct Opened;
-    static Opened* opened;
-};
-
-struct DemoFixture::Opened {
-    QTemporaryDir dir;
-    QStringList testFiles;
-    platform::SqliteConnection connection;
-    std::unique_ptr<TDBMaster> dbm;
-    TVnkConfiguration cfg;
-    QString dbFile;
+private:
+    static TFDocument* s_window;
 };

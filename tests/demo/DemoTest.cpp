@@ -1,6 +1,9 @@
 // The demo document opens, and every section prepares with the values of its tests.
 #include "DemoFixture.h"
 
+#include "documents/TDBMaster.h"
+#include "documents/TVnkConfiguration.h"
+
 #include "chart/TCustomSeries.h"
 #include "chart/TPX_Chart.h"
 #include "chart/TfrxPX_Chart.h"
@@ -8,10 +11,13 @@
 #include "platform/report/ReportView.h"
 #include "platform/text/FormatSettings.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTabBar>
 
 using namespace platform;
 
@@ -70,29 +76,27 @@ int pixelsNear(const QImage& img, const QRect& r, QRgb colour) {
 } // namespace
 
 TEST_F(DemoFixture, TheDocumentHoldsItsSectionsAndTheTestFilesOfTheResources) {
-    EXPECT_EQ(opened->cfg.Sections(), (QStringList{"Copertina", "Grafico", "Campioni"}));
+    EXPECT_EQ(panel().CFG().Sections(), (QStringList{"Copertina", "Grafico", "Campioni"}));
+    EXPECT_FALSE(panel().DocPages()->isHidden()); // the tab strip: more than one section
+    EXPECT_EQ(panel().DocPages()->count(), 3);
     const QDir resources(VARNOK_SOURCE_DIR "/resources/demo");
     const QStringList names = resources.entryList({"*.TXT"}, QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 3);
-    ASSERT_EQ(opened->testFiles.size(), names.size());
+    ASSERT_EQ(s_files.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(QFileInfo(opened->testFiles[i]).fileName(), names[i]);
+        EXPECT_EQ(QFileInfo(s_files[i]).fileName(), names[i]);
         // The stored text is the file as it is: Windows-1252, CR LF.
-        EXPECT_EQ(fileBytes(opened->testFiles[i]), fileBytes(resources.filePath(names[i])))
-            << qPrintable(names[i]);
+        EXPECT_EQ(fileBytes(s_files[i]), fileBytes(resources.filePath(names[i]))) << qPrintable(names[i]);
     }
     // Thousands of samples per test, and the plate read with its accents.
     EXPECT_GT(scalar("SELECT COUNT(*) FROM Data WHERE CHN_0 = 2"), 2000);
-    const TFileProp* first = opened->dbm->GetTestFile(0);
+    const TFileProp* first = panel().DBM().GetTestFile(0);
     EXPECT_TRUE(first->TargaList().contains("TAR_3_5=Umidità relativa:"));
     EXPECT_TRUE(first->CHNList().contains("CHN_4=Temperatura [°C]"));
 }
 
 TEST_F(DemoFixture, CoverShowsThePlateOfEveryTestWithItsNoteAndLegends) {
-    Report report;
-    ReportEngine engine(&report);
-    prepareSection(0, report, engine);
-    const PreparedReport& p = engine.preparedReport();
+    const PreparedReport& p = showSection(0);
     ASSERT_EQ(p.pageCount(), 1);
     const QStringList texts = p.pageTexts(0);
     EXPECT_TRUE(texts.contains(" Prova TR-2026/0412 — provino B450C-01"));
@@ -114,10 +118,7 @@ TEST_F(DemoFixture, CoverShowsThePlateOfEveryTestWithItsNoteAndLegends) {
 
 TEST_F(DemoFixture, SamplesTableListsOneSamplePerSecondOfEachTestWithTotals) {
     ScopedFormatSettings italian(FormatSettings::italian());
-    Report report;
-    ReportEngine engine(&report);
-    prepareSection(2, report, engine);
-    const PreparedReport& p = engine.preparedReport();
+    const PreparedReport& p = showSection(2);
     ASSERT_GE(p.pageCount(), 10);
 
     const QString perSecond = "ABS(CHN_1 - ROUND(CHN_1)) < 0.01";
@@ -158,10 +159,7 @@ TEST_F(DemoFixture, SamplesTableListsOneSamplePerSecondOfEachTestWithTotals) {
 // left; enable this test with the fix.)
 TEST_F(DemoFixture, DISABLED_PageTotalsCountTheRowsOfTheirPage) {
     ScopedFormatSettings italian(FormatSettings::italian());
-    Report report;
-    ReportEngine engine(&report);
-    prepareSection(2, report, engine);
-    const PreparedReport& p = engine.preparedReport();
+    const PreparedReport& p = showSection(2);
     for (int i = 0; i < p.pageCount(); ++i)
         EXPECT_EQ(textOf(p, i, "CampioniPagina"), QString("campioni: %1").arg(objectsNamed(p, i, "Tempo")))
             << "page " << i + 1;
@@ -169,10 +167,7 @@ TEST_F(DemoFixture, DISABLED_PageTotalsCountTheRowsOfTheirPage) {
 
 TEST_F(DemoFixture, ChartShowsOneStyledCurvePerTestWithItsFitAndLegend) {
     ScopedFormatSettings italian(FormatSettings::italian());
-    Report report;
-    ReportEngine engine(&report);
-    prepareSection(1, report, engine);
-    const PreparedReport& p = engine.preparedReport();
+    const PreparedReport& p = showSection(1);
     ASSERT_EQ(p.pageCount(), 1);
     const PreparedObject* chartObject = objectNamed(p, 0, "GraficoForzaSpostamento");
     ASSERT_TRUE(chartObject);
@@ -212,4 +207,26 @@ TEST_F(DemoFixture, ChartShowsOneStyledCurvePerTestWithItsFitAndLegend) {
     for (QRgb colour : {qRgb(0x2A, 0x61, 0xA8), qRgb(0xC8, 0x3B, 0x2F), qRgb(0x2E, 0x8A, 0x41)})
         EXPECT_GT(pixelsNear(img, r, colour), 1500) << std::hex << colour;
     img.save(VARNOK_BINARY_DIR "/demo/chart-section.png");
+}
+
+// The document window on the chart section at page width, as the README shows it.
+TEST_F(DemoFixture, ScreenshotOfTheWindowOnTheChartSection) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    window().resize(1280, 860);
+    window().show();
+    const PreparedReport& p = showSection(1);
+    ASSERT_EQ(p.pageCount(), 1);
+    QComboBox* zoom = panel().ZoomCB();
+    ASSERT_GE(zoom->count(), 7);
+    zoom->setCurrentIndex(6); // page width
+    panel().ZoomCBClick();
+    QApplication::processEvents();
+    const QImage shot = window().grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The preview shows the page: the test colours are on screen.
+    const QRect all = shot.rect();
+    for (QRgb colour : {qRgb(0x2A, 0x61, 0xA8), qRgb(0xC8, 0x3B, 0x2F), qRgb(0x2E, 0x8A, 0x41)})
+        EXPECT_GT(pixelsNear(shot, all, colour), 500) << std::hex << colour;
+    EXPECT_TRUE(shot.save(VARNOK_BINARY_DIR "/demo/screenshot.png"));
+    window().hide();
 }
