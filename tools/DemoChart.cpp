@@ -78,6 +78,7 @@ void ConfigureDemoChart(TPX_Chart& c, const QString& dataSet, const QString& pla
         series->ClusterGap = 0.01;
         series->Cluster_UseGlobalStyles = true;
         for (const auto& t : series->Trends) {
+            t->setName(name + QStringLiteral("Linea")); // the same bytes at every build
             t->DoClustering = true;
             t->UseAxeAttrib = false; // the test style's own pen
         }
