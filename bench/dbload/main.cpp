@@ -2,7 +2,9 @@
 // rows per second, wall time and peak resident memory; then times the sqlite3 command-line tool's
 // ".mode tabs" + ".import" of the same rows into a table of REAL columns and prints the ratio.
 //
-//     bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--no-sqlite3]
+// --read-only times only the reading of the test file (TDatabrowser::LoadFile), for profiling.
+//
+//     bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--no-sqlite3] [--read-only]
 //
 // rows defaults to 1,000,000, channels to 10. The files go to a temporary folder (or DIR) that is
 // removed afterwards unless --keep is given.
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
     long rows = 1000000;
     int channels = 10;
     QString dirArg;
-    bool keep = false, runSqlite3 = true;
+    bool keep = false, runSqlite3 = true, readOnly = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -122,11 +124,13 @@ int main(int argc, char** argv) {
             keep = true;
         else if (a == QLatin1String("--no-sqlite3"))
             runSqlite3 = false;
+        else if (a == QLatin1String("--read-only"))
+            readOnly = true;
         else if (a.toLong() > 0)
             rows = a.toLong();
         else {
-            std::fprintf(stderr,
-                         "usage: bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--no-sqlite3]\n");
+            std::fprintf(stderr, "usage: bench_dbload [rows] [--channels N] [--dir DIR] [--keep] "
+                                 "[--no-sqlite3] [--read-only]\n");
             return 2;
         }
     }
@@ -151,6 +155,16 @@ int main(int argc, char** argv) {
     const double fileMb = double(QFileInfo(testPath).size()) / (1024.0 * 1024.0);
     std::printf("test file: %.1f MiB (%s)\n", fileMb, qPrintable(testPath));
 
+    if (readOnly) {
+        QElapsedTimer t;
+        t.start();
+        TDatabrowser test;
+        if (!test.LoadFile(testPath))
+            return 1;
+        std::printf("TDatabrowser::LoadFile: %.3f s, %d data rows, peak RSS %.1f MiB\n",
+                    double(t.nsecsElapsed()) / 1e9, test.Data().Rowcount(), peakRssKb() / 1024.0);
+        return 0;
+    }
     const long rssBefore = currentRssKb();
     QElapsedTimer timer;
     timer.start();

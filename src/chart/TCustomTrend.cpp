@@ -1,6 +1,7 @@
 #include "chart/TCustomTrend.h"
 
 #include "chart/ChartDrawing.h"
+#include "chart/StoredName.h"
 #include "chart/TChartOwner.h"
 #include "chart/TCustomSeries.h"
 #include "chart/TDBuffer.h"
@@ -92,6 +93,12 @@ void TCustomTrend::Trace_Area(Canvas& CV, int XCHN_Ref, int YCHN_Ref, const TPXA
     }
     if (points.isEmpty())
         return;
+    FillArea(CV, points, base, aBrush);
+}
+
+void TCustomTrend::FillArea(Canvas& CV, QList<QPoint> points, int base, const TPXCBrush& aBrush) {
+    if (points.isEmpty())
+        return;
     points.prepend({points.first().x(), base});
     points.append({points.last().x(), base});
     const platform::Brush saved = CV.brush();
@@ -176,15 +183,7 @@ platform::ComponentNode TCustomTrend::toNode() const {
 }
 
 void TCustomTrend::readNode(const platform::ComponentNode& node) {
-    const QString stored = QString::fromUtf8(node.name);
-    QString unique = stored;
-    for (int i = 1; owner() && owner()->findComponent(unique) && owner()->findComponent(unique) != this; ++i)
-        unique = QStringLiteral("%1_%2").arg(stored).arg(i);
-    try {
-        setName(unique);
-    } catch (const platform::ComponentNameError& e) {
-        throw platform::ComponentStreamError(e.what());
-    }
+    SetStoredName(*this, node.name);
     for (const platform::ComponentProperty& p : node.properties)
         readProperty(p);
 }

@@ -60,6 +60,9 @@ public:
     // along axeY's Min, filled with aBrush and outlined with the pen in force.
     void Trace_Area(platform::Canvas& CV, int XCHN_Ref, int YCHN_Ref, const TPXAxe& axeX, const TPXAxe& axeY,
                     const TDBuffer& aDataM, const TPXCBrush& aBrush);
+    // The polygon of the points closed at the pixel row `base` below the first and the last,
+    // filled with the brush's colour and style and outlined with the pen in force.
+    void FillArea(platform::Canvas& CV, QList<QPoint> points, int base, const TPXCBrush& aBrush);
     // One cluster label at P (moved by the panel's alignment) with the cluster's value.
     void DrawClusterLabel(platform::Canvas& CV, QPoint& P, double ClusterValue);
     // The label's text: the panel text followed by the formatted value or the value's entry

@@ -177,18 +177,8 @@ void TFitTrend::Trace(Canvas& CV) {
         points.reserve(curve.xs.size());
         for (int k = 0; k < curve.xs.size(); ++k)
             points.append({X->Val2Pix(curve.xs[k]), Y->Val2Pix(curve.ys[k])});
-        if (FitKind == FKPoly && ShowArea && !points.isEmpty()) {
-            const int base = Y->Val2Pix(Y->Min);
-            QList<QPoint> area;
-            area << QPoint(points.first().x(), base) << points << QPoint(points.last().x(), base);
-            const platform::Brush saved = CV.brush();
-            platform::Brush fill = saved;
-            fill.Color = Brush.Color;
-            fill.Style = Brush.Style;
-            CV.setBrush(fill);
-            CV.polygon(area);
-            CV.setBrush(saved);
-        }
+        if (FitKind == FKPoly && ShowArea)
+            FillArea(CV, points, Y->Val2Pix(Y->Min), Brush);
         DrawFitCurve(CV, *Y, curve.clusterIndex, points);
         if (DoClustering && ShowClusterLabel) {
             const double x = curve.lo + (curve.hi - curve.lo) * Series->ClusterLabelOffset / 100;

@@ -1,5 +1,6 @@
 #include "chart/TLineSeries.h"
 
+#include "chart/StoredName.h"
 #include "chart/TPXAxe.h"
 #include "chart/TrendProperties.h"
 
@@ -43,15 +44,7 @@ platform::ComponentNode TLineSeries::toNode() const {
 }
 
 void TLineSeries::readNode(const platform::ComponentNode& node) {
-    const QString stored = QString::fromUtf8(node.name);
-    QString unique = stored;
-    for (int i = 1; owner() && owner()->findComponent(unique) && owner()->findComponent(unique) != this; ++i)
-        unique = QStringLiteral("%1_%2").arg(stored).arg(i);
-    try {
-        setName(unique);
-    } catch (const platform::ComponentNameError& e) {
-        throw platform::ComponentStreamError(e.what());
-    }
+    SetStoredName(*this, node.name);
     for (const platform::ComponentProperty& p : node.properties)
         if (!readBlock(p))
             properties().readOne(*this, p.name, p.value);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/parallel/ParallelFor.h"
+
 // A cell reference packs the cell's offset in the text buffer (high 40 bits) and its length in
 // bytes (low 24 bits). A cell of 16 MiB or more is stored behind an 8-byte length and marked with
 // the length LongCell. The reference 0 is the empty cell.
@@ -104,6 +106,27 @@ public:
         m_bases.push_back(base);
         for (int c = 0; c < count; ++c)
             m_cells.push_back(encode(row * count + c, base, refs[c]));
+    }
+
+    // A row whose cells were packed already (relative to base); cells beyond count are empty, and
+    // far lists (column, full reference) the cells kept in the side table.
+    void appendPacked(quint64 base, const quint32* packed, int count, int cols,
+                      const std::pair<int, quint64>* far, int farCount) {
+        const qsizetype row = m_bases.size();
+        m_bases.push_back(base);
+        for (int c = 0; c < cols; ++c)
+            m_cells.push_back(c < count ? packed[c] : 0);
+        for (int i = 0; i < farCount; ++i)
+            m_far[row * cols + far[i].first] = far[i].second;
+    }
+
+    // The 32-bit form of a cell at offset (from base) with length, or Far.
+    static quint32 pack(quint64 offset, quint64 length) {
+        if (length == 0)
+            return 0;
+        if (offset < (quint64(1) << 20) && length < 0xFFF)
+            return quint32((offset << 12) | length);
+        return Far;
     }
 
     void set(qsizetype row, int col, int cols, quint64 ref) {
@@ -239,6 +262,114 @@ int TDBBox::appendLineUtf8(std::string_view line, int skipCells) {
     return int(spans.size());
 }
 
+namespace {
+
+// The rows that one stretch of text gives, packed as CellRefs keeps them.
+struct ScannedRows {
+    std::vector<quint64> bases;
+    std::vector<int> counts; // cells per row after dropping
+    std::vector<quint32> cells;
+    struct Far {
+        int row, col;
+        quint64 offset, length;
+    };
+    std::vector<Far> far;
+    int widest = 0;
+};
+
+} // namespace
+
+int TDBBox::appendTextUtf8(std::string&& text, int skipCells) {
+    const quint64 start = m_text.size();
+    if (m_text.empty())
+        m_text = std::move(text);
+    else
+        m_text.append(text);
+    const char* p = m_text.data();
+    const qsizetype end = qsizetype(m_text.size());
+    const size_t skip = size_t(std::max(skipCells, 0));
+
+    // Stretches of about 256 KiB, cut after a line feed.
+    std::vector<qsizetype> cuts{qsizetype(start)};
+    while (cuts.back() < end) {
+        qsizetype next = std::min(end, cuts.back() + (qsizetype(1) << 18));
+        if (next < end) {
+            const void* lf = std::memchr(p + next, '\n', size_t(end - next));
+            next = lf ? static_cast<const char*>(lf) - p + 1 : end;
+        }
+        cuts.push_back(next);
+    }
+    const size_t stretches = cuts.size() - 1;
+    // A wave of stretches is split in parallel and then appended in order, so that what is held
+    // on the side stays small.
+    const size_t wave = size_t(std::max(1, platform::processorCount())) * 2;
+    std::vector<ScannedRows> scanned;
+    int widest = 0;
+    for (size_t first = 0; first < stretches; first += wave) {
+        const size_t count = std::min(wave, stretches - first);
+        scanned.assign(count, ScannedRows());
+        platform::parallelFor(count, [&](size_t b, size_t e) {
+            std::vector<TestCellSpan> spans;
+            for (size_t k = b; k < e; ++k) {
+                ScannedRows& out = scanned[k];
+                qsizetype pos = cuts[first + k];
+                const qsizetype stop = cuts[first + k + 1];
+                while (pos < stop) {
+                    const void* lf = std::memchr(p + pos, '\n', size_t(stop - pos));
+                    const qsizetype lineEnd = lf ? static_cast<const char*>(lf) - p : stop;
+                    qsizetype len = lineEnd - pos;
+                    if (lf && len > 0 && p[lineEnd - 1] == '\r')
+                        --len;
+                    if (len > 0) {
+                        splitTestLine(p + pos, len, spans);
+                        out.widest = std::max(out.widest, int(spans.size()));
+                        const int row = int(out.bases.size());
+                        out.bases.push_back(quint64(pos));
+                        int cells = 0;
+                        for (size_t i = skip; i < spans.size(); ++i, ++cells) {
+                            const TestCellSpan& sp = spans[i];
+                            const quint32 packed = CellRefs::pack(quint64(sp.start), quint64(sp.length));
+                            out.cells.push_back(packed);
+                            if (packed == CellRefs::Far)
+                                out.far.push_back({row, cells, quint64(pos + sp.start), quint64(sp.length)});
+                        }
+                        out.counts.push_back(cells);
+                    }
+                    pos = lineEnd + 1;
+                }
+            }
+        });
+        std::vector<std::pair<int, quint64>> far;
+        for (ScannedRows& rows : scanned) {
+            widest = std::max(widest, rows.widest);
+            const quint32* cells = rows.cells.data();
+            size_t farNext = 0;
+            for (size_t r = 0; r < rows.bases.size(); ++r) {
+                const int n = rows.counts[r];
+                if (m_rows == 0)
+                    m_cols = n;
+                else if (n > m_cols)
+                    SetColCount(n);
+                far.clear();
+                for (; farNext < rows.far.size() && rows.far[farNext].row == int(r); ++farNext) {
+                    const ScannedRows::Far& f = rows.far[farNext];
+                    // A cell of 16 MiB or more is copied behind its length first.
+                    const quint64 ref = f.length < LongCell
+                                            ? makeRef(f.offset, f.length)
+                                            : storeText(std::string(p + f.offset, size_t(f.length)));
+                    far.emplace_back(f.col, ref);
+                    p = m_text.data();
+                }
+                m_cells->appendPacked(rows.bases[r], cells, n, m_cols, far.data(), int(far.size()));
+                cells += n;
+                ++m_rows;
+            }
+            rows = ScannedRows();
+        }
+    }
+    return widest;
+}
+
 // Copies the references into a new layout: every row cut or padded to newCols cells, only the
 // first keepRows rows, without row dropRow (-1: none).
 void TDBBox::rebuild(int newCols, int keepRows, int dropRow) {
@@ -367,44 +498,46 @@ void TDBBox::GetDifferentColList(QStringList& alist, quint32 acol) const {
     if (acol >= quint32(m_cols))
         return;
     alist.clear();
-    // Open addressing over the rows of first appearance; the table is kept at most half full.
-    size_t capacity = 16;
-    std::vector<int> buckets(capacity, -1);
-    std::vector<int> firstRows;
-    size_t used = 0;
-    auto insert = [&](std::vector<int>& table, int row, quint64 h) {
-        size_t i = size_t(h) & (table.size() - 1);
-        while (table[i] >= 0)
-            i = (i + 1) & (table.size() - 1);
-        table[i] = row;
+    // Open addressing over the distinct values (index into firstRows), kept at most half full;
+    // each distinct value keeps its hash so that probing and growing compare few texts.
+    struct Distinct {
+        int row;
+        quint32 hash;
     };
+    std::vector<Distinct> firstRows;
+    std::vector<int> buckets(16, -1);
     for (int r = 0; r < m_rows; ++r) {
         const FoldedCell cell = foldCell(cellUtf8(int(acol), r));
-        const quint64 h = hashFolded(cell);
-        size_t i = size_t(h) & (capacity - 1);
+        const quint32 h = quint32(hashFolded(cell));
+        const size_t mask = buckets.size() - 1;
+        size_t i = h & mask;
         bool found = false;
-        while (buckets[i] >= 0) {
-            if (equalFolded(foldCell(cellUtf8(int(acol), buckets[i])), cell)) {
+        for (; buckets[i] >= 0; i = (i + 1) & mask) {
+            const Distinct& d = firstRows[size_t(buckets[i])];
+            if (d.hash == h && equalFolded(foldCell(cellUtf8(int(acol), d.row)), cell)) {
                 found = true;
                 break;
             }
-            i = (i + 1) & (capacity - 1);
         }
         if (found)
             continue;
-        buckets[i] = r;
-        firstRows.push_back(r);
-        if (++used * 2 > capacity) {
-            capacity *= 2;
-            std::vector<int> grown(capacity, -1);
-            for (int row : firstRows)
-                insert(grown, row, hashFolded(foldCell(cellUtf8(int(acol), row))));
+        buckets[i] = int(firstRows.size());
+        firstRows.push_back({r, h});
+        if (firstRows.size() * 2 > buckets.size()) {
+            std::vector<int> grown(buckets.size() * 2, -1);
+            const size_t growMask = grown.size() - 1;
+            for (size_t k = 0; k < firstRows.size(); ++k) {
+                size_t j = firstRows[k].hash & growMask;
+                while (grown[j] >= 0)
+                    j = (j + 1) & growMask;
+                grown[j] = int(k);
+            }
             buckets.swap(grown);
         }
     }
     alist.reserve(qsizetype(firstRows.size()));
-    for (int row : firstRows) {
-        const std::string_view cell = cellUtf8(int(acol), row);
+    for (const Distinct& d : firstRows) {
+        const std::string_view cell = cellUtf8(int(acol), d.row);
         alist.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
     }
 }

@@ -106,6 +106,10 @@ public:
     // renaming), drops its first skipCells cells and appends the rest; an empty line adds nothing.
     // Returns the number of cells of the line before dropping.
     int appendLineUtf8(std::string_view line, int skipCells = 0);
+    // Appends every line of text (UTF-8; lines end at LF, a CR before it is dropped) as
+    // appendLineUtf8 would, one after another, splitting the lines on several threads. Returns
+    // the most cells a line had before dropping.
+    int appendTextUtf8(std::string&& text, int skipCells = 0);
     // Room for that many more bytes of cell text, to spare reallocations while a file is read.
     void reserveText(qsizetype bytes);
 

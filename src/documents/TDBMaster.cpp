@@ -27,7 +27,7 @@ namespace {
 
 // Rows formatted per parallel pass: the staged values of a pass stay small whatever the test's
 // size, and the inserts of one pass follow once every row of it is done.
-constexpr int RowsPerPass = 65536;
+constexpr int RowsPerPass = 32768;
 
 QString quoted(const QString& name) {
     return SqliteConnection::quoteIdentifier(name);
@@ -82,6 +82,38 @@ TDBMaster::StagedValue realValue(double v) {
     return s;
 }
 
+// A thread that runs one task and is joined when the object goes, also when an exception passes;
+// the task's own exception is kept for rethrow().
+class TaskThread {
+public:
+    template <typename F> explicit TaskThread(F task) {
+        m_thread = std::thread([this, task]() mutable {
+            try {
+                task();
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        });
+    }
+    ~TaskThread() { join(); }
+    TaskThread(const TaskThread&) = delete;
+    TaskThread& operator=(const TaskThread&) = delete;
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Joins, then raises the task's exception if it had one.
+    void finish() {
+        join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    std::thread m_thread;
+    std::exception_ptr m_failure;
+};
+
 QString createTableSql(const QString& table, const QStringList& columns, const QStringList& types) {
     QString sql = QStringLiteral("CREATE TABLE ") + quoted(table) +
                   QStringLiteral(" (\"IDKEY\" INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -121,8 +153,11 @@ bool TDBMaster::CreateDB(const QString& aDB) {
     try {
         SqliteConnection db;
         db.open(aDB, SqliteConnection::Create);
-        // SQLite makes the file on its first write; an empty schema read makes sure it exists.
-        db.exec(QStringLiteral("PRAGMA user_version = 0"));
+        // Opening makes the (empty) file; reading the schema makes sure that whatever stands
+        // there already is a data base, without writing to it.
+        SqliteStatement check = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        check.step();
+        check = SqliteStatement();
         db.close();
     } catch (const SqliteError& e) {
         m_createError = e.message();
@@ -138,6 +173,7 @@ bool TDBMaster::Init(const QString& aMainDB, QString& Err) {
     FMainDB = aMainDB;
     if (!m_createError.isEmpty() && m_createdPath == aMainDB) {
         Err = m_createError;
+        m_createError.clear();
         return false;
     }
     try {
@@ -316,37 +352,30 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
     // The distinct values of the first column are gathered on a thread of their own while the rows
     // are inserted: both only read the data block.
     QStringList groups;
-    std::exception_ptr failure;
-    std::thread distinct([&] {
-        try {
-            data.GetDifferentColList(groups, 0);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    struct Join {
-        std::thread& t;
-        ~Join() {
-            if (t.joinable())
-                t.join();
-        }
-    } join{distinct};
+    TaskThread distinct([&] { data.GetDifferentColList(groups, 0); });
     insertDataRows(a, testFile);
-    distinct.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    distinct.finish();
     prop.ListTipi() = std::move(groups);
 }
 
 void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
     const TDBBox& data = testFile.Data();
-    if (data.Rowcount() == 0)
+    const int total = data.Rowcount();
+    if (total == 0)
         return;
     SqliteStatement insert = DBConnection.prepare(insertSql(FTabellaDati, FFiledChnList));
     const int width = int(FFiledChnList.size());
-    for (int firstRow = 0; firstRow < data.Rowcount(); firstRow += RowsPerPass) {
-        const int rows = std::min(RowsPerPass, data.Rowcount() - firstRow);
-        Get_Value_Sql_FRMT(testFile, a, firstRow, rows);
+    // While the rows of one pass are inserted, the next pass is formatted.
+    std::vector<StagedValue> next;
+    Get_Value_Sql_FRMT(testFile, a, 0, std::min(RowsPerPass, total));
+    for (int firstRow = 0; firstRow < total; firstRow += RowsPerPass) {
+        const int rows = std::min(RowsPerPass, total - firstRow);
+        const int nextRow = firstRow + rows;
+        std::unique_ptr<TaskThread> ahead;
+        if (nextRow < total)
+            ahead = std::make_unique<TaskThread>([&, nextRow] {
+                formatRows(testFile, a, nextRow, std::min(RowsPerPass, total - nextRow), next);
+            });
         const StagedValue* v = DataArray.data();
         for (int r = 0; r < rows; ++r) {
             for (int i = 1; i <= width; ++i, ++v) {
@@ -364,6 +393,10 @@ void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
             }
             insert.step();
             insert.reset();
+        }
+        if (ahead) {
+            ahead->finish();
+            DataArray.swap(next);
         }
     }
 }
@@ -392,6 +425,11 @@ void TDBMaster::WriteLegendTable(int a, TDatabrowser& testFile) {
 }
 
 void TDBMaster::Get_Value_Sql_FRMT(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount) {
+    formatRows(aDB, FileIndex, firstRow, rowCount, DataArray);
+}
+
+void TDBMaster::formatRows(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount,
+                           std::vector<StagedValue>& values) const {
     const TDBBox& data = aDB.Data();
     // Every test has as many channel values as the first test's header has channels.
     const int n = int(FFiledChnList.size()) - 1;
@@ -399,8 +437,8 @@ void TDBMaster::Get_Value_Sql_FRMT(const TDatabrowser& aDB, int FileIndex, int f
     const int cols = data.ColCount();
     const std::vector<TvalueFormat>& kinds = data.ColumsFrmt();
     const QChar decimalSeparator = platform::formatSettings().decimalSeparator;
-    DataArray.assign(size_t(rowCount) * size_t(width), StagedValue());
-    StagedValue* out = DataArray.data();
+    values.assign(size_t(rowCount) * size_t(width), StagedValue());
+    StagedValue* out = values.data();
 
     platform::parallelFor(size_t(rowCount), [&](size_t begin, size_t end) {
         for (size_t rr = begin; rr < end; ++rr) {

@@ -94,6 +94,8 @@ public:
 private:
     void forgetLastTest();
     void insertDataRows(int a, TDatabrowser& testFile);
+    void formatRows(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount,
+                    std::vector<StagedValue>& values) const;
 
     platform::SqliteConnection& DBConnection;
     QString FMainDB;

@@ -45,6 +45,31 @@ public:
     }
 
     platform::TextEncoding encoding() const { return m_encoding; }
+    // True when the lines come as UTF-8 bytes already (a file with a UTF-8 or UTF-16 mark).
+    bool isUtf8() const { return m_utf8; }
+
+    // Everything not yet handed out, as it stands in the file (or decoded, for UTF-16).
+    std::string takeRest() {
+        std::string rest(m_buffer.constData() + m_pos, size_t(m_buffer.size() - m_pos));
+        m_buffer.clear();
+        m_pos = 0;
+        if (!m_eof) {
+            const qint64 more = m_file.bytesAvailable();
+            const size_t had = rest.size();
+            rest.resize(had + size_t(std::max<qint64>(more, 0)));
+            const qint64 got = more > 0 ? m_file.read(rest.data() + had, more) : 0;
+            if (got < 0)
+                throw std::runtime_error(m_file.errorString().toStdString());
+            rest.resize(had + size_t(got));
+            // A file that grew while it was read: take the rest too.
+            const QByteArray tail = m_file.readAll();
+            rest.append(tail.constData(), size_t(tail.size()));
+            m_eof = true;
+        }
+        return rest;
+    }
+
+    static bool isAsciiText(std::string_view s) { return isAscii(s); }
 
     // Bytes not yet handed out (an estimate of the text still to come).
     qint64 remaining() const { return (m_buffer.size() - m_pos) + (m_eof ? 0 : m_file.bytesAvailable()); }
@@ -158,13 +183,39 @@ bool TDatabrowser::LoadFile(const QString& afile) {
         if (FJumpColumns > 0)
             FDbHeader.DelColls(0, FJumpColumns);
         source.next(line); // the separator line
-        // The data block is by far the largest: its leading cells are dropped as each row is
-        // added, which gives the rows DelColls would leave without copying the block again.
-        FdbData.reserveText(source.remaining());
+        // The data block is by far the largest: it is read whole and split on several threads,
+        // and its leading cells are dropped as each row is added, which gives the rows DelColls
+        // would leave without copying the block again. Windows-1252 text that is not plain ASCII
+        // is converted line by line.
         const int skip = std::max(FJumpColumns, 0);
         int widest = 0;
-        while (source.next(line))
-            widest = std::max(widest, FdbData.appendLineUtf8(line, skip));
+        std::string rest = source.takeRest();
+        if (source.isUtf8() || LineSource::isAsciiText(rest)) {
+            widest = FdbData.appendTextUtf8(std::move(rest), skip);
+        } else {
+            FdbData.reserveText(qsizetype(rest.size() + rest.size() / 8));
+            size_t pos = 0;
+            while (pos < rest.size()) {
+                size_t lf = rest.find('\n', pos);
+                const bool hasLf = lf != std::string::npos;
+                if (!hasLf)
+                    lf = rest.size();
+                size_t len = lf - pos;
+                if (hasLf && len > 0 && rest[lf - 1] == '\r')
+                    --len;
+                const std::string_view bytes(rest.data() + pos, len);
+                if (LineSource::isAsciiText(bytes)) {
+                    widest = std::max(widest, FdbData.appendLineUtf8(bytes, skip));
+                } else {
+                    const QByteArray utf8 =
+                        platform::decodeCp1252(QByteArrayView(bytes.data(), qsizetype(len))).toUtf8();
+                    widest =
+                        std::max(widest, FdbData.appendLineUtf8(
+                                             std::string_view(utf8.constData(), size_t(utf8.size())), skip));
+                }
+                pos = lf + 1;
+            }
+        }
         if (FdbData.Rowcount() > 0 && widest < skip)
             throw std::out_of_range("List index out of bounds (0)");
         return true;

@@ -1,5 +1,6 @@
 #include "../chart_base/StreamBytes.h"
 
+#include "chart/ArithmeticEvaluator.h"
 #include "chart/ChartStreams.h"
 #include "chart/TChartOwner.h"
 #include "chart/TLineSeries.h"
@@ -177,9 +178,11 @@ TEST(Axes, LogarithmicScale) {
     EXPECT_NEAR(a->Pix2Value(250), std::pow(10, 0.5), 1e-9);
 
     QImage img(100, 320, QImage::Format_RGB32);
+    img.fill(Qt::white);
     QPainter painter(&img);
     platform::Canvas canvas(painter, 96, 96);
     a->Draw_Axe(canvas);
+    img.save(QDir::current().filePath("log_axis.png"));
     EXPECT_EQ(a->SubtickCnt, 10);
     QList<double> values;
     QList<qint32> positions;
@@ -574,4 +577,33 @@ TEST(Axes, DrawingOrderFollowsTies) {
     EXPECT_EQ(second->TickCnt, base->TickCnt);
     EXPECT_EQ(second->SubtickCnt, base->SubtickCnt);
     EXPECT_NEAR(fahrenheit->Val2Pix(122), base->Val2Pix(50), 1);
+}
+
+TEST(Axes, ArithmeticEvaluator) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"1+2*3", true, 7},          {"(1+2)*3", true, 9},    {"-(2)--3", true, 1},
+        {"2.5e2/5", true, 50},       {".5+1.", true, 1.5},    {"power(2, 10)", true, 1024},
+        {"ln(exp(2))", true, 2},     {"round(2.5)", true, 2}, {"frac(-1.25)", true, -0.25},
+        {"abs(-3)+sqr(2)", true, 7}, {"1/0", false, 0},       {"sqrt(-1)", false, 0},
+        {"2 3", false, 0},           {"(1", false, 0},        {"X", false, 0},
+        {"max(1)", false, 0},        {"", false, 0},          {"1;2", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -99;
+        EXPECT_EQ(EvaluateArithmetic(c.text, v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        else
+            EXPECT_EQ(v, -99) << c.text;
+    }
+    // Deep nesting is refused, not followed until the stack ends.
+    double v = 0;
+    EXPECT_FALSE(EvaluateArithmetic(QString(100000, u'(') + "1" + QString(100000, u')'), v));
+    EXPECT_FALSE(EvaluateArithmetic(QString(100000, u'-') + "1", v));
+
+    EXPECT_EQ(ReplaceFreeIdentifierX("X*EXP(x)+MAX(X_1,x2)+X", "(2)"), "(2)*EXP((2))+MAX(X_1,x2)+(2)");
 }

@@ -220,6 +220,15 @@ TEST(Series, TraceComponents) {
     EXPECT_EQ(t.Trends[0]->TrendKind(), TKDot);
     EXPECT_EQ(t.Trends[0]->name(), dot->name());
 
+    // Two stored traces of one name: the second is renamed, never refused.
+    t.ReadTrendList(i32(2) + QByteArray(1, '\0') + linearTrace("Same") + QByteArray(1, '\0') +
+                    linearTrace("Same"));
+    ASSERT_EQ(t.Trends.size(), 2u);
+    EXPECT_EQ(t.Trends[0]->name(), "Same");
+    EXPECT_EQ(t.Trends[1]->name(), "Same_1");
+    EXPECT_THROW(t.ReadTrendList(i32(1) + QByteArray(1, '\0') + linearTrace("9bad")),
+                 platform::ComponentStreamError);
+
     // Counts beyond the bytes, and damaged components, fail with a stream error.
     EXPECT_THROW(t.ReadTrendList(i32(1000)), platform::StreamReadError);
     EXPECT_THROW(t.ReadTrendList(i32(-1)), platform::StreamReadError);
@@ -351,4 +360,44 @@ TEST(Series, YRange) {
     p->Get_Serie_Min_Max(lo, hi);
     EXPECT_EQ(lo, 5);
     EXPECT_EQ(hi, 6);
+}
+
+namespace {
+// A chart that knows a report with one data set and one band.
+class ReportChart : public TChartOwner {
+public:
+    QObject* FindReportDataSet(const QString& name) const override {
+        return name == dataSet.objectName() ? const_cast<QObject*>(&dataSet) : nullptr;
+    }
+    QObject* FindReportDataBand(const QString& name) const override {
+        return name == band.objectName() ? const_cast<QObject*>(&band) : nullptr;
+    }
+    QObject dataSet;
+    QObject band;
+};
+} // namespace
+
+TEST(Series, BindingBySourceName) {
+    ReportChart chart;
+    chart.dataSet.setObjectName("Test_Info");
+    chart.band.setObjectName("MasterData1");
+    TLineSeries s(&chart);
+    s.ReadDataBase(QByteArray(1, '\0') + lp("Test_Info"));
+    EXPECT_EQ(s.DataSet, &chart.dataSet);
+    s.DataSetName = "Missing";
+    s.Assign_Dataset();
+    EXPECT_EQ(s.DataSet, nullptr);
+
+    s.ReadDataBase(QByteArray(1, '\1') + lp("MasterData1"));
+    EXPECT_EQ(s.DataBand, &chart.band);
+    EXPECT_EQ(s.DataBaseBlock(), QByteArray(1, '\1') + lp("MasterData1"));
+    s.DataSetName = "Missing"; // a band that is not found leaves the binding as it is
+    s.Assign_Dataset();
+    EXPECT_EQ(s.DataBand, &chart.band);
+
+    // A source of a type this program does not know is never bound.
+    TLineSeries u(&chart);
+    u.ReadDataBase(QByteArray(1, '\3') + lp("Test_Info"));
+    EXPECT_EQ(u.DataSet, nullptr);
+    EXPECT_EQ(u.DataBand, nullptr);
 }

@@ -24,6 +24,15 @@ QRect boundsOf(const QImage& img, platform::TColor color) {
     return r;
 }
 
+// Yellow label-box pixels around a point (the label's text covers the point itself).
+int yellowAround(const QImage& img, QPoint p) {
+    int n = 0;
+    for (int y = p.y() - 4; y <= p.y() + 4; ++y)
+        for (int x = p.x() - 4; x <= p.x() + 4; ++x)
+            n += img.valid(x, y) && isColor(img.pixel(x, y), platform::clYellow);
+    return n;
+}
+
 } // namespace
 
 TEST(Traces, PolylineFollowsReadingOrderAreaFollowsX) {
@@ -302,4 +311,57 @@ TEST(Traces, NotANumberBreaksTheLine) {
     EXPECT_FALSE(f.painted(2, 1)); // no segment into or out of the missing value
     EXPECT_FALSE(f.painted(4, 1));
     (void)s;
+}
+
+TEST(Traces, PointLabelsAndStyles) {
+    ChartFixture f;
+    f.chart.TestStyles.Add().Brush.Color = platform::clRed;
+    TPXC_TestFormat& second = f.chart.TestStyles.Add();
+    second.Brush.Color = platform::clBlue;
+    second.Shape = DS_Square;
+    second.Shape_Dim = 6;
+    TLineSeries* s = f.series({{1, 2, 1}, {4, 3, 1}, {6, 4, 1}, {2, 8, 2}, {5, 7, 2}, {9, 6, 2}});
+    s->DeleteTrend(0);
+    auto* dot = static_cast<TDotTrend*>(s->ADDTrend(TKDot));
+    dot->ShowClusterLabel = true;
+    s->ClusterField = "Test";
+    s->Cluster_UseGlobalStyles = true;
+    s->ClusterLabelOffset = 50; // X axis 0..10: the labels stand at X 5
+    s->ClusterLabelPanel.Brush.Color = platform::clYellow;
+    s->ClusterLabelPanel.Pen.Visible = false;
+    s->ClusterLabelPanel.Halign = Ha_Center;
+    s->ClusterLabelPanel.Valign = Hv_Center;
+    f.drawSeries("point_labels.png");
+    // Cluster 1's sample nearest X 5 is (4, 3) (the first on the tie with 6); cluster 2's (5, 7).
+    EXPECT_GT(yellowAround(f.image, f.at(5, 3)), 20);
+    EXPECT_GT(yellowAround(f.image, f.at(5, 7)), 20);
+    EXPECT_EQ(yellowAround(f.image, f.at(5, 4.5)), 0);
+    // Markers in their test style's fill; the second style's squares are 6 half-wide.
+    EXPECT_TRUE(isColor(f.pixel(1, 2), platform::clRed));
+    EXPECT_TRUE(isColor(f.pixel(9, 6), platform::clBlue));
+    const QPoint c = f.at(2, 8);
+    int blue = 0;
+    for (int x = c.x() - 10; x <= c.x() + 10; ++x)
+        blue += isColor(f.image.pixel(x, c.y()), platform::clBlue);
+    EXPECT_NEAR(blue, 11, 2); // inside the outline of a 13-pixel square
+}
+
+TEST(Traces, FittedCurveLabels) {
+    ChartFixture f;
+    TLineSeries* s = f.series({{1, 1, 1}, {3, 3, 1}, {5, 5, 1}, {5, 8, 2}, {7, 8, 2}, {9, 8, 2}});
+    s->DeleteTrend(0);
+    auto* fit = static_cast<TFitTrend*>(s->ADDTrend(TKFIT));
+    fit->grade = 1;
+    fit->ShowClusterLabel = true;
+    s->ClusterField = "Test";
+    s->ClusterLabelOffset = 25;
+    s->ClusterLabelPanel.Brush.Color = platform::clYellow;
+    s->ClusterLabelPanel.Pen.Visible = false;
+    s->ClusterLabelPanel.Halign = Ha_Center;
+    s->ClusterLabelPanel.Valign = Hv_Center;
+    f.drawSeries("fit_labels.png");
+    // A quarter along each cluster's X range, on its curve: (2, 2) and (6, 8).
+    EXPECT_GT(yellowAround(f.image, f.at(2, 2)), 20);
+    EXPECT_GT(yellowAround(f.image, f.at(6, 8)), 20);
+    EXPECT_EQ(yellowAround(f.image, f.at(4, 4)), 0);
 }

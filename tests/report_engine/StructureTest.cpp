@@ -130,3 +130,48 @@ TEST_F(EngineFixture, TitleSummaryChildrenAndStartNewPage) {
     EXPECT_EQ(p.pageTexts(0), (QStringList{"Title", "AB123", "child of AB123"}));
     EXPECT_EQ(p.pageTexts(1), (QStringList{"Header 2", "CD456", "child of CD456", "Summary"}));
 }
+
+TEST_F(EngineFixture, HeadersReprintOnNewPagesEmptyDetailsPrintNothingAndFootersKeepTheirFlags) {
+    query("Samples", "SELECT CHN_2 FROM Data WHERE CHN_0 = :File_Index AND CHN_2 < 0", {"CHN_2=Load"})
+        ->setMasterName("Test_Info");
+    query("Rows", "SELECT CHN_2 FROM Data ORDER BY IDKEY", {"CHN_2=Load"});
+    Band* title = band("ReportTitle", 20);
+    memo(title, "[Engine.TotalPages] pages, final [Engine.FinalPass]");
+    Band* tests = band("MasterData", 20, "Test_Info");
+    memo(tests, "[Test_Info.\"Targa\"]");
+    Band* none = band("DetailData", 20, "Samples");
+    memo(none, "never [Samples.\"Load\"]");
+    Band* noneFooter = band("Footer", 20);
+    memo(noneFooter, "never a footer");
+    Band* header = band("Header", 20);
+    header->setReprintOnNewPage(true);
+    memo(header, "Load column");
+    Band* rows = band("MasterData", 100, "Rows");
+    memo(rows, "[Rows.\"Load\"]");
+    Band* pageFooter = band("PageFooter", 20);
+    pageFooter->setPrintOnLastPage(false);
+    memo(pageFooter, "more on page [Page#]");
+    report.setDoublePass(true);
+
+    ReportEngine engine(&report);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    const PreparedReport& p = engine.preparedReport();
+    ASSERT_EQ(p.pageCount(), 3);
+    EXPECT_EQ(p.pageTexts(0).mid(0, 4),
+              (QStringList{"3 pages, final True", "AB123", "CD456", "Load column"}));
+    EXPECT_FALSE(allTexts(engine).join('|').contains("never"));
+    EXPECT_EQ(p.pageTexts(1).first(), "Load column");
+    EXPECT_EQ(p.pageTexts(1).last(), "more on page 2");
+    EXPECT_EQ(p.pageTexts(2).first(), "Load column");
+    EXPECT_FALSE(p.pageTexts(2).last().startsWith("more on page")); // not on the last page
+
+    // KeepHeader: a header that would stand alone at the bottom moves to the next page with its row.
+    tests->setHeight(480); // two tests: 960 px, the header fits below them, its first row does not
+    header->setKeepHeader(true);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    EXPECT_FALSE(engine.preparedReport().pageTexts(0).contains("Load column"));
+    EXPECT_EQ(engine.preparedReport().pageTexts(1).mid(0, 2), (QStringList{"Load column", "0"}));
+    header->setKeepHeader(false);
+    ASSERT_TRUE(engine.PrepareReport());
+    EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("Load column"));
+}

@@ -101,7 +101,7 @@ QStringList firstTest() {
         "#\tN\tmm\t\t\t",
         "-----",
         "0\t1,5\t\t10:30:00\tnan\tacciaio",
-        "1\t2,25\t3\t10:30:01\tl'\"ok\"\tACCIAIO",
+        "1\t2,25\t3\t10:30:01\tl'\"ok\"\tACCIAIO \u20ac",
         "2\t\tx\tnone\t\t",
     };
 }
@@ -156,7 +156,7 @@ TEST_F(TDBMasterTest, FirstTestMakesTheTables) {
             QStringLiteral("integer:1 | integer:0 | real:1.5 | real:0 | real:%1 | text:nan | text:acciaio")
                 .arg(platform::FloatToStrC(t1.toDouble())),
             QStringLiteral(
-                "integer:2 | integer:0 | real:2.25 | real:3 | real:%1 | text:l'\"ok\" | text:ACCIAIO")
+                "integer:2 | integer:0 | real:2.25 | real:3 | real:%1 | text:l'\"ok\" | text:ACCIAIO \u20ac")
                 .arg(platform::FloatToStrC(t2.toDouble())),
             // An empty numeric cell is 0, a word in a numeric column 0, a date that does not
             // convert 0, an empty text the empty text.
@@ -329,10 +329,14 @@ TEST(TDBMasterInit, ErrorsOfCreateAndOpen) {
     err.clear();
     EXPECT_FALSE(dbm.Init(notADb, err));
     EXPECT_EQ(err, QStringLiteral("file is not a database"));
+    EXPECT_FALSE(dbm.CreateDB(notADb));
+    EXPECT_EQ(fixtures::readBytes(notADb), QByteArray(4096, 'x')); // left as it was
+    EXPECT_FALSE(dbm.Init(notADb, err));
 
     const QString good = dir.filePath(QStringLiteral("good.DB"));
     EXPECT_TRUE(dbm.CreateDB(good));
     EXPECT_TRUE(QFileInfo::exists(good));
+    EXPECT_EQ(QFileInfo(good).size(), 0);
     EXPECT_TRUE(dbm.Init(good, err));
     EXPECT_EQ(dbm.MainDB(), good);
     EXPECT_TRUE(connection.isOpen());

@@ -161,6 +161,59 @@ TEST_F(TDatabrowserTest, ByteOrderMarksAreKept) {
     }
 }
 
+// A data block of several MiB is split on several threads; it must give exactly the rows that
+// adding its lines one by one gives: widths that grow and shrink, empty lines, LF and CR LF, a
+// cell cut at a CR, long cells and a line of more than 1 MiB.
+TEST_F(TDatabrowserTest, LargeDataBlockReadsAsLineByLine) {
+    std::string data;
+    std::vector<std::string> lines;
+    unsigned seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int r = 0; r < 320000; ++r) {
+        std::string line = std::to_string(r);
+        const int cells = r == 130000 ? 40 : int(next() % 6);
+        for (int c = 0; c < cells; ++c) {
+            line += '\t';
+            switch (next() % 7) {
+            case 0:
+                break; // empty cell
+            case 1:
+                line += "a\rcut";
+                break;
+            case 2:
+                if (r % 5000 == 3)
+                    line += std::string(5000, 'L');
+                else
+                    line += "txt";
+                break;
+            default:
+                line += std::to_string(next() % 100000) + "." + std::to_string(next() % 1000);
+            }
+        }
+        if (r == 200000)
+            line += "\t" + std::string((1 << 20) + 10, 'H') + "\tafter";
+        lines.push_back(line);
+        data += line + (r % 3 ? "\r\n" : "\n");
+        if (r % 1000 == 0)
+            data += "\r\n"; // an empty line
+    }
+    ASSERT_GT(data.size(), 8u << 20); // more than one wave of stretches on a machine of 15 processors
+    const QString file = path(QStringLiteral("large.txt"));
+    ASSERT_TRUE(fixtures::writeBytes(file, QByteArray("2\r\n#\tA\r\n#\tu\r\n-\r\n") +
+                                               QByteArray(data.data(), qsizetype(data.size()))));
+    TDatabrowser test(file);
+    TDBBox expected;
+    for (const std::string& line : lines)
+        expected.appendLineUtf8(line, 1);
+    const TDBBox& got = test.Data();
+    ASSERT_EQ(got.Rowcount(), expected.Rowcount());
+    ASSERT_EQ(got.ColCount(), expected.ColCount());
+    for (int r = 0; r < got.Rowcount(); ++r) {
+        for (int c = 0; c < got.ColCount(); ++c)
+            ASSERT_EQ(got.cellUtf8(c, r), expected.cellUtf8(c, r)) << "row " << r << " column " << c;
+    }
+}
+
 TEST_F(TDatabrowserTest, FailedWriteLeavesTheOldFile) {
     TDatabrowser test;
     test.ADD_ELEMENTS(test.Header(), QStringLiteral("#\tF"), false);

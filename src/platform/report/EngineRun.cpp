@@ -278,7 +278,8 @@ const PreparationRun::CompiledText& PreparationRun::compiledText(ReportView* vie
     return *m_texts.insert(view, std::move(ct));
 }
 
-QString PreparationRun::evaluateText(ReportView* view, const QString& text) {
+QString PreparationRun::evaluateText(ReportView* view, const QString& text, quint8* valueKind,
+                                     double* value) {
     auto* memo = qobject_cast<MemoView*>(view);
     const bool allow = memo ? memo->allowExpressions() : qobject_cast<RichView*>(view)->allowExpressions();
     if (!allow)
@@ -298,6 +299,11 @@ QString PreparationRun::evaluateText(ReportView* view, const QString& text) {
         } catch (const ScriptError& e) {
             throw ReportError(QStringLiteral("%1: error in expression [%2]: %3")
                                   .arg(view->name(), p.expr.text(), QString::fromUtf8(e.what())));
+        }
+        if (valueKind && ct.parts.size() == 1 && v.isNumber()) {
+            *valueKind = v.type() == ScriptValue::Type::DateTime ? PreparedObject::DateValue
+                                                                 : PreparedObject::NumberValue;
+            *value = v.toDouble();
         }
         if (!memo || memo->displayFormatKind() == MemoView::FormatText) {
             if (memo && memo->hideZeros() && v.isNumber() && v.toDouble() == 0)
@@ -648,7 +654,6 @@ void PreparationRun::processNode(const DataNode& node) {
         return;
 
     const int savedLine = m_line;
-    m_active.push_back(&node);
     const bool groups = !node.groupHeaders.empty();
     const bool keepLastRow = ds && (groups || node.footer);
     // Footers print after their last row, when the data set already stands on the next one:
@@ -661,8 +666,15 @@ void PreparationRun::processNode(const DataNode& node) {
         if (keepLastRow)
             m_frozen.remove(ds);
     };
-    if (node.header)
+    if (node.header) {
+        // KeepHeader: the header does not stand alone at the bottom of a page.
+        if (node.header->keepHeader() && node.header->isVisible() &&
+            m_curY + node.header->height() + band->height() > m_bodyBottom + 1e-6 && m_curY > m_pageTop)
+            newPage();
         printBand(node.header);
+    }
+    // From here a new page repeats the headers that ask for it.
+    m_active.push_back(&node);
     std::vector<ScriptValue> previous;
     bool first = true, printedAny = false;
     int line = 0;
@@ -721,9 +733,14 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
         fireEvent(v->onBeforePrint(), v);
         if (!v->isVisible() || !v->isPrintable())
             continue;
-        LaidOut item{v, {}, v->left(), v->top(), v->width(), v->height()};
+        LaidOut item;
+        item.view = v;
+        item.left = v->left();
+        item.top = v->top();
+        item.width = v->width();
+        item.height = v->height();
         if (auto* memo = qobject_cast<MemoView*>(v)) {
-            item.text = evaluateText(memo, sourceText(memo));
+            item.text = evaluateText(memo, sourceText(memo), &item.valueKind, &item.value);
         } else if (auto* rich = qobject_cast<RichView*>(v)) {
             item.text = evaluateText(rich, rich->richText());
         } else if (!isEngineDrawn(v)) {
@@ -736,8 +753,10 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
             if (memo)
                 memo->setText(item.text);
             fireEvent(v->onAfterData(), v);
-            if (memo)
+            if (memo && memo->text() != item.text) {
                 item.text = memo->text();
+                item.valueKind = PreparedObject::NoValue;
+            }
         }
         if (auto* memo = qobject_cast<MemoView*>(v);
             memo && band->isStretched() && memo->stretchMode() == MemoView::Stretch)
@@ -776,6 +795,8 @@ void PreparationRun::outputBand(Band*, const std::vector<LaidOut>& items, double
         o.width = float(item.width);
         o.height = float(item.height);
         o.text = item.text;
+        o.valueKind = item.text.isEmpty() ? quint8(PreparedObject::NoValue) : item.valueKind;
+        o.value = item.value;
         ReportView* v = item.view;
         const bool own = !isEngineDrawn(v) || hasEvents(qobject_cast<Band*>(v->parentComponent()));
         if (own) {

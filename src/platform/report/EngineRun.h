@@ -71,6 +71,8 @@ struct Aggregate {
 struct LaidOut {
     ReportView* view = nullptr;
     QString text;
+    quint8 valueKind = PreparedObject::NoValue;
+    double value = 0;
     double left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -127,7 +129,10 @@ private:
 
     const CompiledText& compiledText(ReportView* view, const QString& text, const QString& open,
                                      const QString& close);
-    QString evaluateText(ReportView* view, const QString& text);
+    // The text with its expressions evaluated; a text of one number or date expression gives its
+    // value as well.
+    QString evaluateText(ReportView* view, const QString& text, quint8* valueKind = nullptr,
+                         double* value = nullptr);
     ScriptValue evaluate(const QString& expression);
     CompiledExpression compile(const QString& expression, Band* container);
     qint32 prototypeOf(ReportView* view);

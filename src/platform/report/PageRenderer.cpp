@@ -68,15 +68,20 @@ double PageRenderer::textHeight(const MemoView& memo, const QString& text) {
     return r.height() + 2 * memo.gapY();
 }
 
-const QFont& PageRenderer::deviceFont(const MemoView& memo, QPainter* painter, double scaleY) {
+const PageRenderer::DeviceFont& PageRenderer::deviceFont(const MemoView& memo, QPainter* painter,
+                                                         double scaleY) {
     const int dpi = painter->device() ? painter->device()->logicalDpiY() : kReportDpi;
     const FontKey key{&memo, scaleY, dpi};
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
-        QFont f = memo.font();
+        DeviceFont d;
+        d.font = memo.font();
         // A point on the report is 96/72 report pixels, `scaleY` device pixels each.
-        f.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
-        it = m_fonts.insert(key, f);
+        d.font.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
+        const QFontMetricsF fm(d.font, painter->device());
+        d.maxCharWidth = fm.maxWidth();
+        d.lineHeight = fm.height();
+        it = m_fonts.insert(key, d);
     }
     return *it;
 }
@@ -89,12 +94,21 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
     const QRectF box(memo.FX + memo.gapX() * sx, memo.FY + memo.gapY() * sy,
                      std::max(0.0, (memo.FX1 - memo.FX) - 2 * memo.gapX() * sx),
                      std::max(0.0, (memo.FY1 - memo.FY) - 2 * memo.gapY() * sy));
-    p->save();
-    p->setFont(deviceFont(memo, p, sy));
+    const DeviceFont& font = deviceFont(memo, p, sy);
+    p->setFont(font.font);
     p->setPen(memo.fontColor());
-    p->setBrush(Qt::NoBrush);
+    const bool rotated = memo.rotation() % 360 != 0;
+    // A text is clipped to its object, unless it surely fits: one line whose widest possible
+    // glyphs stay inside (clipping costs much on printers and in PDF).
+    const bool fits = !rotated && !text.contains(QLatin1Char('\n')) &&
+                      text.size() * font.maxCharWidth <= box.width() && font.lineHeight <= box.height() + sy;
+    if (fits) {
+        p->drawText(box, textFlags(memo), text);
+        return;
+    }
+    p->save();
     p->setClipRect(QRectF(memo.FX, memo.FY, memo.FX1 - memo.FX, memo.FY1 - memo.FY), Qt::IntersectClip);
-    if (memo.rotation() % 360 != 0) {
+    if (rotated) {
         // Rotated text turns about the box's centre.
         const QPointF c = box.center();
         p->translate(c);
@@ -131,6 +145,29 @@ void PageRenderer::drawObject(const PreparedReport& report, const PreparedObject
     painter->save();
     v->Draw(painter, scaleX, scaleY, offset.x(), offset.y());
     painter->restore();
+}
+
+QImage PageRenderer::objectImage(const PreparedReport& report, const PreparedObject& o, int dpi) {
+    const double scale = std::max(1, dpi) / double(kReportDpi);
+    QImage image(std::max(1, int(std::ceil(o.width * scale))), std::max(1, int(std::ceil(o.height * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    PreparedObject local = o;
+    local.left = 0;
+    local.top = 0;
+    drawObject(report, local, &p, scale, scale, QPointF(0, 0), true);
+    return image;
+}
+
+QPageLayout PageRenderer::pageLayout(const PreparedPage& page) {
+    const bool landscape = page.paperWidth > page.paperHeight;
+    const QSizeF portrait =
+        landscape ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 void PageRenderer::drawPage(const PreparedReport& report, int index, QPainter* painter, double scale,

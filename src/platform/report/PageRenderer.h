@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QPageLayout>
 #include <QPointF>
 #include <QString>
 
@@ -13,6 +15,7 @@ class MemoView;
 class PreparedReport;
 class ReportView;
 struct PreparedObject;
+struct PreparedPage;
 
 // Draws prepared pages with QPainter on any device (screen, image, printer, PDF) at any scale:
 // device pixels = report pixels * scale + offset. Every object goes through the view drawing steps
@@ -21,6 +24,8 @@ struct PreparedObject;
 class PageRenderer {
 public:
     PageRenderer() = default;
+    // Forgets the fonts made so far (call when the styles they were made for may be gone).
+    void clearCache() { m_fonts.clear(); }
 
     // Draws page `index`: a white paper when withPaper, then its objects. printing is passed to
     // the views as IsPrinting. The painter's own transform is left as it is.
@@ -30,13 +35,24 @@ public:
     void drawObject(const PreparedReport& report, const PreparedObject& object, QPainter* painter,
                     double scaleX, double scaleY, const QPointF& offset, bool printing);
 
+    // A picture of one object at `dpi` dots per inch, the size of the object, on a transparent
+    // ground (exports take objects that allow no vector output this way).
+    QImage objectImage(const PreparedReport& report, const PreparedObject& object, int dpi);
+    // The paper of a prepared page for a printer or PDF writer: its size, orientation, no margins.
+    static QPageLayout pageLayout(const PreparedPage& page);
+
     // The height in report pixels that a text object needs for text at its width (gaps included).
     static double textHeight(const MemoView& memo, const QString& text);
     // Draws the text of a text object into its device rectangle (after BeginDraw).
     void drawMemoText(MemoView& memo, const QString& text);
 
 private:
-    const QFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
+    struct DeviceFont {
+        QFont font;
+        double maxCharWidth = 0; // device pixels
+        double lineHeight = 0;
+    };
+    const DeviceFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
 
     struct FontKey {
         const MemoView* memo;
@@ -47,7 +63,7 @@ private:
     friend size_t qHash(const FontKey& k, size_t seed) noexcept {
         return qHashMulti(seed, k.memo, k.scale, k.dpi);
     }
-    QHash<FontKey, QFont> m_fonts;
+    QHash<FontKey, DeviceFont> m_fonts;
 };
 
 } // namespace platform

@@ -21,7 +21,7 @@ const QByteArray kMagic = QByteArrayLiteral("VNKPREP");
 constexpr qint32 kVersion = 1;
 // The smallest number of bytes one stored object, page or style takes: a reader refuses a count
 // that the bytes left cannot hold before it allocates anything.
-constexpr qint64 kObjectBytes = 4 + 4 + 4 * 4 + 4;
+constexpr qint64 kObjectBytes = 4 + 4 + 4 * 4 + 4 + 1 + 8;
 constexpr qint64 kPageBytes = 8 + 8 + 1 + 4;
 constexpr qint64 kStyleBytes = 4;
 
@@ -158,6 +158,8 @@ void PreparedReport::save(QIODevice& device) const {
             writeFloat(device, o.width);
             writeFloat(device, o.height);
             WriteStreamString(device, o.text);
+            writeUInt8(device, o.valueKind);
+            writeDouble(device, o.value);
         }
     }
 }
@@ -191,6 +193,10 @@ void PreparedReport::load(QIODevice& device) {
                 o.width = readFloat(device);
                 o.height = readFloat(device);
                 o.text = ReadStreamString(device);
+                o.valueKind = readUInt8(device);
+                o.value = readDouble(device);
+                if (o.valueKind > PreparedObject::DateValue)
+                    throw ReportError(QStringLiteral("The prepared report is damaged (value kind)"));
                 const bool protoOk = o.prototype >= 0 && std::size_t(o.prototype) < prototypes.size();
                 const bool instOk = o.instance >= 0 && std::size_t(o.instance) < instances.size();
                 if ((!protoOk && o.prototype != -1) || (!instOk && o.instance != -1) || (!protoOk && !instOk))

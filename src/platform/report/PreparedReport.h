@@ -20,6 +20,11 @@ struct PreparedObject {
     float left = 0, top = 0, width = 0, height = 0;
     // The text of a text or rich-text object with its expressions replaced by their values.
     QString text;
+    // A text made of one expression whose value is a number or a date keeps that value, so that
+    // exports can write it as a number or a date.
+    enum ValueKind : quint8 { NoValue, NumberValue, DateValue };
+    quint8 valueKind = NoValue;
+    double value = 0;
 };
 
 // A prepared page: its paper and its objects in drawing order.

@@ -11,19 +11,6 @@
 
 namespace platform {
 
-namespace {
-
-QPageLayout layoutOf(const PreparedPage& page) {
-    const bool landscape = page.paperWidth > page.paperHeight;
-    const QSizeF portrait =
-        landscape ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
-
-} // namespace
-
 ReportPrinter::ReportPrinter(QObject* parent) : QObject(parent) {}
 
 bool ReportPrinter::print(const PreparedReport& report, const QString& jobName, QWidget* parent) {
@@ -31,7 +18,7 @@ bool ReportPrinter::print(const PreparedReport& report, const QString& jobName, 
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
-    printer.setPageLayout(layoutOf(report.page(0)));
+    printer.setPageLayout(PageRenderer::pageLayout(report.page(0)));
     printer.setFromTo(1, report.pageCount());
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
@@ -57,14 +44,14 @@ bool ReportPrinter::printTo(QPrinter& printer, const PreparedReport& report, con
     printer.setDocName(jobName);
     printer.setCreator(QStringLiteral("Varnok Reader"));
     printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(report.page(first)));
+    printer.setPageLayout(PageRenderer::pageLayout(report.page(first)));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     PageRenderer renderer;
     for (int i = first; i <= last; ++i) {
         if (i > first) {
-            printer.setPageLayout(layoutOf(report.page(i)));
+            printer.setPageLayout(PageRenderer::pageLayout(report.page(i)));
             if (!printer.newPage())
                 return false;
         }

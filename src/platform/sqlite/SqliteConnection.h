@@ -11,7 +11,8 @@ struct sqlite3;
 namespace platform {
 
 // One connection to an SQLite data-base file. Every failure throws SqliteError carrying SQLite's
-// message. Extension loading is off on every connection this class opens.
+// message. Extension loading is off on every connection this class opens. A connection (and its
+// statements) serves one thread at a time: SQLite does not lock it on every call.
 //
 //     SqliteConnection db;
 //     db.open(path, SqliteConnection::Create);
