@@ -1,6 +1,10 @@
 // The demo document opens, and every section prepares with the values of its tests.
 #include "DemoFixture.h"
 
+#include "app/TFMain.h"
+#include "platform/report/ReportEngine.h"
+#include "support/TestUi.h"
+
 #include "documents/TDBMaster.h"
 #include "documents/TVnkConfiguration.h"
 
@@ -16,8 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QTabBar>
+#include <QTest>
 
 using namespace platform;
 
@@ -209,24 +216,33 @@ TEST_F(DemoFixture, ChartShowsOneStyledCurvePerTestWithItsFitAndLegend) {
     img.save(VARNOK_BINARY_DIR "/demo/chart-section.png");
 }
 
-// The document window on the chart section at page width, as the README shows it.
-TEST_F(DemoFixture, ScreenshotOfTheWindowOnTheChartSection) {
+// The main window with the demo open on its chart section at page width, as the README shows it.
+// Written to <build>/demo/screenshot.png; docs/screenshot.png is a copy of it.
+TEST(DemoScreenshot, MainWindowWithTheDemoOnItsChartSection) {
     ScopedFormatSettings italian(FormatSettings::italian());
-    window().resize(1280, 860);
-    window().show();
-    const PreparedReport& p = showSection(1);
-    ASSERT_EQ(p.pageCount(), 1);
-    QComboBox* zoom = panel().ZoomCB();
-    ASSERT_GE(zoom->count(), 7);
-    zoom->setCurrentIndex(6); // page width
-    panel().ZoomCBClick();
-    QApplication::processEvents();
-    const QImage shot = window().grab().toImage();
+    testui::RecordingSink sink;
+    TFMain main;
+    main.setWindowTitle(TFMain::captionFor(QStringLiteral(VARNOK_VERSION)));
+    main.resize(1280, 900);
+    main.show();
+    ASSERT_TRUE(main.OpenDocument(QStringLiteral(VARNOK_BINARY_DIR "/demo/Demo.VNK")));
+    ASSERT_EQ(main.documentWindows().size(), 1);
+    QMdiSubWindow* sub = main.mdiArea()->subWindowList().value(0);
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    TF_VnkDocPanel& panel = *main.documentWindows().first()->VnkDoc();
+    panel.DocPages()->setCurrentIndex(1);
+    ASSERT_EQ(panel.engine().preparedReport().pageCount(), 1);
+    ASSERT_GE(panel.ZoomCB()->count(), 7);
+    panel.ZoomCB()->setCurrentIndex(6); // page width
+    panel.ZoomCBClick();
+    QTest::qWait(200);
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join("\n"));
+
+    const QImage shot = main.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    // The preview shows the page: the test colours are on screen.
-    const QRect all = shot.rect();
+    // The preview shows the chart: the three test colours are on screen.
     for (QRgb colour : {qRgb(0x2A, 0x61, 0xA8), qRgb(0xC8, 0x3B, 0x2F), qRgb(0x2E, 0x8A, 0x41)})
-        EXPECT_GT(pixelsNear(shot, all, colour), 500) << std::hex << colour;
+        EXPECT_GT(pixelsNear(shot, shot.rect(), colour), 500) << std::hex << colour;
     EXPECT_TRUE(shot.save(VARNOK_BINARY_DIR "/demo/screenshot.png"));
-    window().hide();
 }
