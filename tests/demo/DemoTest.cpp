@@ -3,6 +3,7 @@
 
 #include "app/TFMain.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
 #include "support/TestUi.h"
 
 #include "documents/TDBMaster.h"
@@ -159,6 +160,15 @@ TEST_F(DemoFixture, SamplesTableListsOneSamplePerSecondOfEachTestWithTotals) {
     }
     EXPECT_EQ(textOf(p, 0, "Prova"), "Provino B450C-01 — 14/10/2026 ore 09:12, operatore Niccolò Ferraù");
     EXPECT_EQ(textOf(p, 0, "Forza"), "-0,034");
+
+    // The panel's preview pages through them.
+    ReportPreview* preview = panel().frxPreview1();
+    ASSERT_EQ(preview->pageCount(), p.pageCount());
+    preview->First();
+    preview->Next();
+    EXPECT_EQ(preview->pageNo(), 2);
+    preview->Last();
+    EXPECT_EQ(preview->pageNo(), p.pageCount());
 }
 
 // A page total counts the rows printed on that page. (The engine accumulates a row before it
