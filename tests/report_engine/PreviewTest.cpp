@@ -176,6 +176,12 @@ TEST_F(PreviewFixture, MouseEventsReachTheEditorsOfTheObjectUnderTheCursor) {
     g_log.events.clear();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, origin + QPoint(2, 2));
     EXPECT_EQ(g_log.events, QStringList{"final"});
+
+    // A new preparation takes the focus before the objects it showed go.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, inside);
+    g_log.events.clear();
+    ASSERT_TRUE(engine.PrepareReport());
+    EXPECT_EQ(g_log.events, QStringList{"final"});
     inPlaceEditorRegistry().unregisterEditors("Memo");
 }
 

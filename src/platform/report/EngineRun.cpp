@@ -393,6 +393,7 @@ void PreparationRun::run() {
         m_totalPages = m_pageNo;
         m_out.clear();
         m_prototypes.clear();
+        m_styles.clear();
         for (Aggregate& a : m_aggregates)
             a.reset();
     }
@@ -571,8 +572,10 @@ void PreparationRun::newPage() {
         printBand(m_layout.pageHeader, false);
     if (m_layout.columnHeader)
         printBand(m_layout.columnHeader, false);
-    m_pageTop = m_curY;
     reprintHeaders();
+    // What does not fit below the repeated headers goes on this page all the same: a new page
+    // would repeat them again.
+    m_pageTop = m_curY;
 }
 
 void PreparationRun::reprintHeaders() {
@@ -582,7 +585,7 @@ void PreparationRun::reprintHeaders() {
         if (n->header && n->header->reprintOnNewPage())
             printBand(n->header, false);
         for (Band* g : n->groupHeaders)
-            if (g->reprintOnNewPage())
+            if (g->reprintOnNewPage() && g != m_breaking) // a header that breaks the page prints itself
                 printBand(g, false);
     }
 }
@@ -786,6 +789,42 @@ qint32 PreparationRun::prototypeOf(ReportView* view) {
     return index;
 }
 
+qint32 PreparationRun::styleOf(ReportView* view) {
+    QByteArray key = view->className().toUtf8();
+    const QMetaObject* mo = view->metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QLatin1String name(p.name());
+        if (!p.isStored() || name == QLatin1String("Name") || name == QLatin1String("Left") ||
+            name == QLatin1String("Top") || name == QLatin1String("Width") ||
+            name == QLatin1String("Height") || name == QLatin1String("Text") ||
+            name == QLatin1String("RichText"))
+            continue;
+        const QVariant v = p.read(view);
+        key += '\x1f';
+        key += name.data();
+        key += '=';
+        if (v.typeId() == QMetaType::QColor)
+            key += v.value<QColor>().isValid() ? v.value<QColor>().name(QColor::HexArgb).toUtf8() : "none";
+        else if (v.typeId() == QMetaType::QStringList)
+            key += v.toStringList().join(QLatin1Char('\n')).toUtf8();
+        else if (p.isEnumType())
+            key += QByteArray::number(v.toInt());
+        else
+            key += v.toString().toUtf8();
+    }
+    for (const QString& b : view->binaryPropertyNames())
+        key += '\x1e' + view->writeBinaryProperty(b);
+    auto it = m_styles.constFind(key);
+    if (it != m_styles.constEnd())
+        return *it;
+    std::unique_ptr<ReportComponent> copy(view->cloneTree());
+    const qint32 index =
+        m_out.addPrototype(std::unique_ptr<ReportView>(qobject_cast<ReportView*>(copy.release())));
+    m_styles.insert(key, index);
+    return index;
+}
+
 void PreparationRun::outputBand(Band*, const std::vector<LaidOut>& items, double, double top) {
     const double left = m_page->leftMargin() * mm;
     for (const LaidOut& item : items) {
@@ -798,8 +837,11 @@ void PreparationRun::outputBand(Band*, const std::vector<LaidOut>& items, double
         o.valueKind = item.text.isEmpty() ? quint8(PreparedObject::NoValue) : item.valueKind;
         o.value = item.value;
         ReportView* v = item.view;
-        const bool own = !isEngineDrawn(v) || hasEvents(qobject_cast<Band*>(v->parentComponent()));
-        if (own) {
+        if (isEngineDrawn(v) && hasEvents(qobject_cast<Band*>(v->parentComponent()))) {
+            // A script may have changed the object for this print: it shares the style of the
+            // objects that look the same.
+            o.prototype = styleOf(v);
+        } else if (!isEngineDrawn(v)) {
             std::unique_ptr<ReportComponent> copy(v->cloneTree());
             auto* cv = qobject_cast<ReportView*>(copy.get());
             copy.release();
@@ -837,6 +879,13 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
         if (band->isVisible()) {
             if (band->isDataBand())
                 accumulate(band);
+            // The band that breaks the page is not repeated on the new page by reprintHeaders.
+            struct Restore {
+                Band*& ref;
+                Band* old;
+                ~Restore() { ref = old; }
+            } restore{m_breaking, m_breaking};
+            m_breaking = band;
             // A data band starts a new page before each row but the first.
             if (checkFit && band->startNewPage() && m_curY > m_pageTop &&
                 !(band->isDataBand() && m_line == 1))

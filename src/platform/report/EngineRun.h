@@ -136,6 +136,7 @@ private:
     ScriptValue evaluate(const QString& expression);
     CompiledExpression compile(const QString& expression, Band* container);
     qint32 prototypeOf(ReportView* view);
+    qint32 styleOf(ReportView* view);
     void accumulate(Band* dataBand);
     void resetAggregates(Band* container);
     Band* defaultAggregateBand(Band* container) const;
@@ -159,10 +160,13 @@ private:
     bool m_finalPass = true;
     int m_line = 0;
     std::vector<const DataNode*> m_active;   // data nodes being printed, outermost first
+    Band* m_breaking = nullptr;              // the band being placed (it may break the page)
     QHash<Band*, const DataNode*> m_ownerOf; // headers, footers, groups and data bands -> node
 
     QHash<const ReportView*, CompiledText> m_texts;
     QHash<const ReportView*, qint32> m_prototypes;
+    QHash<QByteArray, qint32> m_styles; // objects of bands with events: one style per look
+
     QHash<QString, CompiledExpression> m_expressions; // free expressions (conditions, filters)
     std::vector<Aggregate> m_aggregates;
     QHash<Band*, std::vector<int>> m_aggregatesByData;

@@ -72,10 +72,16 @@ public:
     // The texts of a page in drawing order (tests, the export item list, find).
     QStringList pageTexts(int index) const;
 
-    // The prepared-report file: little-endian, "VNKPREP" and a version, then the prototypes and
-    // instances as template XML, then the pages. save writes through QSaveFile and throws
-    // ReportError when it cannot; load replaces the content and throws ReportError (leaving this
-    // report unchanged) for a file that is not one or is damaged.
+    // The prepared-report file, little-endian, strings as int32 byte count + UTF-8:
+    //   "VNKPREP", int32 version (1)
+    //   int32 n, n x string: the styles (prototypes), each one object as template XML
+    //   int32 n, n x string: the instances, likewise
+    //   int32 pages, per page: double paper width, double paper height (mm), uint8 landscape,
+    //     int32 objects, per object: int32 prototype, int32 instance (-1: none), float left, top,
+    //     width, height (report pixels), string text, uint8 value kind, double value
+    // Counts are checked against the bytes left before anything is allocated. saveToFile writes
+    // through QSaveFile and throws ReportError when it cannot; load replaces the content and throws
+    // ReportError (leaving this report unchanged) for a file that is not one or is damaged.
     void save(QIODevice& device) const;
     void load(QIODevice& device);
     void saveToFile(const QString& path) const;

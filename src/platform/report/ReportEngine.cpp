@@ -55,10 +55,14 @@ ReportEngine* ReportEngine::engineOf(const Report* report) {
 }
 
 bool ReportEngine::isRunning() const {
-    return m_report->isPreparing();
+    return m_report && m_report->isPreparing();
 }
 
 bool ReportEngine::PrepareReport(bool ClearLastReport) {
+    if (!m_report) {
+        m_lastError = QStringLiteral("The report is gone");
+        return false;
+    }
     if (m_report->isPreparing())
         return false; // a preparation is running (a script's dialog, a timer): no second one
     Report::PreparingScope preparing(*m_report);
@@ -94,6 +98,7 @@ bool ReportEngine::PrepareReport(bool ClearLastReport) {
         return false;
     }
     m_lastError.clear();
+    emit preparedReportAboutToChange();
     if (ClearLastReport)
         m_prepared.clear();
     m_prepared.append(std::move(fresh));
@@ -102,10 +107,13 @@ bool ReportEngine::PrepareReport(bool ClearLastReport) {
 }
 
 void ReportEngine::addNotification(ReportView* view) {
-    m_report->addToNotifyList(view);
+    if (m_report)
+        m_report->addToNotifyList(view);
 }
 
 void ReportEngine::removeNotification(ReportView* view) {
+    if (!m_report)
+        return;
     QList<ReportView*> keep = m_report->notifyList();
     keep.removeAll(view);
     m_report->clearNotifyList();
@@ -114,12 +122,14 @@ void ReportEngine::removeNotification(ReportView* view) {
 }
 
 QList<ReportView*> ReportEngine::notificationList() const {
-    return m_report->notifyList();
+    return m_report ? m_report->notifyList() : QList<ReportView*>();
 }
 
 QVariant ReportEngine::Calc(const QString& expression) {
     if (m_run)
         return m_run->calc(expression);
+    if (!m_report)
+        throw ReportError(QStringLiteral("The report is gone"));
     ScriptEngine script;
     script.setStepBudget(m_stepBudget);
     FieldResolver resolver(*m_report);
@@ -138,7 +148,7 @@ bool ReportEngine::finalPass() const {
 }
 
 bool ReportEngine::doublePass() const {
-    return m_report->doublePass();
+    return m_report && m_report->doublePass();
 }
 
 int ReportEngine::totalPages() const {

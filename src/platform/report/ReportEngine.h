@@ -94,6 +94,9 @@ public:
     double curY() const;
 
 signals:
+    // Before a successful preparation replaces or extends the prepared report (views that a
+    // preview holds may go), and after it did.
+    void preparedReportAboutToChange();
     void reportPrepared();
     void preparationFailed(const QString& message);
 

@@ -150,6 +150,7 @@ void ReportPreview::setEngine(ReportEngine* engine) {
         disconnect(m_engine, nullptr, this, nullptr);
     m_engine = engine;
     if (engine) {
+        connect(engine, &ReportEngine::preparedReportAboutToChange, this, &ReportPreview::clearEditors);
         connect(engine, &ReportEngine::reportPrepared, this, &ReportPreview::refresh);
         connect(engine, &QObject::destroyed, this, [this] { setPreparedReport(nullptr); });
         m_report = &engine->preparedReport();
