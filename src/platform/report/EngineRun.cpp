@@ -743,8 +743,8 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
     double stretched = height;
     for (ReportView* v : band->views()) {
         fireEvent(v->onBeforePrint(), v);
-        if (!v->isVisible() || !v->isPrintable())
-            continue;
+        if (!v->isVisible())
+            continue; // objects that are not Printable show in the preview only
         LaidOut item;
         item.view = v;
         item.left = v->left();

@@ -130,7 +130,7 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
 void PageRenderer::drawObject(const PreparedReport& report, const PreparedObject& o, QPainter* painter,
                               double scaleX, double scaleY, const QPointF& offset, bool printing) {
     ReportView* v = report.viewOf(o);
-    if (!v)
+    if (!v || (printing && !v->isPrintable()))
         return;
     // Styles are parentless copies: their position is their page position.
     v->setLeft(o.left);
