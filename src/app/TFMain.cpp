@@ -318,6 +318,9 @@ TFDocument* TFMain::CreateDocumentWindow(const QStringList& files, const QString
     QPointer<TFDocument> document = new TFDocument(m_mdiArea);
     if (!document->Init(files, configuration) || !document)
         return nullptr; // it has closed itself
+    // A new window takes most of the client area, so that its preview shows a page.
+    const QSize area = m_mdiArea->viewport()->size();
+    document->resize(std::max(640, area.width() * 4 / 5), std::max(480, area.height() * 4 / 5));
     document->show();
     return document;
 }

@@ -3,6 +3,7 @@
 #include "chart/AxisScaling.h"
 #include "chart/ChartDrawing.h"
 #include "chart/ChartGeometry.h"
+#include "chart/PolylineReducer.h"
 #include "chart/TCustomSeries.h"
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
@@ -58,7 +59,25 @@ void TPX_Chart::DrawChart(platform::Canvas& CV, const TRect& R) {
     CalcLayout(CV, R);
     DrawChartFrame(CV);
     CV.setClipRect(clipBox(DrawRect));
-    DrawSeries(CV);
+    {
+        // The series go through a reducer: a curve of many samples is recorded with a few points
+        // per pixel column and looks the same.
+        QPainter& target = CV.painter();
+        const QPaintDevice* device = target.device();
+        PolylineReducer reducer(target,
+                                device ? QSize(device->width(), device->height()) : R.toQRect().size(),
+                                CV.horizontalResolution(), CV.verticalResolution());
+        QPainter p(&reducer);
+        p.setRenderHints(target.renderHints());
+        p.setClipRect(clipBox(DrawRect));
+        platform::Canvas rc(p, CV.horizontalResolution(), CV.verticalResolution());
+        rc.selectPen(CV.pen());
+        rc.setBrush(CV.brush());
+        rc.setFont(CV.font());
+        rc.setTextAlign(CV.textAlign());
+        DrawSeries(rc);
+        p.end();
+    }
     CV.clearClip();
 }
 

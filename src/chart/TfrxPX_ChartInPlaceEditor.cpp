@@ -33,12 +33,12 @@ std::function<bool()> TfrxPX_ChartInPlaceEditor::leftControlDown = [] {
 std::function<quint64()> TfrxPX_ChartInPlaceEditor::tickCount = &monotonicMs;
 
 TfrxPX_ChartInPlaceEditor::TfrxPX_ChartInPlaceEditor(platform::ReportView* component)
-    : platform::InPlaceEditor(component) {}
+    : platform::InPlaceEditor(component), object_(component) {}
 
 TfrxPX_ChartInPlaceEditor::~TfrxPX_ChartInPlaceEditor() = default;
 
 TfrxPX_Chart* TfrxPX_ChartInPlaceEditor::chart() const {
-    return qobject_cast<TfrxPX_Chart*>(FComponent);
+    return qobject_cast<TfrxPX_Chart*>(object_.data());
 }
 
 void TfrxPX_ChartInPlaceEditor::resetAxesData() {

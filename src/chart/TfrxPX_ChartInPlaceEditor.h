@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 
 class TfrxPX_Chart;
@@ -54,6 +55,8 @@ private:
     double axeCursorValue(qint32 idAsse) const;
     void resetAxesData();
 
+    // The object, or nothing once it is gone (prepared pages replaced under the editor).
+    QPointer<platform::ReportView> object_;
     bool mouseDown_ = false;
     bool showDataNavigator_ = false;
     bool showDirectValues_ = false;

@@ -2,6 +2,7 @@
 
 #include "documents/FileUtils.h"
 #include "documents/TDatabrowser.h"
+#include "documents/TestFileEncoding.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/stream/LittleEndian.h"
@@ -507,7 +508,12 @@ void TDBMaster::SaveFileToStream(QIODevice& astream) const {
         if (file.error() != QFileDevice::NoError)
             throw std::runtime_error(file.errorString().toStdString());
         // The file as a list of lines written back: every line ended by CR LF. Lines end at LF
-        // (with a CR before it); a CR elsewhere stays part of its line.
+        // (with a CR before it); a CR elsewhere stays part of its line. A file that is so already
+        // is taken as it is.
+        if (isCrLfTestText(raw)) {
+            files.push_back({QFileInfo(prop->filenameComplete()).fileName(), raw});
+            continue;
+        }
         platform::TextEncoding encoding = platform::TextEncoding::Cp1252;
         const QString text = platform::decodeText(QByteArrayView(raw), &encoding);
         QString joined;

@@ -13,6 +13,7 @@
 #include "platform/report/DataPage.h"
 #include "platform/report/ExportFile.h"
 #include "platform/report/ExportLayout.h"
+#include "platform/report/ExportProgressDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPage.h"
@@ -231,6 +232,8 @@ bool TFDocument::exportSpreadsheet(bool xlsx) {
     BuildExportLayout(m_panel->engine().preparedReport(), m_panel->Doc_Title(), layout);
     platform::ExportOptions options;
     options.creationTime = QDateTime::currentDateTime();
+    platform::ExportProgressDialog progress(this, ExtractFileName(name));
+    options.progress = progress.callback();
     QString error;
     const bool ok = xlsx ? platform::XlsxExport::write(layout, name, options, &error)
                          : platform::XlsExport::write(layout, name, options, &error);

@@ -380,6 +380,7 @@ void TF_VnkDocPanel::Setup_Report(int aPage) {
     if (isPreparing()) {
         // The shown report cannot change under a running preparation: load it afterwards.
         m_pendingTabChange = true;
+        afterPreparation();
         return;
     }
     const QByteArray data = FCFG->sectionData(aPage);

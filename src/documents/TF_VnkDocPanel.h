@@ -158,5 +158,5 @@ private:
     bool m_pendingTabChange = false;
     bool m_pendingRefresh = false;
     bool m_pendingPrint = false;
-    int m_preparations = 0;
+    bool m_retryArmed = false;
 };

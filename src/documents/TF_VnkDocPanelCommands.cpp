@@ -34,11 +34,13 @@ bool TF_VnkDocPanel::PrepareReport() {
 }
 
 void TF_VnkDocPanel::afterPreparation() {
-    if (!m_pendingTabChange && !m_pendingRefresh && !m_pendingPrint)
+    if ((!m_pendingTabChange && !m_pendingRefresh && !m_pendingPrint) || m_retryArmed)
         return;
-    // Requests made while the preparation ran (from a script's modal dialog): carry them out now,
-    // from the event loop rather than from inside the caller of the preparation.
-    QTimer::singleShot(0, this, [this] {
+    // Requests made while a preparation ran (from a script's modal dialog): carry them out once it
+    // ended, from the event loop rather than from inside the caller of the preparation.
+    m_retryArmed = true;
+    QTimer::singleShot(isPreparing() ? 50 : 0, this, [this] {
+        m_retryArmed = false;
         if (isPreparing())
             return afterPreparation();
         const bool tab = std::exchange(m_pendingTabChange, false);
@@ -76,6 +78,7 @@ bool TF_VnkDocPanel::event(QEvent* e) {
                     m_panel2->setText(msg->LParam); // the strip stays hidden
             } else if (isPreparing()) {
                 m_pendingRefresh = true;
+                afterPreparation();
             } else {
                 Refresh_Section();
             }

@@ -1,5 +1,10 @@
 #include "documents/TestFileEncoding.h"
 
+#include <QUtf8StringView>
+
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 bool isAscii(std::string_view s) {
@@ -51,4 +56,32 @@ QByteArray byteOrderMark(platform::TextEncoding encoding) {
         break;
     }
     return QByteArray();
+}
+
+bool isCrLfTestText(QByteArrayView bytes) {
+    const platform::TextEncoding encoding = platform::detectTextEncoding(bytes);
+    if (encoding == platform::TextEncoding::Utf8Bom) {
+        bytes = bytes.sliced(3);
+        if (!QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8())
+            return false;
+    } else if (encoding != platform::TextEncoding::Cp1252) {
+        return false;
+    }
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return true;
+    if (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n')
+        return false;
+    // Every LF has its CR, and there are as many CRs as LFs: then every CR is followed by its LF.
+    qsizetype lfs = 0;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', std::size_t(p + n - q))));) {
+        if (q == p || q[-1] != '\r')
+            return false;
+        ++lfs;
+        ++q;
+    }
+    if (std::count(p, p + n, '\r') != lfs)
+        return false;
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/text/Cp1252.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <string_view>
@@ -15,3 +16,9 @@ void appendTestText(QByteArray& out, std::string_view utf8, platform::TextEncodi
 QByteArray encodeTestText(const QString& text, platform::TextEncoding encoding);
 // The byte-order mark that starts a file of that encoding (none for Windows-1252).
 QByteArray byteOrderMark(platform::TextEncoding encoding);
+
+// True when writing the file's lines back, each ended by CR LF in the file's own encoding, would
+// give exactly these bytes again: Windows-1252, or valid UTF-8 behind its byte-order mark, in which
+// every CR is followed by LF, every LF follows a CR and the text (when not empty) ends with CR LF.
+// Readers and writers of whole test files then copy the bytes instead of decoding every line.
+bool isCrLfTestText(QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #include "documents/VnkDocumentFile.h"
 
 #include "documents/RawDeflate.h"
+#include "documents/TestFileEncoding.h"
 #include "platform/stream/LittleEndian.h"
 #include "platform/stream/StreamString.h"
 #include "platform/text/Cp1252.h"
@@ -37,6 +38,19 @@ QStringList splitLines(const QString& text) {
     if (start < n)
         lines << text.mid(start);
     return lines;
+}
+
+// The lines of a test file's bytes in their encoding, each ended by CR LF.
+QByteArray crLfLines(const QByteArray& bytes) {
+    platform::TextEncoding encoding = platform::TextEncoding::Cp1252;
+    const QString text = platform::decodeText(bytes, &encoding);
+    QString normalised;
+    normalised.reserve(text.size() + text.size() / 16);
+    for (const QString& line : splitLines(text)) {
+        normalised += line;
+        normalised += QLatin1String("\r\n");
+    }
+    return platform::encodeText(normalised, encoding);
 }
 
 QString uniqueName(const QString& name, const QStringList& taken) {
@@ -128,22 +142,18 @@ void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& 
         const QString name = uniqueName(StoredFileNamePart(ReadStreamString(device)), written);
         const qint64 size = platform::readInt64(device);
         const QByteArray bytes = platform::readBytes(device, size);
+        const QByteArray out = isCrLfTestText(bytes) ? bytes : crLfLines(bytes);
 
-        platform::TextEncoding encoding = platform::TextEncoding::Cp1252;
-        const QString text = platform::decodeText(bytes, &encoding);
-        QString normalised;
-        normalised.reserve(text.size() + text.size() / 16);
-        for (const QString& line : splitLines(text)) {
-            normalised += line;
-            normalised += QLatin1String("\r\n");
-        }
-
+        // The folder is the document's own and new: a plain file will do (no sync to disk per file).
         const QString path = QDir(folder).filePath(name);
-        QSaveFile file(path);
-        const QByteArray out = platform::encodeText(normalised, encoding);
-        if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-            throw DocumentFileError(
-                QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size() ||
+            !file.flush()) {
+            const QString error = file.errorString();
+            if (file.isOpen())
+                file.remove();
+            throw DocumentFileError(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
+        }
         written << name;
         paths << path;
     }

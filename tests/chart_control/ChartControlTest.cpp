@@ -353,3 +353,44 @@ TEST(ChartControl, DrawnChartShowsFrameLegendPanelAndCurve) {
     EXPECT_GT(nonWhite(img, c.DrawRect.toQRect().adjusted(5, 5, -5, -5)), 200);
     EXPECT_LT(c.DrawRect.Right, legend.left());
 }
+
+TEST(ChartControl, FontHeightsForScreenAndPrinter) {
+    TPX_Chart c;
+    platform::Font f;
+    f.setSize(10);
+    QImage img(10, 10, QImage::Format_ARGB32);
+    QPainter p(&img);
+    platform::Canvas printer(p, 300, 300);
+    c.Isprinting = true;
+    c.Change_font(printer, f);
+    EXPECT_EQ(printer.font().Height, -42); // 10 x 300 / 72 = 41.67
+    c.PrintScale = 0.5;
+    c.Change_font(printer, f);
+    EXPECT_EQ(printer.font().Height, -21); // 20.83
+    platform::Canvas screen(p, 96, 96);
+    c.Isprinting = false;
+    c.ScaleY = 2.0;
+    c.Change_font(screen, f);
+    EXPECT_EQ(screen.font().Height, -27); // 10 x 2 x 96 / 72 = 26.67
+}
+
+TEST(ChartControl, PrinterPictureReplaysOnScreen) {
+    // The chart recorded for a 300-dpi device at the printer's scale, replayed on the screen's
+    // rectangle: the plotting area keeps its place relative to the chart.
+    TPX_Chart c;
+    fill(c, 30);
+    const QImage screen = render(c, 300, 200);
+    const TRect screenRect = c.DrawRect;
+    c.ScaleX = c.ScaleY = 300.0 / 96.0;
+    c.Isprinting = true;
+    const platform::Metafile mf = c.CreateMetafile(300, 300, TRect{0, 0, 938, 625});
+    QImage printed(300, 200, QImage::Format_ARGB32);
+    printed.fill(Qt::white);
+    QPainter p(&printed);
+    mf.play(p, QRectF(0, 0, 300, 200));
+    p.end();
+    EXPECT_GT(nonWhite(printed, QRect(0, 0, 300, 200)), 300);
+    EXPECT_GT(nonWhite(screen, QRect(0, 0, 300, 200)), 300);
+    EXPECT_NEAR(c.DrawRect.Left * 300.0 / 938, screenRect.Left, 1.0);
+    EXPECT_NEAR(c.DrawRect.Bottom * 200.0 / 625, screenRect.Bottom, 1.0);
+}

@@ -246,11 +246,10 @@ TEST_F(ShownPanel, RequestsDuringAPreparationWaitForItsEnd) {
         EXPECT_TRUE(r.FindObject("Q_Data"));            // the report was not replaced meanwhile
         EXPECT_DOUBLE_EQ(panel->frxPreview1()->zoom(), 1);
     }
-    panel->PrepareReport(); // the end of the running preparation
-    pump(400);
+    pump(400);                            // the preparation ended: the waiting requests are carried out
     EXPECT_FALSE(r.FindObject("Q_Data")); // the tab change came through
     EXPECT_EQ(preparedTexts(*panel), QStringList{"Second"});
-    EXPECT_GE(preparedAt.size(), 3); // ours, the tab's and the refresh's (and the timer's)
+    EXPECT_GE(preparedAt.size(), 2); // the tab's and the refresh's (and the timer's)
     EXPECT_FALSE(panel->Timer_uPDATE()->isActive());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/i18n/Translation.h"
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -381,4 +382,22 @@ TEST_F(PanelTest, ItalianTexts) {
     EXPECT_EQ(italian.Doc_Title(), "Documento Varnok");
     EXPECT_EQ(sink.messages, QStringList{"Impossibile caricare file: " + path("none.txt")});
     EXPECT_EQ(panel->findChild<QAction*>("TB_DatiProva")->toolTip(), "Test data");
+}
+
+TEST_F(PanelTest, ADataBaseThatCannotBeMadeIsReported) {
+    const QString a = writeTest(path("a.txt"), "AB123", "Rossi");
+    // The System folder is a file: no data base can be made in it.
+    const QString system = home() + "/Documents/Varnok/System";
+    QDir(system).removeRecursively();
+    QDir().mkpath(home() + "/Documents/Varnok");
+    {
+        QFile blocker(system);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const bool ok = panel->Init(a, QString(), false);
+    QFile::remove(system);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_FALSE(sink.messages[0].isEmpty());
+    EXPECT_FALSE(panel->frxPreview1()->isVisibleTo(panel.get()));
 }

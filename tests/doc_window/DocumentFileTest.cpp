@@ -7,6 +7,7 @@
 #include "documents/TDBMaster.h"
 #include "documents/TFDocument.h"
 #include "documents/TVnkConfiguration.h"
+#include "documents/TestFileEncoding.h"
 #include "documents/VnkDocumentFile.h"
 #include "platform/report/Band.h"
 #include "platform/report/Report.h"
@@ -230,4 +231,28 @@ TEST_F(DocumentFile, ADocumentWithoutTestsClosesItsWindow) {
     EXPECT_FALSE(doc->Init(files, configuration));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(doc.isNull());
+}
+
+TEST(TestFileBytes, CopiedAsTheyAreOnlyWhenTheirLinesAreCrLfAlready) {
+    const struct {
+        QByteArray bytes;
+        bool copied;
+    } cases[] = {
+        {"", true},
+        {"a\r\nb\r\n", true},
+        {"\r\n", true},
+        {"\xEF\xBB\xBF\xC3\xA0\r\n", true}, // UTF-8 behind its mark
+        {"a\r\nb", false},                  // no line ending at the end
+        {"a\nb\r\n", false},
+        {"a\rb\r\n", false},
+        {"a\r\r\n", false},
+        {"\n", false},
+        {"\xEF\xBB\xBF\xC3\r\n", false}, // broken UTF-8 is decoded and mended
+        {QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0",
+                    8),
+         false}, // UTF-16
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isCrLfTestText(c.bytes), c.copied) << c.bytes.toHex().toStdString();
 }

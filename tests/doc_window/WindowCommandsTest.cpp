@@ -2,6 +2,9 @@
 
 #include "WindowFixture.h"
 
+#include "export/ReadBack.h"
+
+#include "documents/DocPanelWindows.h"
 #include "documents/TDBMaster.h"
 #include "documents/TFCombine_Dlg.h"
 #include "documents/TFDocument.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -315,14 +319,22 @@ TEST_F(Window, Conversions) {
     EXPECT_GT(QFileInfo(xls).size(), 0);
     dialogs.fileNames.push_back(dir.filePath("out"));
     action("Excel20071")->trigger();
-    QFile xlsx(dir.filePath("out.xlsx"));
-    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(xlsx.read(2) == "PK");
+    // The spreadsheet readers see the section's text.
+    for (const auto& [file, isXlsx] : {std::pair{xls, false}, std::pair{dir.filePath("out.xlsx"), true}}) {
+        QString error;
+        const QJsonArray sheets = exporttest::readBack(file, isXlsx, &error);
+        ASSERT_FALSE(sheets.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(QJsonDocument(sheets).toJson().contains("\"Zero\"")) << file.toStdString();
+    }
     dialogs.fileNames.push_back(dir.filePath("out.pdf"));
     action("PDF1")->trigger();
     QFile pdf(dir.filePath("out.PDF"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    QProcess text;
+    text.start("pdftotext", {pdf.fileName(), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(text.readAllStandardOutput().contains("Zero"));
     dialogs.fileNames.push_back(dir.filePath("out.xml"));
     action("XML1")->trigger();
     for (const char* name : {"D_out.xml", "T_out.xml"}) {
@@ -342,6 +354,24 @@ TEST_F(Window, PanelCommandsAndClosing) {
     for (const char* name : {"Designer2", "ModificaDati1", "ModificaFontedati1"})
         action(name)->trigger();
     EXPECT_FALSE(panel->ischanged());
+    // With them, each command asks for its window.
+    QStringList asked;
+    panelWindowFactories().designer = [&](QWidget*) {
+        asked << "designer";
+        return std::unique_ptr<TVnkDesignerWindow>();
+    };
+    panelWindowFactories().dataWindow = [&] {
+        asked << "data";
+        return static_cast<TVnkDataWindow*>(nullptr);
+    };
+    panelWindowFactories().changeSource = [&](QWidget*) {
+        asked << "source";
+        return static_cast<TVnkChangeSourceDialog*>(nullptr);
+    };
+    for (const char* name : {"Designer2", "ModificaDati1", "ModificaFontedati1"})
+        action(name)->trigger();
+    panelWindowFactories() = TVnkPanelWindowFactories();
+    EXPECT_EQ(asked, (QStringList{"designer", "data", "source"}));
 
     // Enter in the page box and the wheel over the window.
     doc->resize(600, 500);

@@ -58,7 +58,7 @@ void wipeVarnokFolder() {
 
 QByteArray testFileBytes(const QString& title) {
     const QStringList lines{
-        QStringLiteral("3"),
+        QStringLiteral("5"), // lines before the separator: three of plate, two of header
         QStringLiteral("Prova:\t") + title,
         QStringLiteral("Operatore:\tRossi"),
         QStringLiteral("Data:\t21/12/2026"),
@@ -72,10 +72,12 @@ QByteArray testFileBytes(const QString& title) {
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
-QByteArray configurationBody(const QStringList& sections) {
+QByteArray configurationBody(const QStringList& sections, const QList<QByteArray>& reports) {
     TVnkConfiguration cfg;
     for (const QString& s : sections)
         cfg.addSection(s);
+    for (int i = 0; i < reports.size() && i < cfg.sectionCount(); ++i)
+        cfg.setSectionData(i, reports.at(i));
     QByteArray out;
     QBuffer b(&out);
     b.open(QIODevice::WriteOnly);
@@ -84,8 +86,9 @@ QByteArray configurationBody(const QStringList& sections) {
 }
 
 QByteArray documentBytes(const QStringList& sections,
-                         const std::vector<std::pair<QString, QByteArray>>& files, bool compressed) {
-    QByteArray body = configurationBody(sections);
+                         const std::vector<std::pair<QString, QByteArray>>& files, bool compressed,
+                         const QList<QByteArray>& reports) {
+    QByteArray body = configurationBody(sections, reports);
     QBuffer b(&body);
     b.open(QIODevice::WriteOnly | QIODevice::Append);
     platform::writeInt32(b, 1);

@@ -4,6 +4,7 @@
 // and small fixtures: saved documents, test files, configurations and filter files.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -22,11 +23,13 @@ void wipeVarnokFolder();
 
 // A small test file: plate, two header rows (names, units) and three rows of samples, CR LF lines.
 QByteArray testFileBytes(const QString& title);
-// A configuration body with the given section titles and empty reports.
-QByteArray configurationBody(const QStringList& sections);
-// A document holding a configuration with `sections` and the stored (name, bytes) files.
+// A configuration body with the given section titles and reports (empty when not given).
+QByteArray configurationBody(const QStringList& sections, const QList<QByteArray>& reports = {});
+// A document holding a configuration with `sections` (and their reports) and the stored (name, bytes)
+// files.
 QByteArray documentBytes(const QStringList& sections,
-                         const std::vector<std::pair<QString, QByteArray>>& files, bool compressed = true);
+                         const std::vector<std::pair<QString, QByteArray>>& files, bool compressed = true,
+                         const QList<QByteArray>& reports = {});
 
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

@@ -174,4 +174,29 @@ TEST_F(EngineFixture, HeadersReprintOnNewPagesEmptyDetailsPrintNothingAndFooters
     header->setKeepHeader(false);
     ASSERT_TRUE(engine.PrepareReport());
     EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("Load column"));
+
+    // A repeated header and a row that together exceed a page: one row a page, no endless paging.
+    header->setHeight(600);
+    rows->setHeight(500);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    // The tests; the header alone (the first row does not fit under it); then a row a page.
+    EXPECT_EQ(engine.preparedReport().pageCount(), 22);
+    EXPECT_EQ(engine.preparedReport().pageTexts(21), (QStringList{"Load column", "109"}));
+}
+
+TEST_F(EngineFixture, AGroupHeaderThatStartsANewPageIsNotRepeatedThere) {
+    query("Samples", "SELECT CHN_0, CHN_2 FROM Data ORDER BY IDKEY", {"CHN_0=File_Index", "CHN_2=Load"});
+    Band* group = band("GroupHeader", 20);
+    group->setCondition("Samples.\"File_Index\"");
+    group->setStartNewPage(true);
+    group->setReprintOnNewPage(true);
+    memo(group, "File [Samples.\"File_Index\"]");
+    Band* rows = band("MasterData", 60, "Samples");
+    memo(rows, "[Samples.\"Load\"]");
+    ReportEngine engine(&report);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    ASSERT_EQ(engine.preparedReport().pageCount(), 2);
+    EXPECT_EQ(engine.preparedReport().pageTexts(0).mid(0, 2), (QStringList{"File 0", "0"}));
+    EXPECT_EQ(engine.preparedReport().pageTexts(1).mid(0, 2), (QStringList{"File 1", "100"}));
+    EXPECT_EQ(engine.preparedReport().pageTexts(1).count("File 1"), 1);
 }

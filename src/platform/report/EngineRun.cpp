@@ -572,8 +572,10 @@ void PreparationRun::newPage() {
         printBand(m_layout.pageHeader, false);
     if (m_layout.columnHeader)
         printBand(m_layout.columnHeader, false);
-    m_pageTop = m_curY;
     reprintHeaders();
+    // What does not fit below the repeated headers goes on this page all the same: a new page
+    // would repeat them again.
+    m_pageTop = m_curY;
 }
 
 void PreparationRun::reprintHeaders() {
@@ -583,7 +585,7 @@ void PreparationRun::reprintHeaders() {
         if (n->header && n->header->reprintOnNewPage())
             printBand(n->header, false);
         for (Band* g : n->groupHeaders)
-            if (g->reprintOnNewPage())
+            if (g->reprintOnNewPage() && g != m_breaking) // a header that breaks the page prints itself
                 printBand(g, false);
     }
 }
@@ -877,6 +879,13 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
         if (band->isVisible()) {
             if (band->isDataBand())
                 accumulate(band);
+            // The band that breaks the page is not repeated on the new page by reprintHeaders.
+            struct Restore {
+                Band*& ref;
+                Band* old;
+                ~Restore() { ref = old; }
+            } restore{m_breaking, m_breaking};
+            m_breaking = band;
             // A data band starts a new page before each row but the first.
             if (checkFit && band->startNewPage() && m_curY > m_pageTop &&
                 !(band->isDataBand() && m_line == 1))

@@ -160,6 +160,7 @@ private:
     bool m_finalPass = true;
     int m_line = 0;
     std::vector<const DataNode*> m_active;   // data nodes being printed, outermost first
+    Band* m_breaking = nullptr;              // the band being placed (it may break the page)
     QHash<Band*, const DataNode*> m_ownerOf; // headers, footers, groups and data bands -> node
 
     QHash<const ReportView*, CompiledText> m_texts;

@@ -1,0 +1,223 @@
+// Saves and reopens a document of two generated test files through the document window and prints
+// MB/s for both directions and the document's size; in the same run, zlib's own raw deflate and
+// inflate of the same body at the same level (a minimal loop over one buffer) as the baseline, and
+// the ratio and speed of other levels, which the writer's level was chosen from.
+//
+//     bench_docfile [rows] [--level N] [--dir DIR]
+//
+// rows (per test file) defaults to 500,000; the level to the writer's default (1).
+
+#include "documents/TDBMaster.h"
+#include "documents/TFDocument.h"
+#include "documents/TF_VnkDocPanel.h"
+#include "documents/TVnkConfiguration.h"
+#include "documents/VnkDocumentFile.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <zlib.h>
+
+namespace {
+
+// A test file of `rows` samples of ten channels, about 90 bytes a row.
+void writeTestFile(const QString& path, int rows, unsigned seed) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        std::exit(1);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> value(0, 1000);
+    QByteArray out = "3\r\nProva:\tBench\tOperatore:\tCI\r\n#\tC1\tC2\tC3\tC4\tC5\tC6\tC7\tC8\tC9\tC10\r\n"
+                     "#\tN\tmm\ts\tN\tmm\ts\tN\tmm\ts\tN\r\n-\r\n";
+    char line[256];
+    for (int r = 0; r < rows; ++r) {
+        int n = std::snprintf(line, sizeof line, "%d", r);
+        for (int c = 0; c < 10; ++c)
+            n += std::snprintf(line + n, sizeof line - n, "\t%.3f", value(rng));
+        n += std::snprintf(line + n, sizeof line - n, "\r\n");
+        out.append(line, n);
+        if (out.size() > (1 << 22)) {
+            f.write(out);
+            out.clear();
+        }
+    }
+    f.write(out);
+}
+
+QByteArray zlibDeflate(const QByteArray& in, int level, double& seconds) {
+    QElapsedTimer t;
+    t.start();
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(in.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.truncate(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    seconds = t.nsecsElapsed() / 1e9;
+    return out;
+}
+
+QByteArray zlibInflate(const QByteArray& in, qsizetype size, double& seconds) {
+    QElapsedTimer t;
+    t.start();
+    z_stream zs{};
+    inflateInit2(&zs, -15);
+    QByteArray out(size, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    inflate(&zs, Z_FINISH);
+    inflateEnd(&zs);
+    seconds = t.nsecsElapsed() / 1e9;
+    return out;
+}
+
+double mb(qint64 bytes) {
+    return bytes / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rows = 500000;
+    int level = 1;
+    QString base;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--level" && i + 1 < argc)
+            level = std::atoi(argv[++i]);
+        else if (a == "--dir" && i + 1 < argc)
+            base = QString::fromLocal8Bit(argv[++i]);
+        else
+            rows = std::atoi(argv[i]);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp(base.isEmpty() ? QDir::tempPath() + "/bench_docfile_XXXXXX"
+                                     : base + "/bench_docfile_XXXXXX");
+    qputenv("HOME", tmp.path().toUtf8()); // the program's folders go under it
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+    QApplication app(argc, argv);
+
+    const QString a = tmp.filePath("a.txt"), b = tmp.filePath("b.txt");
+    writeTestFile(a, rows, 1);
+    writeTestFile(b, rows, 2);
+    const qint64 inputs = QFileInfo(a).size() + QFileInfo(b).size();
+    std::printf("two test files of %d rows: %.1f MB\n", rows, mb(inputs));
+
+    QElapsedTimer t;
+    t.start();
+    auto* doc = new TFDocument;
+    if (!doc->Init({a, b}, QString()))
+        return 1;
+    std::printf("opening the tests into the data base: %.2f s (not part of the figures below)\n",
+                t.nsecsElapsed() / 1e9);
+
+    // The body, as Save Document builds it.
+    QByteArray body;
+    t.restart();
+    {
+        QBuffer out(&body);
+        out.open(QIODevice::WriteOnly);
+        doc->VnkDoc()->CFG().SaveToStream(out);
+        doc->VnkDoc()->DBM().SaveFileToStream(out);
+    }
+    const double build = t.nsecsElapsed() / 1e9;
+    std::printf("document body: %.1f MB, built (the tests read again) in %.2f s\n", mb(body.size()), build);
+    t.restart();
+    const QByteArray encoded = EncodeVnkDocument(body, level);
+    std::printf("  the container's deflate: %.2f s\n", t.nsecsElapsed() / 1e9);
+    {
+        QBuffer in;
+        in.setData(encoded);
+        in.open(QIODevice::ReadOnly);
+        QByteArray back;
+        t.restart();
+        ReadVnkDocumentBody(in, back);
+        std::printf("  the container's inflate: %.2f s\n", t.nsecsElapsed() / 1e9);
+        QBuffer blocks(&back);
+        blocks.open(QIODevice::ReadOnly);
+        TVnkConfiguration cfg;
+        cfg.LoadFromStream(blocks);
+        QStringList paths;
+        QDir().mkpath(tmp.filePath("x"));
+        t.restart();
+        ExtractDocumentFiles(paths, blocks, tmp.filePath("x"));
+        std::printf("  extracting the files: %.2f s\n\n", t.nsecsElapsed() / 1e9);
+    }
+
+    std::printf("zlib raw deflate of the body (baseline loop):\n");
+    for (int l : {1, 2, 3, 6}) {
+        double s = 0;
+        const QByteArray z = zlibDeflate(body, l, s);
+        std::printf("  level %d: %7.1f MB/s, ratio %.3f\n", l, mb(body.size()) / s,
+                    double(z.size()) / body.size());
+    }
+    // Best of three for each figure below: the machine is shared.
+    double zs = 1e9, zi = 1e9;
+    QByteArray compressed;
+    for (int run = 0; run < 3; ++run) {
+        double s = 0;
+        compressed = zlibDeflate(body, level, s);
+        zs = std::min(zs, s);
+        zlibInflate(compressed, body.size(), s);
+        zi = std::min(zi, s);
+    }
+
+    // Save Document: store the section, read the tests again, deflate, write through a temporary file.
+    const QString file = tmp.filePath("bench.VNK");
+    double save = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        doc->SaveDocument(file);
+        save = std::min(save, t.nsecsElapsed() / 1e9);
+    }
+    const qint64 size = QFileInfo(file).size();
+
+    // Opening: read, inflate, write the configuration and the test files into a new folder.
+    QStringList files;
+    QString configuration;
+    double open = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        TFDocument::LoadDocument(file, files, configuration);
+        open = std::min(open, t.nsecsElapsed() / 1e9);
+    }
+
+    // Baseline of the file writes of opening: the same bytes written to plain files.
+    double writes = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        for (const QString& name : {tmp.filePath("plain1"), tmp.filePath("plain2")}) {
+            QFile f(name);
+            f.open(QIODevice::WriteOnly);
+            f.write(body.constData(), body.size() / 2);
+        }
+        writes = std::min(writes, t.nsecsElapsed() / 1e9);
+    }
+
+    std::printf("\nlevel %d, document %.1f MB (ratio %.3f)\n", level, mb(size), double(size) / body.size());
+    std::printf("  save document:   %6.2f s  %7.1f MB/s of body\n", save, mb(body.size()) / save);
+    std::printf("  zlib deflate:    %6.2f s  %7.1f MB/s            save / zlib = %.2f\n", zs,
+                mb(body.size()) / zs, save / zs);
+    std::printf("  open document:   %6.2f s  %7.1f MB/s of body\n", open, mb(body.size()) / open);
+    std::printf("  zlib inflate:    %6.2f s  %7.1f MB/s\n", zi, mb(body.size()) / zi);
+    std::printf("  plain writes:    %6.2f s\n", writes);
+    std::printf("  open / (zlib inflate + writes) = %.2f\n", open / (zi + writes));
+    std::printf("  extracted %lld files into %s\n", static_cast<long long>(files.size()),
+                qPrintable(QFileInfo(configuration).path()));
+    delete doc;
+    return 0;
+}
