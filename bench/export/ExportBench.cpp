@@ -1,18 +1,29 @@
-// Prints pages per second, output sizes and the extra peak memory of the spreadsheet exports, next
-// to libxlsxwriter writing the same cells directly (the baseline the exports are held to).
+// Prints pages per second, output sizes and the extra peak memory of the exports, next to their
+// direct baselines: libxlsxwriter writing the same cells directly (for XLSX and XLS) and QPdfWriter
+// drawing the same texts and frames directly (for PDF). The layout exports write a ready-made
+// export layout; the prepared-report exports start from prepared pages (conversion included).
 //
-//     bench_export [pages=1000] [tableRows=100000]
+//     QT_QPA_PLATFORM=offscreen bench_export [pages=1000] [tableRows=100000]
 
 #include "platform/report/DataPacketWriter.h"
 #include "platform/report/ExportLayout.h"
+#include "platform/report/ExportPrepared.h"
+#include "platform/report/MemoView.h"
+#include "platform/report/ObjectRegistry.h"
+#include "platform/report/PdfExport.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPage.h"
 #include "platform/report/XlsExport.h"
 #include "platform/report/XlsxExport.h"
 #include "platform/sqlite/SqliteConnection.h"
+#include "platform/text/Conversions.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -21,8 +32,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +101,24 @@ Run measure(const QString& file, const std::function<bool()>& body) {
     return r;
 }
 
+// Runs one export in this process. A child process would copy every memory page whose shared
+// strings the export references (their reference counts change), which a real export does not
+// pay: exports that take the prepared report's texts are measured here instead.
+Run measureHere(const QString& file, const std::function<bool()>& body) {
+    ::malloc_trim(0);
+    resetPeak();
+    const long before = statusKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    const bool ok = body();
+    Run r{t.nsecsElapsed() / 1e9, (statusKb("VmHWM:") - before) / 1024.0, ok ? QFileInfo(file).size() : -1};
+    if (r.bytes < 0) {
+        std::fprintf(stderr, "export to %s failed\n", qPrintable(file));
+        std::exit(1);
+    }
+    return r;
+}
+
 // A dense table page: a heading across the page, a framed header row and 60 rows of a text, a
 // date and six numbers.
 ExportLayout makeLayout(int pages, int rowsPerPage) {
@@ -138,6 +169,107 @@ ExportLayout makeLayout(int pages, int rowsPerPage) {
         }
     }
     return layout;
+}
+
+// The same dense pages as prepared pages: one shared style per kind of text object, positions in
+// report pixels, numbers and dates shown through their display formats.
+std::unique_ptr<PreparedReport> makePrepared(int pages, int rowsPerPage) {
+    auto report = std::make_unique<PreparedReport>();
+    const auto style = [&](bool bold, double size, QColor fill, bool frame, MemoView::HAlign align,
+                           MemoView::FormatKind kind, const QString& format) {
+        std::unique_ptr<ReportView> v(static_cast<ReportView*>(objectRegistry().create("Memo")));
+        auto* m = static_cast<MemoView*>(v.get());
+        m->setFontStyle(bold ? MemoView::FontStyles(MemoView::Bold) : MemoView::FontStyles());
+        m->setFontSize(size);
+        m->setFillColor(fill);
+        if (frame)
+            m->setFrameSides(ReportView::Left | ReportView::Top | ReportView::Right | ReportView::Bottom);
+        m->setHAlign(align);
+        m->setWordWrap(false);
+        m->setGapX(1);
+        m->setGapY(0);
+        m->setDisplayFormatKind(kind);
+        m->setDisplayFormat(format);
+        return report->addPrototype(std::move(v));
+    };
+    const qint32 heading = style(true, 14, QColor(), false, MemoView::AlignLeft, MemoView::FormatText, {});
+    const qint32 header =
+        style(true, 10, QColor(220, 220, 220), true, MemoView::AlignCenter, MemoView::FormatText, {});
+    const qint32 text = style(false, 10, QColor(), true, MemoView::AlignLeft, MemoView::FormatText, {});
+    const qint32 number = style(false, 10, QColor(), true, MemoView::AlignRight, MemoView::FormatNumeric,
+                                QStringLiteral("0.000"));
+    const QString dateFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    const qint32 date =
+        style(false, 10, QColor(), true, MemoView::AlignLeft, MemoView::FormatDateTime, dateFormat);
+
+    constexpr double mm = ReportPage::pixelsPerMillimetre;
+    const auto add = [&](PreparedPage& page, qint32 proto, double x, double y, double w, double h,
+                         QString t) {
+        PreparedObject o;
+        o.prototype = proto;
+        o.left = float(x * mm);
+        o.top = float(y * mm);
+        o.width = float(w * mm);
+        o.height = float(h * mm);
+        o.text = std::move(t);
+        page.objects.push_back(std::move(o));
+    };
+    const double rowHeight = 4.2;
+    const double colWidth = 23.75;
+    int sample = 0;
+    for (int p = 0; p < pages; ++p) {
+        PreparedPage& page = report->addPage();
+        page.objects.reserve(std::size_t(2 + kColumns + rowsPerPage * kColumns));
+        add(page, heading, 10, 10, 190, 8, QStringLiteral("Test 4711 - page %1").arg(p + 1));
+        for (int c = 0; c < kColumns; ++c)
+            add(page, header, 10 + c * colWidth, 20, colWidth, 6, QStringLiteral("CHN_%1 [kN]").arg(c));
+        for (int r = 0; r < rowsPerPage; ++r, ++sample) {
+            const double y = 26 + r * rowHeight;
+            add(page, text, 10, y, colWidth, rowHeight, QStringLiteral("Sample %1").arg(sample));
+            const double when = 45292.0 + sample / 86400.0;
+            add(page, date, 10 + colWidth, y, colWidth, rowHeight, FormatDateTime(dateFormat, when));
+            for (int c = 2; c < kColumns; ++c) {
+                const double v = sample * 0.001 * c + r;
+                add(page, number, 10 + c * colWidth, y, colWidth, rowHeight,
+                    FormatFloat(QStringLiteral("0.000"), v));
+            }
+        }
+    }
+    return report;
+}
+
+// The PDF baseline: QPdfWriter draws the texts and frames of the prepared pages directly, with
+// one font per style and no renderer in between.
+bool writePdfDirect(const PreparedReport& report, const QString& file) {
+    QPdfWriter writer(file);
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const double scale = 300 / 96.0;
+    std::vector<QFont> fonts;
+    for (int i = 0; i < report.prototypeCount(); ++i) {
+        const auto* m = static_cast<const MemoView*>(report.prototype(i));
+        QFont f = m->font();
+        f.setPointSizeF(m->fontSize() * 96 * scale / painter.device()->logicalDpiY());
+        fonts.push_back(f);
+    }
+    for (int p = 0; p < report.pageCount(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        for (const PreparedObject& o : report.page(p).objects) {
+            const auto* m = static_cast<const MemoView*>(report.prototype(o.prototype));
+            const QRectF r(o.left * scale, o.top * scale, o.width * scale, o.height * scale);
+            if (m->fillColor().isValid())
+                painter.fillRect(r, m->fillColor());
+            if (m->frameSides())
+                painter.drawRect(r);
+            painter.setFont(fonts[std::size_t(o.prototype)]);
+            painter.drawText(r.adjusted(scale, 0, -scale, 0), Qt::AlignVCenter | Qt::AlignLeft, o.text);
+        }
+    }
+    return painter.end();
 }
 
 // The baseline: libxlsxwriter writes the same cells (same formats, one sheet per page or all on one,
@@ -203,7 +335,7 @@ void print(const char* name, const Run& r, int pages, const Run* baseline) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // fonts for the PDF writer
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int tableRows = argc > 2 ? std::atoi(argv[2]) : 100000;
     QTemporaryDir dir;
@@ -238,6 +370,29 @@ int main(int argc, char** argv) {
     print("XLS, one sheet (split)",
           measure(xls1, [&] { return XlsExport::write(layout, xls1, single, &error); }), pages, &base);
 
+    // The same pages prepared: the document window's exports, conversion to the layout included.
+    t.restart();
+    const std::unique_ptr<PreparedReport> prepared = makePrepared(pages, kRowsPerPage);
+    std::printf("\nprepared report: %d pages, built in %.2f s\n", prepared->pageCount(),
+                t.nsecsElapsed() / 1e9);
+    const QString pdfDirect = dir.filePath("direct.pdf");
+    const Run pdfBase = measure(pdfDirect, [&] { return writePdfDirect(*prepared, pdfDirect); });
+    print("QPdfWriter direct", pdfBase, pages, nullptr);
+    const QString pdf = dir.filePath("prepared.pdf");
+    print("PDF, prepared",
+          measure(pdf, [&] { return PdfExport::write(*prepared, pdf, PdfExportOptions(), &error); }), pages,
+          &pdfBase);
+    const QString pxlsx = dir.filePath("prepared.xlsx");
+    print("XLSX, prepared",
+          measure(pxlsx,
+                  [&] { return ExportPrepared::write(*prepared, ExportPrepared::Xlsx, pxlsx, {}, &error); }),
+          pages, &base);
+    const QString pxls = dir.filePath("prepared.xls");
+    print("XLS, prepared",
+          measure(pxls,
+                  [&] { return ExportPrepared::write(*prepared, ExportPrepared::Xls, pxls, {}, &error); }),
+          pages, &base);
+
     // A table section of `tableRows` rows on one sheet: the export's extra peak memory.
     const int tablePages = (tableRows + kRowsPerPage - 1) / kRowsPerPage;
     const ExportLayout table = makeLayout(tablePages, kRowsPerPage);
@@ -254,6 +409,32 @@ int main(int argc, char** argv) {
     const QString txls = dir.filePath("table.xls");
     print("XLS", measure(txls, [&] { return XlsExport::write(table, txls, single, &error); }), tablePages,
           &tbase);
+    {
+        const std::unique_ptr<PreparedReport> tablePrepared = makePrepared(tablePages, kRowsPerPage);
+        ExportPrepared::Options one;
+        one.sheets = ExportOptions::SingleSheet;
+        const QString tpxlsx = dir.filePath("tprepared.xlsx");
+        print("XLSX, prepared",
+              measureHere(tpxlsx,
+                          [&] {
+                              return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpxlsx, one,
+                                                           &error);
+                          }),
+              tablePages, &tbase);
+        const QString tpxls = dir.filePath("tprepared.xls");
+        print("XLS, prepared",
+              measureHere(tpxls,
+                          [&] {
+                              return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpxls, one,
+                                                           &error);
+                          }),
+              tablePages, &tbase);
+        const QString tpdf = dir.filePath("tprepared.pdf");
+        print("PDF, prepared",
+              measureHere(tpdf,
+                          [&] { return PdfExport::write(*tablePrepared, tpdf, PdfExportOptions(), &error); }),
+              tablePages, nullptr);
+    }
 
     // A staged Data table of `tableRows` samples and 10 channels written as an XML data packet.
     {

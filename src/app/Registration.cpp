@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/SessionLog.h"
+#include "chart/PyxChartRegistration.h"
 #include "import/ImportRegistration.h"
 #include "reports/TVnkFunctions.h"
 #include "platform/i18n/Translation.h"
@@ -20,7 +21,8 @@ void RunRegistrations() {
     ResetSessionLog();
 
     // 2. Chart library: its component editor, its report object, its script module and its in-place
-    //    editor, registered with the report engine. (Entry added with the chart library.)
+    //    editor, registered with the report engine.
+    RegisterPyxChart();
 
     // 3. Import framework: the Access filter class enters the import filter registry.
     RegisterImportFilterClasses();

@@ -2,6 +2,7 @@
 #include "AppTestSupport.h"
 #include "app/Application.h"
 #include "app/TFMain.h"
+#include "support/TestUi.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -295,6 +296,7 @@ TEST_F(HandOverTest, ACopyUnderAnotherFileNameReachesNobody) {
 }
 
 TEST_F(HandOverTest, TheRunningMainWindowComesToTheFrontAndOpensTheDocumentOneSecondLater) {
+    testui::RecordingSink sink; // the handed-over file is no document: opening it is reported
     StartupOptions options;
     options.splashMilliseconds = 0;
     options.registerFileType = false;

@@ -135,6 +135,7 @@ TEST_F(StartupTest, FileTypeIsRegisteredForTheCurrentUserAtStart) {
 }
 
 TEST_F(StartupTest, OpenDocumentRequestFiresOnceAfterItsDelay) {
+    testui::RecordingSink sink; // the requested files do not exist: opening them is reported
     StartupOptions options;
     options.splashMilliseconds = 0;
     options.registerFileType = false;

@@ -1,0 +1,231 @@
+#include "chart/PolylineReducer.h"
+
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QTextItem>
+
+class PolylineReducer::Engine : public QPaintEngine {
+public:
+    explicit Engine(QPainter& target) : QPaintEngine(QPaintEngine::AllFeatures), target_(target) {}
+
+    bool begin(QPaintDevice*) override {
+        target_.save();
+        target_.setPen(QPen());
+        target_.setBrush(Qt::NoBrush);
+        target_.setBrushOrigin(QPointF());
+        target_.setFont(QFont());
+        target_.setBackground(Qt::white);
+        target_.setBackgroundMode(Qt::TransparentMode);
+        target_.resetTransform();
+        target_.setClipping(false);
+        target_.setOpacity(1.0);
+        target_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return true;
+    }
+    bool end() override {
+        flush();
+        target_.restore();
+        return true;
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& s) override {
+        flush();
+        const DirtyFlags f = s.state();
+        if (f & DirtyPen)
+            target_.setPen(s.pen());
+        if (f & DirtyBrush)
+            target_.setBrush(s.brush());
+        if (f & DirtyBrushOrigin)
+            target_.setBrushOrigin(s.brushOrigin());
+        if (f & DirtyFont)
+            target_.setFont(s.font());
+        if (f & DirtyBackground)
+            target_.setBackground(s.backgroundBrush());
+        if (f & DirtyBackgroundMode)
+            target_.setBackgroundMode(s.backgroundMode());
+        // The clip was given under the transform of the moment: the transform goes first.
+        if (f & DirtyTransform)
+            target_.setTransform(s.transform());
+        if (f & DirtyClipRegion)
+            target_.setClipRegion(s.clipRegion(), s.clipOperation());
+        if (f & DirtyClipPath)
+            target_.setClipPath(s.clipPath(), s.clipOperation());
+        if (f & DirtyClipEnabled)
+            target_.setClipping(s.isClipEnabled());
+        if (f & DirtyHints) {
+            target_.setRenderHints(QPainter::RenderHints(~0), false);
+            target_.setRenderHints(s.renderHints(), true);
+        }
+        if (f & DirtyCompositionMode)
+            target_.setCompositionMode(s.compositionMode());
+        if (f & DirtyOpacity)
+            target_.setOpacity(s.opacity());
+    }
+
+    void drawLines(const QLine* lines, int n) override {
+        for (int i = 0; i < n; ++i) {
+            if (!run_.isEmpty() && lines[i].p1() == run_.last()) {
+                run_.append(lines[i].p2());
+            } else {
+                flush();
+                run_ = {lines[i].p1(), lines[i].p2()};
+            }
+        }
+    }
+    void drawLines(const QLineF* lines, int n) override {
+        flush();
+        target_.drawLines(lines, n);
+    }
+    void drawPolygon(const QPoint* points, int n, PolygonDrawMode mode) override {
+        flush();
+        if (mode == PolylineMode) {
+            run_ = QList<QPoint>(points, points + n);
+            flush();
+        } else if (mode == ConvexMode) {
+            target_.drawConvexPolygon(points, n);
+        } else {
+            target_.drawPolygon(points, n, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+        }
+    }
+    void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
+        flush();
+        if (mode == PolylineMode)
+            target_.drawPolyline(points, n);
+        else if (mode == ConvexMode)
+            target_.drawConvexPolygon(points, n);
+        else
+            target_.drawPolygon(points, n, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawRects(const QRect* rects, int n) override {
+        flush();
+        target_.drawRects(rects, n);
+    }
+    void drawRects(const QRectF* rects, int n) override {
+        flush();
+        target_.drawRects(rects, n);
+    }
+    void drawEllipse(const QRect& r) override {
+        flush();
+        target_.drawEllipse(r);
+    }
+    void drawEllipse(const QRectF& r) override {
+        flush();
+        target_.drawEllipse(r);
+    }
+    void drawPath(const QPainterPath& path) override {
+        flush();
+        target_.drawPath(path);
+    }
+    void drawPoints(const QPoint* points, int n) override {
+        flush();
+        target_.drawPoints(points, n);
+    }
+    void drawPoints(const QPointF* points, int n) override {
+        flush();
+        target_.drawPoints(points, n);
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        flush();
+        target_.drawPixmap(r, pm, sr);
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF& s) override {
+        flush();
+        target_.drawTiledPixmap(r, pm, s);
+    }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
+                   Qt::ImageConversionFlags flags) override {
+        flush();
+        target_.drawImage(r, image, sr, flags);
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        flush();
+        const QFont saved = target_.font();
+        target_.setFont(item.font());
+        target_.drawText(p, item.text());
+        target_.setFont(saved);
+    }
+
+    void flush() {
+        if (run_.size() < 2) {
+            run_.clear();
+            return;
+        }
+        PolylineReducer::Reduce(run_);
+        target_.drawPolyline(run_.constData(), int(run_.size()));
+        run_.clear();
+    }
+
+private:
+    QPainter& target_;
+    QList<QPoint> run_;
+};
+
+PolylineReducer::PolylineReducer(QPainter& target, const QSize& size, int dpiX, int dpiY)
+    : engine_(std::make_unique<Engine>(target)), size_(size), dpiX_(dpiX > 0 ? dpiX : 96),
+      dpiY_(dpiY > 0 ? dpiY : 96) {}
+
+PolylineReducer::~PolylineReducer() = default;
+
+QPaintEngine* PolylineReducer::paintEngine() const {
+    return engine_.get();
+}
+
+int PolylineReducer::metric(PaintDeviceMetric m) const {
+    switch (m) {
+    case PdmWidth:
+        return size_.width();
+    case PdmHeight:
+        return size_.height();
+    case PdmWidthMM:
+        return int(size_.width() * 25.4 / dpiX_);
+    case PdmHeightMM:
+        return int(size_.height() * 25.4 / dpiY_);
+    case PdmNumColors:
+        return 1 << 24;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmPhysicalDpiX:
+        return dpiX_;
+    case PdmDpiY:
+    case PdmPhysicalDpiY:
+        return dpiY_;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+void PolylineReducer::Reduce(QList<QPoint>& points) {
+    if (points.size() <= 4)
+        return;
+    QList<QPoint> out;
+    out.reserve(points.size() < 8192 ? points.size() : 8192);
+    qsizetype i = 0;
+    const qsizetype n = points.size();
+    while (i < n) {
+        // One run of consecutive points in the same pixel column.
+        qsizetype j = i;
+        qsizetype lo = i, hi = i;
+        while (j + 1 < n && points[j + 1].x() == points[i].x()) {
+            ++j;
+            if (points[j].y() < points[lo].y())
+                lo = j;
+            if (points[j].y() > points[hi].y())
+                hi = j;
+        }
+        out.append(points[i]);
+        const qsizetype a = std::min(lo, hi), b = std::max(lo, hi);
+        if (a != i && a != j)
+            out.append(points[a]);
+        if (b != i && b != j && b != a)
+            out.append(points[b]);
+        if (j != i)
+            out.append(points[j]);
+        i = j + 1;
+    }
+    points = std::move(out);
+}

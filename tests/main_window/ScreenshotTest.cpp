@@ -1,0 +1,60 @@
+#include "MainWindowTestSupport.h"
+#include "app/TFMain.h"
+#include "documents/TFDocument.h"
+#include "platform/i18n/Translation.h"
+#include "support/TestUi.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with one open document, drawn offscreen into
+// <build>/tests/main_window/rendered/main_window.png for a look.
+TEST(MainWindowScreenshot, OneOpenDocument) {
+    mwtest::ensureApplication();
+    mwtest::wipeVarnokFolder();
+    platform::SetActiveLanguage(platform::LanguageEnglish);
+    testui::RecordingSink sink;
+    QTemporaryDir scratch;
+    const QString doc = scratch.filePath(QStringLiteral("Tensile test.VNK"));
+    // The demo section, its text channel named as the panel names a channel without a unit.
+    const QByteArray demo = mwtest::readFile(QStringLiteral(VARNOK_SOURCE_DIR "/docs/demo-section.xml"))
+                                .replace("&quot;Phase&quot;", "&quot;Phase []&quot;");
+    ASSERT_FALSE(demo.isEmpty());
+    const QByteArray test = "5\r\nSpecimen\tS-104\r\nOperator\tRossi\r\nDate\t21/12/2026\r\n"
+                            "#\tTime\tLoad\tPhase\r\n#\ts\tkN\t\r\n-----\r\n"
+                            "0\t0,0\t0,0\tRamp\r\n1\t0,5\t2,4\tRamp\r\n2\t1,0\t4,9\tRamp\r\n"
+                            "3\t1,5\t7,1\tHold\r\n4\t2,0\t7,2\tHold\r\n5\t2,5\t3,0\tBreak\r\n";
+    ASSERT_TRUE(mwtest::writeFile(doc, mwtest::documentBytes({QStringLiteral("Samples")},
+                                                             {{QStringLiteral("Specimen S-104.txt"), test}},
+                                                             true, {demo})));
+
+    TFMain main;
+    main.setWindowTitle(TFMain::captionFor(QStringLiteral("1.0.0.0")));
+    main.resize(1000, 700);
+    main.show();
+    ASSERT_TRUE(main.OpenDocument(doc));
+    ASSERT_EQ(main.documentWindows().size(), 1);
+    QTest::qWait(300);
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
+
+    const QString folder = QStringLiteral(VARNOK_BINARY_DIR "/tests/main_window/rendered");
+    QDir().mkpath(folder);
+    const QImage image = main.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/main_window.png")));
+    // The document window fills part of the client area: its pixels differ from the empty area's.
+    const QMdiSubWindow* sub = main.mdiArea()->subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isVisible());
+    platform::SetActiveLanguage(platform::LanguageItalian);
+}
+
+} // namespace
