@@ -18,6 +18,11 @@
 //
 // Recent files: "lastfiles.dat" in "Varnok/System", one path a line, newest first, at most 10 entries;
 // read at creation and written when the window closes.
+//
+// Document windows (TFDocument) live in the client area; the active one's menus stand in the menu
+// bar after File. Closing asks each changed document once whether to close it without saving, then,
+// while documents are open, "Do you want to terminate application?"; after Yes the documents close
+// without asking again.
 
 #include <QMainWindow>
 #include <QPointer>

@@ -405,6 +405,24 @@ TEST_F(MainWindowTest, RecentListKeepsTenNewestFirstWithoutDuplicatesAndSurvives
     EXPECT_EQ(main->MI_Proverecenti->actions().at(0)->text(), QStringLiteral("&1>/x/.../w/città && co.VNK"));
 }
 
+TEST_F(MainWindowTest, RecentListFileIsReadInItsEncoding) {
+    const struct {
+        QByteArray bytes;
+        QStringList entries;
+    } cases[] = {
+        {"\xEF\xBB\xBF/a/citt\xC3\xA0.VNK\r\n/b.VNK\r\n", {"/a/citt\u00e0.VNK", "/b.VNK"}},
+        {"/a/citt\xC3\xA0.VNK\n\n/b.VNK", {"/a/citt\u00e0.VNK", "/b.VNK"}}, // UTF-8 without a mark
+        {"C:\\Prove\\citt\xE0.VNK\r\n", {"C:\\Prove\\citt\u00e0.VNK"}},     // Windows-1252
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(mwtest::writeFile(
+            mwtest::varnokFolder(QStringLiteral("System")) + QStringLiteral("lastfiles.dat"), c.bytes));
+        makeMain();
+        EXPECT_EQ(main->recentFiles(), c.entries) << c.bytes.toHex().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, RecentEntriesOpenDocumentsOnlyAndReportFailures) {
     makeMain();
     const QString doc = makeDocument(QStringLiteral("Recent.VNK"), {QStringLiteral("r.txt")});

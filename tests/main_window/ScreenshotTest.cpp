@@ -24,14 +24,13 @@ TEST(MainWindowScreenshot, OneOpenDocument) {
     testui::RecordingSink sink;
     QTemporaryDir scratch;
     const QString doc = scratch.filePath(QStringLiteral("Tensile test.VNK"));
-    // The demo section, its text channel named as the panel names a channel without a unit.
-    const QByteArray demo = mwtest::readFile(QStringLiteral(VARNOK_SOURCE_DIR "/docs/demo-section.xml"))
-                                .replace("&quot;Phase&quot;", "&quot;Phase []&quot;");
+    // The demo section of the documentation, on a test with the channels it shows.
+    const QByteArray demo = mwtest::readFile(QStringLiteral(VARNOK_SOURCE_DIR "/docs/demo-section.xml"));
     ASSERT_FALSE(demo.isEmpty());
     const QByteArray test = "5\r\nSpecimen\tS-104\r\nOperator\tRossi\r\nDate\t21/12/2026\r\n"
-                            "#\tTime\tLoad\tPhase\r\n#\ts\tkN\t\r\n-----\r\n"
-                            "0\t0,0\t0,0\tRamp\r\n1\t0,5\t2,4\tRamp\r\n2\t1,0\t4,9\tRamp\r\n"
-                            "3\t1,5\t7,1\tHold\r\n4\t2,0\t7,2\tHold\r\n5\t2,5\t3,0\tBreak\r\n";
+                            "#\tTime\tLoad\tStroke\r\n#\ts\tkN\tmm\r\n-----\r\n"
+                            "0\t0,0\t0,0\t0,0\r\n1\t0,5\t2,4\t0,3\r\n2\t1,0\t4,9\t0,7\r\n"
+                            "3\t1,5\t7,1\t1,2\r\n4\t2,0\t7,2\t1,9\r\n5\t2,5\t3,0\t2,8\r\n";
     ASSERT_TRUE(mwtest::writeFile(doc, mwtest::documentBytes({QStringLiteral("Samples")},
                                                              {{QStringLiteral("Specimen S-104.txt"), test}},
                                                              true, {demo})));
