@@ -41,7 +41,8 @@ function(varnok_test target)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     target_compile_definitions(${target} PRIVATE
-        VARNOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARNOK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        VARNOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARNOK_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        VARNOK_TEST_PROGRAM="${target}")
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

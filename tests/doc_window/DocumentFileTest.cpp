@@ -1,7 +1,7 @@
 // Saving a document from a window and reading it back: the bytes of the format, reopening, and
 // crafted documents.
 
-#include "WindowFixture.h"
+#include "support/DocPanelFixture.h"
 
 #include "documents/RawDeflate.h"
 #include "documents/TDBMaster.h"

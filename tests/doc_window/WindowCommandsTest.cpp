@@ -1,6 +1,6 @@
 // Every command of the document window through its QAction.
 
-#include "WindowFixture.h"
+#include "support/DocPanelFixture.h"
 
 #include "export/ReadBack.h"
 

@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "support/DocPanelFixture.h"
 
 #include "documents/TVnkConfiguration.h"
 #include "platform/i18n/Translation.h"
@@ -29,7 +29,7 @@ public:
         qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", (h + QStringLiteral("/data")).toUtf8());
         static int argc = 1;
-        static char name[] = "test_doc_window";
+        static char name[] = VARNOK_TEST_PROGRAM;
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             m_app = new QApplication(argc, argv);

@@ -1,6 +1,9 @@
 #pragma once
 
-// Test files, report builders and a temporary home folder for the document window's tests.
+// What the document panel's and the document window's tests share: a temporary home folder and the
+// application object (made once per test program), small test files, report builders and a
+// configuration writer. A test program that uses it compiles tests/support/DocPanelFixture.cpp; the
+// application object takes the program's name from VARNOK_TEST_PROGRAM (set by varnok_test).
 
 #include "documents/TF_VnkDocPanel.h"
 #include "support/TestUi.h"
