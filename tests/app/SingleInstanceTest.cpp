@@ -1,7 +1,7 @@
 #include "platform/shell/SingleInstance.h"
-#include "AppTestSupport.h"
 #include "app/Application.h"
 #include "app/TFMain.h"
+#include "support/TestApplication.h"
 #include "support/TestUi.h"
 
 #include <QDir>
@@ -145,7 +145,7 @@ TEST(SingleInstanceGuard, LockOfADeadProcessIsTakenOver) {
 class HandOverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        apptest::ensureApplication();
+        testapp::ensureApplication();
         ASSERT_TRUE(runtime.isValid());
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         for (const char* sub : {"home", "data", "config", "cache", "work"})

@@ -1,4 +1,3 @@
-#include "AppTestSupport.h"
 #include "app/Application.h"
 #include "app/Registration.h"
 #include "app/SessionLog.h"
@@ -9,6 +8,7 @@
 #include "documents/UserData.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
+#include "support/TestApplication.h"
 #include "support/TestUi.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ namespace {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        apptest::ensureApplication();
+        testapp::ensureApplication();
         platform::SetActiveLanguage(platform::LanguageItalian);
     }
     void TearDown() override { platform::SetActiveLanguage(platform::LanguageItalian); }
@@ -123,7 +123,7 @@ TEST_F(StartupTest, FileTypeIsRegisteredForTheCurrentUserAtStart) {
     StartupOptions options;
     options.splashMilliseconds = 0;
     options.showMainWindow = false;
-    const QString data = apptest::homeFolder() + QStringLiteral("/data");
+    const QString data = testapp::homeFolder() + QStringLiteral("/data");
     QDir(data).removeRecursively();
     std::unique_ptr<TFMain> main = StartMainWindow(options);
     QStringList files;

@@ -16,7 +16,7 @@ namespace {
 class ConfigChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mwtest::ensureApplication();
+        testapp::ensureApplication();
         mwtest::wipeVarnokFolder();
         QDir().mkpath(mwtest::varnokFolder(QStringLiteral("System")));
         local = mwtest::varnokFolder(QStringLiteral("Configurations"));

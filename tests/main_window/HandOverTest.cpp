@@ -20,7 +20,7 @@ namespace {
 // The running instance is this process (a guard and the main window); the second start is the
 // real program, run with the same runtime folder.
 TEST(MainWindowHandOver, ADocumentHandedOverBySecondStartOpensInTheRunningWindow) {
-    mwtest::ensureApplication();
+    testapp::ensureApplication();
     mwtest::wipeVarnokFolder();
     testui::RecordingSink sink;
     QTemporaryDir runtime;
@@ -44,7 +44,7 @@ TEST(MainWindowHandOver, ADocumentHandedOverBySecondStartOpensInTheRunningWindow
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), mwtest::homeFolder());
+    env.insert(QStringLiteral("HOME"), testapp::homeFolder());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
     second.setProcessEnvironment(env);

@@ -65,7 +65,7 @@ public:
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mwtest::ensureApplication();
+        testapp::ensureApplication();
         mwtest::wipeVarnokFolder();
         platform::SetActiveLanguage(platform::LanguageEnglish);
         static bool registered = false;
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndTextsAndTheEditionHidesFourCommand
     }
     EXPECT_EQ(main->objectName(), QStringLiteral("FMain"));
     EXPECT_FALSE(main->Timer_WebUpdate->isActive());
-    EXPECT_TRUE(QFileInfo(mwtest::homeFolder() + QStringLiteral("/Documents")).isDir());
+    EXPECT_TRUE(QFileInfo(testapp::homeFolder() + QStringLiteral("/Documents")).isDir());
 }
 
 TEST_F(MainWindowTest, ReportEngineTextsFollowTheActiveLanguage) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// The test process's application object with HOME and the XDG folders pointed at a temporary folder,
-// and small fixtures: saved documents, test files, configurations and filter files.
+// The test process's application object (support/TestApplication.h), and small fixtures: saved
+// documents, test files, configurations and filter files.
+
+#include "support/TestApplication.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,10 +14,6 @@
 
 namespace mwtest {
 
-// Creates the program's application object (VarnokApplication) on first use.
-void ensureApplication();
-// The temporary home folder of the test process.
-QString homeFolder();
 // "<Documents>/Varnok/<relative>/" (no folder is created).
 QString varnokFolder(const QString& relative);
 // Removes the whole per-user Varnok folder.

@@ -18,7 +18,7 @@ namespace {
 // The main window with one open document, drawn offscreen into
 // <build>/tests/main_window/rendered/main_window.png for a look.
 TEST(MainWindowScreenshot, OneOpenDocument) {
-    mwtest::ensureApplication();
+    testapp::ensureApplication();
     mwtest::wipeVarnokFolder();
     platform::SetActiveLanguage(platform::LanguageEnglish);
     testui::RecordingSink sink;

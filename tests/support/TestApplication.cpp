@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "support/TestApplication.h"
 
 #include "app/VarnokApplication.h"
 
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace apptest {
+namespace testapp {
 
 namespace {
 
@@ -32,7 +32,7 @@ void ensureApplication() {
     qputenv("XDG_CACHE_HOME", (h + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (h + QStringLiteral("/runtime")).toUtf8());
     static int argc = 1;
-    static char arg0[] = "test_app";
+    static char arg0[] = VARNOK_TEST_PROGRAM;
     static char* argv[] = {arg0, nullptr};
     new VarnokApplication(argc, argv);
 }
@@ -41,4 +41,4 @@ QString homeFolder() {
     return home().path();
 }
 
-} // namespace apptest
+} // namespace testapp
