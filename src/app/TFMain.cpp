@@ -13,6 +13,7 @@
 #include "platform/report/PreviewTexts.h"
 #include "platform/text/Cp1252.h"
 #include "platform/widgets/DialogProvider.h"
+#include "platform/widgets/FileDialogFilter.h"
 #include "platform/widgets/MessageSink.h"
 
 #include <QCloseEvent>
@@ -36,21 +37,6 @@ namespace {
 
 QString userFolder(const char* relative) {
     return GetUserDataPath(QString::fromLatin1(relative));
-}
-
-// A file-dialog filter of the form "description|pattern[|description|pattern...]" in the form Qt's
-// file dialogs take: "description (patterns)" per pair, one pair a line. A description that already
-// ends with its patterns in parentheses is kept as it stands.
-QString dialogFilter(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
-        const QString& description = parts.at(i);
-        out << (description.trimmed().endsWith(u')') ? description
-                                                     : description + QStringLiteral(" (") + patterns + u')');
-    }
-    return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
 }
 
 // A menu caption that shows `text` literally ('&' marks no accelerator).
@@ -340,7 +326,7 @@ void TFMain::Open1Click() {
     try {
         const QStringList files = platform::dialogProvider().openFileNames(
             this, QString(), ReadSetupString(QStringLiteral("PATH"), QStringLiteral("LASTPATH")),
-            dialogFilter(QStringLiteral("Test files (*.txt)|*.TXT")));
+            platform::qtFileDialogFilter(QStringLiteral("Test files (*.txt)|*.TXT")));
         if (files.isEmpty())
             return;
         WriteSetupString(QStringLiteral("PATH"), QStringLiteral("LASTPATH"),
@@ -362,9 +348,9 @@ void TFMain::Confrontaprove1Click() {
 }
 
 void TFMain::CaricaDocumento1Click() {
-    const QString file =
-        platform::dialogProvider().openFileName(this, QString(), userFolder("Varnok/Documents"),
-                                                dialogFilter(QStringLiteral("Document files (*.VNK)|*.VNK")));
+    const QString file = platform::dialogProvider().openFileName(
+        this, QString(), userFolder("Varnok/Documents"),
+        platform::qtFileDialogFilter(QStringLiteral("Document files (*.VNK)|*.VNK")));
     if (file.isEmpty())
         return;
     AddRecentFile(file);
@@ -382,7 +368,7 @@ void TFMain::Visualizzaprova1Click() {
         return;
     const QString file = platform::dialogProvider().openFileName(
         this, QString(), ReadSetupString(QStringLiteral("PATH"), QStringLiteral("LASTPATH")),
-        dialogFilter(QStringLiteral("Test files (*.txt)|*.TXT")));
+        platform::qtFileDialogFilter(QStringLiteral("Test files (*.txt)|*.TXT")));
     if (!file.isEmpty())
         editor(*this, file);
 }
@@ -405,8 +391,8 @@ void TFMain::Definiscifiltriimportazione1Click() {
         QDir().mkpath(folder);
         const QString filter0 =
             text("IDS_0").replace(QLatin1String("%s"), QLatin1String(".CFI")); // both placeholders
-        const QString name =
-            platform::dialogProvider().saveFileName(this, QString(), folder, dialogFilter(filter0));
+        const QString name = platform::dialogProvider().saveFileName(this, QString(), folder,
+                                                                     platform::qtFileDialogFilter(filter0));
         if (name.isEmpty())
             return;
         filter->SaveToFile(ChangeExtension(name, QStringLiteral(".CFI")));

@@ -12,6 +12,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/widgets/DialogProvider.h"
+#include "platform/widgets/FileDialogFilter.h"
 #include "platform/widgets/MessageSink.h"
 
 #include <QAction>
@@ -32,16 +33,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// The Qt form of a filter written as "description|pattern|description|pattern".
-QString qtFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts[i].contains(QLatin1Char('(')) ? parts[i]
-                                                    : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
-    return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
-}
 
 QString folderOf(const QString& relative) {
     const QString folder = GetUserDataPath(relative);
@@ -356,9 +347,9 @@ bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QStri
 }
 
 void TFDocument::SalvaDocumento1Click() {
-    const QString name =
-        platform::dialogProvider().saveFileName(this, QString(), folderOf(QStringLiteral("Varnok/Documents")),
-                                                qtFilter(QStringLiteral("Document files (*.VNK)|*.VNK")));
+    const QString name = platform::dialogProvider().saveFileName(
+        this, QString(), folderOf(QStringLiteral("Varnok/Documents")),
+        platform::qtFileDialogFilter(QStringLiteral("Document files (*.VNK)|*.VNK")));
     if (name.isEmpty())
         return;
     SaveDocument(ChangeExtension(name, QStringLiteral(".VNK")));
@@ -376,7 +367,7 @@ void TFDocument::OpenMIClick() {
     const QString current = m_panel->CFG().Filename();
     const QString start =
         QFileInfo(current).isFile() ? current : folderOf(QStringLiteral("Varnok/Configurations"));
-    m_lastFilter = qtFilter(configurationFilter());
+    m_lastFilter = platform::qtFileDialogFilter(configurationFilter());
     const QString file = platform::dialogProvider().openFileName(this, QString(), start, m_lastFilter);
     if (file.isEmpty())
         return;
@@ -418,7 +409,7 @@ void TFDocument::SaveasMIClick() {
         start = remote;
     else
         start = folderOf(QStringLiteral("Varnok/Configurations"));
-    m_lastFilter = qtFilter(configurationFilter());
+    m_lastFilter = platform::qtFileDialogFilter(configurationFilter());
     const QString chosen = platform::dialogProvider().saveFileName(this, QString(), start, m_lastFilter);
     if (chosen.isEmpty())
         return;
