@@ -572,18 +572,26 @@ ScriptValue BinaryExpr::eval(ExecContext& ctx) const {
     return positioned(*this, [&] { return binaryOperation(op, a, b); });
 }
 
+namespace {
+// Whether `v` matches the label `low` (or the range `low`..`high` when `high` is given) of an IN
+// list or a CASE branch; errors carry the position of `node`.
+bool matchesLabel(const Node& node, ExecContext& ctx, const ScriptValue& v, const ExprPtr& low,
+                  const ExprPtr& high) {
+    const ScriptValue l = low->eval(ctx);
+    return positioned(node, [&] {
+        if (!high)
+            return valuesEqual(v, l);
+        const ScriptValue h = high->eval(ctx);
+        bool u1 = false, u2 = false;
+        return compareValues(v, l, u1) >= 0 && compareValues(v, h, u2) <= 0 && !u1 && !u2;
+    });
+}
+} // namespace
+
 ScriptValue InExpr::eval(ExecContext& ctx) const {
     const ScriptValue v = value->eval(ctx);
     for (const auto& [low, high] : items) {
-        const ScriptValue l = low->eval(ctx);
-        const bool hit = positioned(*this, [&] {
-            if (!high)
-                return valuesEqual(v, l);
-            const ScriptValue h = high->eval(ctx);
-            bool u1 = false, u2 = false;
-            return compareValues(v, l, u1) >= 0 && compareValues(v, h, u2) <= 0 && !u1 && !u2;
-        });
-        if (hit)
+        if (matchesLabel(*this, ctx, v, low, high))
             return ScriptValue(true);
     }
     return ScriptValue(false);
@@ -853,15 +861,7 @@ Flow CaseStmt::exec(ExecContext& ctx) const {
     const ScriptValue v = selector->eval(ctx);
     for (const Branch& b : branches) {
         for (const auto& [low, high] : b.labels) {
-            const ScriptValue l = low->eval(ctx);
-            const bool hit = positioned(*this, [&] {
-                if (!high)
-                    return valuesEqual(v, l);
-                const ScriptValue h = high->eval(ctx);
-                bool u1 = false, u2 = false;
-                return compareValues(v, l, u1) >= 0 && compareValues(v, h, u2) <= 0 && !u1 && !u2;
-            });
-            if (hit)
+            if (matchesLabel(*this, ctx, v, low, high))
                 return b.body ? b.body->exec(ctx) : Flow::Normal;
         }
     }
