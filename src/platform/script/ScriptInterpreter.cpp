@@ -826,15 +826,20 @@ bool conditionOf(const Expr& e, ExecContext& ctx) {
     return positioned(e, [&] { return v.toBool(); });
 }
 
-} // namespace
-
-Flow CompoundStmt::exec(ExecContext& ctx) const {
-    for (const StmtPtr& s : body) {
+// Runs `list` in order up to the first statement that leaves it other than normally.
+Flow runStatements(const std::vector<StmtPtr>& list, ExecContext& ctx) {
+    for (const StmtPtr& s : list) {
         const Flow f = s->exec(ctx);
         if (f != Flow::Normal)
             return f;
     }
     return Flow::Normal;
+}
+
+} // namespace
+
+Flow CompoundStmt::exec(ExecContext& ctx) const {
+    return runStatements(body, ctx);
 }
 
 Flow AssignStmt::exec(ExecContext& ctx) const {
@@ -926,28 +931,20 @@ Flow RepeatStmt::exec(ExecContext& ctx) const {
 
 Flow TryStmt::exec(ExecContext& ctx) const {
     ctx.step(line, column);
-    auto runList = [&](const std::vector<StmtPtr>& list) {
-        for (const StmtPtr& s : list) {
-            const Flow f = s->exec(ctx);
-            if (f != Flow::Normal)
-                return f;
-        }
-        return Flow::Normal;
-    };
     if (isFinally) {
         Flow f = Flow::Normal;
         try {
-            f = runList(body);
+            f = runStatements(body, ctx);
         } catch (const ScriptError& e) {
             if (e.kind() != ScriptError::Kind::StepBudget)
-                runList(finalizer);
+                runStatements(finalizer, ctx);
             throw;
         }
-        const Flow g = runList(finalizer);
+        const Flow g = runStatements(finalizer, ctx);
         return g != Flow::Normal ? g : f;
     }
     try {
-        return runList(body);
+        return runStatements(body, ctx);
     } catch (const ScriptError& e) {
         // an exhausted budget is never handled by the script: it must stop the run
         if (e.kind() == ScriptError::Kind::StepBudget)
@@ -959,7 +956,7 @@ Flow TryStmt::exec(ExecContext& ctx) const {
             const ScriptError* s;
             ~Restore() { c.exception = s; }
         } restore{ctx, saved};
-        return runList(handler);
+        return runStatements(handler, ctx);
     }
 }
 
