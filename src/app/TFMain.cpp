@@ -55,7 +55,7 @@ void reportError(const std::exception& e) {
 // Text of "lastfiles.dat": a byte-order mark selects the encoding; otherwise UTF-8 when valid, else
 // Windows-1252.
 QString decodeListFile(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (platform::detectTextEncoding(bytes) != platform::TextEncoding::Cp1252)
         return platform::decodeText(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
