@@ -48,7 +48,7 @@ void ConfigureDemoChart(TPX_Chart& c, const QString& dataSet, const QString& pla
     stroke->MinAuto = false;
     stroke->Min = 0;
 
-    // One style per test: the curve's colour and width; the fitted curve follows the same style.
+    // One style per test: the colour and width of its curve.
     const platform::TColor colours[] = {kBlueSteel, kBrick, kGreen};
     c.TestStyles.Clear();
     for (platform::TColor colour : colours) {

@@ -26,12 +26,18 @@ public:
     QStringList messages;
 };
 
+// Installs a sink and puts back the one that was there.
 class SinkScope {
 public:
-    explicit SinkScope(platform::MessageSink* sink) { platform::setMessageSink(sink); }
-    ~SinkScope() { platform::setMessageSink(nullptr); }
+    explicit SinkScope(platform::MessageSink* sink) : m_previous(&platform::messageSink()) {
+        platform::setMessageSink(sink);
+    }
+    ~SinkScope() { platform::setMessageSink(m_previous); }
     SinkScope(const SinkScope&) = delete;
     SinkScope& operator=(const SinkScope&) = delete;
+
+private:
+    platform::MessageSink* m_previous;
 };
 
 [[noreturn]] void fail(const QString& message) {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <zlib.h>
 
@@ -52,9 +53,15 @@ void writeTestFile(const QString& path, int rows, unsigned seed) {
     f.write(out);
 }
 
+// Processor time of the process: steadier than the wall clock on a shared machine.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 QByteArray zlibDeflate(const QByteArray& in, int level, double& seconds) {
-    QElapsedTimer t;
-    t.start();
+    const double start = cpuSeconds();
     z_stream zs{};
     deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(qsizetype(deflateBound(&zs, uLong(in.size()))), Qt::Uninitialized);
@@ -65,13 +72,12 @@ QByteArray zlibDeflate(const QByteArray& in, int level, double& seconds) {
     deflate(&zs, Z_FINISH);
     out.truncate(qsizetype(zs.total_out));
     deflateEnd(&zs);
-    seconds = t.nsecsElapsed() / 1e9;
+    seconds = cpuSeconds() - start;
     return out;
 }
 
 QByteArray zlibInflate(const QByteArray& in, qsizetype size, double& seconds) {
-    QElapsedTimer t;
-    t.start();
+    const double start = cpuSeconds();
     z_stream zs{};
     inflateInit2(&zs, -15);
     QByteArray out(size, Qt::Uninitialized);
@@ -81,7 +87,7 @@ QByteArray zlibInflate(const QByteArray& in, qsizetype size, double& seconds) {
     zs.avail_out = uInt(out.size());
     inflate(&zs, Z_FINISH);
     inflateEnd(&zs);
-    seconds = t.nsecsElapsed() / 1e9;
+    seconds = cpuSeconds() - start;
     return out;
 }
 
@@ -178,41 +184,68 @@ int main(int argc, char** argv) {
 
     // Save Document: store the section, read the tests again, deflate, write through a temporary file.
     const QString file = tmp.filePath("bench.VNK");
-    double save = 1e9;
+    double save = 1e9, saveWall = 1e9;
     for (int run = 0; run < 3; ++run) {
         t.restart();
+        const double start = cpuSeconds();
         doc->SaveDocument(file);
-        save = std::min(save, t.nsecsElapsed() / 1e9);
+        save = std::min(save, cpuSeconds() - start);
+        saveWall = std::min(saveWall, t.nsecsElapsed() / 1e9);
     }
     const qint64 size = QFileInfo(file).size();
 
     // Opening: read, inflate, write the configuration and the test files into a new folder.
     QStringList files;
     QString configuration;
-    double open = 1e9;
+    double open = 1e9, openWall = 1e9;
     for (int run = 0; run < 3; ++run) {
         t.restart();
+        const double start = cpuSeconds();
         TFDocument::LoadDocument(file, files, configuration);
-        open = std::min(open, t.nsecsElapsed() / 1e9);
+        open = std::min(open, cpuSeconds() - start);
+        openWall = std::min(openWall, t.nsecsElapsed() / 1e9);
     }
 
     // Baseline of the file writes of opening: the same bytes written to plain files.
     double writes = 1e9;
     for (int run = 0; run < 3; ++run) {
-        t.restart();
-        for (const QString& name : {tmp.filePath("plain1"), tmp.filePath("plain2")}) {
+        const double start = cpuSeconds();
+        // New files each time, as opening a document writes them.
+        for (const QString& name : {tmp.filePath(QStringLiteral("plain1_%1").arg(run)),
+                                    tmp.filePath(QStringLiteral("plain2_%1").arg(run))}) {
             QFile f(name);
             f.open(QIODevice::WriteOnly);
             f.write(body.constData(), body.size() / 2);
         }
-        writes = std::min(writes, t.nsecsElapsed() / 1e9);
+        writes = std::min(writes, cpuSeconds() - start);
     }
 
-    std::printf("\nlevel %d, document %.1f MB (ratio %.3f)\n", level, mb(size), double(size) / body.size());
-    std::printf("  save document:   %6.2f s  %7.1f MB/s of body\n", save, mb(body.size()) / save);
+    // Baseline of the file work of saving: reading the two tests, writing a new file of the document's size.
+    double saveIo = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = cpuSeconds();
+        for (const QString& name : {a, b}) {
+            QFile f(name);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+        }
+        QFile f(tmp.filePath(QStringLiteral("plaindoc_%1").arg(run)));
+        f.open(QIODevice::WriteOnly);
+        f.write(compressed);
+        f.close();
+        saveIo = std::min(saveIo, cpuSeconds() - start);
+    }
+
+    std::printf("\nlevel %d, document %.1f MB (ratio %.3f); processor seconds, best of three\n", level,
+                mb(size), double(size) / body.size());
+    std::printf("  save document:   %6.2f s  %7.1f MB/s of body (wall %.2f s)\n", save,
+                mb(body.size()) / save, saveWall);
     std::printf("  zlib deflate:    %6.2f s  %7.1f MB/s            save / zlib = %.2f\n", zs,
                 mb(body.size()) / zs, save / zs);
-    std::printf("  open document:   %6.2f s  %7.1f MB/s of body\n", open, mb(body.size()) / open);
+    std::printf("  plain reads and write: %.2f s     save / (zlib deflate + reads and write) = %.2f\n",
+                saveIo, save / (zs + saveIo));
+    std::printf("  open document:   %6.2f s  %7.1f MB/s of body (wall %.2f s)\n", open,
+                mb(body.size()) / open, openWall);
     std::printf("  zlib inflate:    %6.2f s  %7.1f MB/s\n", zi, mb(body.size()) / zi);
     std::printf("  plain writes:    %6.2f s\n", writes);
     std::printf("  open / (zlib inflate + writes) = %.2f\n", open / (zi + writes));

@@ -122,8 +122,10 @@ void drawDirect(const PreparedReport& r, int index, QPainter& p, double scale) {
             p.drawLine(box.topLeft(), box.topRight());
             continue;
         }
-        p.drawText(box.adjusted(2 * scale, scale, -2 * scale, -scale), Qt::AlignLeft | Qt::TextWordWrap,
-                   o.text);
+        // The alignment the text has in the report (numbers to the right).
+        const auto* memo = qobject_cast<const MemoView*>(r.viewOf(o));
+        const int align = memo && memo->hAlign() == MemoView::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
+        p.drawText(box.adjusted(2 * scale, scale, -2 * scale, -scale), align | Qt::TextWordWrap, o.text);
     }
 }
 
@@ -162,46 +164,56 @@ int main(int argc, char** argv) {
     QImage image(int(prepared.page(0).widthPixels()), int(prepared.page(0).heightPixels()),
                  QImage::Format_ARGB32_Premultiplied);
     PageRenderer renderer;
-    t.restart();
-    for (int i = 0; i < pages; ++i) {
-        QPainter p(&image);
-        renderer.drawPage(prepared, i, &p, 1.0, QPointF(0, 0), false);
+    // The machine is shared: each figure is the best of three runs, the runs of the two sides
+    // taking turns.
+    auto best = [](double& keep, double seconds) { keep = keep == 0 ? seconds : std::min(keep, seconds); };
+    double renderSeconds = 0, directSeconds = 0, pdfSeconds = 0, directPdfSeconds = 0;
+    const QString pdf = dir.filePath("bench.pdf");
+    qint64 directPdfBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        for (int i = 0; i < pages; ++i) {
+            QPainter p(&image);
+            renderer.drawPage(prepared, i, &p, 1.0, QPointF(0, 0), false);
+        }
+        best(renderSeconds, t.elapsed() / 1000.0);
+        t.restart();
+        for (int i = 0; i < pages; ++i) {
+            QPainter p(&image);
+            drawDirect(prepared, i, p, 1.0);
+        }
+        best(directSeconds, t.elapsed() / 1000.0);
+
+        // PDF: the export (to a file, through QSaveFile) against QPdfWriter drawing the same
+        // content into memory.
+        t.restart();
+        QString error;
+        if (!PdfExport::write(prepared, pdf, {}, &error)) {
+            std::printf("PDF export failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        best(pdfSeconds, t.elapsed() / 1000.0);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        t.restart();
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            QPainter p(&writer);
+            for (int i = 0; i < pages; ++i) {
+                if (i > 0)
+                    writer.newPage();
+                drawDirect(prepared, i, p, 1200 / 96.0);
+            }
+        }
+        best(directPdfSeconds, t.elapsed() / 1000.0);
+        directPdfBytes = buffer.size();
     }
-    const double renderSeconds = t.elapsed() / 1000.0;
-    t.restart();
-    for (int i = 0; i < pages; ++i) {
-        QPainter p(&image);
-        drawDirect(prepared, i, p, 1.0);
-    }
-    const double directSeconds = t.elapsed() / 1000.0;
     std::printf("image rendering: %.0f pages/s; direct QPainter: %.0f pages/s; ratio %.2f (target <= 1.5)\n",
                 pages / renderSeconds, pages / directSeconds, renderSeconds / directSeconds);
-
-    // PDF: the export against QPdfWriter drawing the same content.
-    const QString pdf = dir.filePath("bench.pdf");
-    t.restart();
-    QString error;
-    if (!PdfExport::write(prepared, pdf, {}, &error)) {
-        std::printf("PDF export failed: %s\n", qPrintable(error));
-        return 1;
-    }
-    const double pdfSeconds = t.elapsed() / 1000.0;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    t.restart();
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        QPainter p(&writer);
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                writer.newPage();
-            drawDirect(prepared, i, p, 1200 / 96.0);
-        }
-    }
-    const double directPdfSeconds = t.elapsed() / 1000.0;
-    std::printf("PDF rendering: %.0f pages/s (%lld bytes); direct QPdfWriter: %.0f pages/s; ratio %.2f\n",
-                pages / pdfSeconds, QFileInfo(pdf).size(), pages / directPdfSeconds,
+    std::printf("PDF rendering: %.0f pages/s (%lld bytes); direct QPdfWriter: %.0f pages/s (%lld bytes); "
+                "ratio %.2f\n",
+                pages / pdfSeconds, QFileInfo(pdf).size(), pages / directPdfSeconds, directPdfBytes,
                 pdfSeconds / directPdfSeconds);
     std::printf("peak memory: %ld kB\n", statusKb("VmHWM:"));
     return 0;

@@ -69,7 +69,10 @@ QByteArray RawInflate(QByteArrayView data, qint64 limit) {
                     rc = Z_DATA_ERROR;
                     break;
                 }
-                const qint64 grow = std::max<qint64>(kStep, out.size() / 2);
+                // First three times the input (test files inflate to about twice their size), then by half
+                // again.
+                const qint64 grow = out.isEmpty() ? std::max<qint64>(kStep, 3 * inLeft)
+                                                  : std::max<qint64>(kStep, out.size() / 2);
                 out.resize(static_cast<qsizetype>(std::min<qint64>(limit, out.size() + grow)));
             }
             const uInt chunkIn = static_cast<uInt>(std::min<qint64>(inLeft, kChunk));

@@ -2,7 +2,6 @@
 // deleting and combining sections, and the conversions of the shown section.
 
 #include "documents/FileUtils.h"
-#include "documents/PreparedExportLayout.h"
 #include "documents/ReportFixUps.h"
 #include "documents/TDBMaster.h"
 #include "documents/TFCombine_Dlg.h"
@@ -11,14 +10,14 @@
 #include "documents/TVnkConfiguration.h"
 #include "platform/report/DataPacketWriter.h"
 #include "platform/report/DataPage.h"
-#include "platform/report/ExportFile.h"
 #include "platform/report/ExportLayout.h"
 #include "platform/report/ExportProgressDialog.h"
+#include "platform/report/PdfExport.h"
+#include "platform/report/PreparedExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPage.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/ReportPrinter.h"
 #include "platform/report/SqliteQuery.h"
 #include "platform/report/XlsExport.h"
 #include "platform/report/XlsxExport.h"
@@ -30,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QPrinter>
 #include <QRandomGenerator>
 #include <QTabBar>
 
@@ -228,8 +226,8 @@ bool TFDocument::exportSpreadsheet(bool xlsx) {
         return false;
     if (QFileInfo(name).suffix().isEmpty())
         name = ChangeExtension(name, xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
-    platform::ExportLayout layout;
-    BuildExportLayout(m_panel->engine().preparedReport(), m_panel->Doc_Title(), layout);
+    const platform::ExportLayout layout =
+        platform::preparedToExportLayout(m_panel->engine().preparedReport(), m_panel->Doc_Title());
     platform::ExportOptions options;
     options.creationTime = QDateTime::currentDateTime();
     platform::ExportProgressDialog progress(this, ExtractFileName(name));
@@ -253,25 +251,15 @@ bool TFDocument::ExportXLSX() {
 }
 
 bool TFDocument::ExportPDF(const QString& fileName) {
-    platform::ExportFile file(fileName);
+    platform::PdfExportOptions options;
+    options.title = m_panel->Doc_Title();
+    options.creationTime = QDateTime::currentDateTime();
+    options.imageResolution = 300;
     QString error;
-    bool ok = file.open(&error);
-    if (ok) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setResolution(300);
-        printer.setCreator(QStringLiteral("Varnok Reader"));
-        printer.setOutputFileName(file.temporaryPath());
-        platform::ReportPrinter writer;
-        ok = writer.printTo(printer, m_panel->engine().preparedReport(), m_panel->Doc_Title());
-        if (!ok)
-            error = QStringLiteral("Cannot write file \"%1\".").arg(fileName);
-        else
-            ok = file.commit(&error);
-    }
-    if (!ok)
-        platform::showMessage(error, platform::MessageKind::Error);
-    return ok;
+    if (platform::PdfExport::write(m_panel->engine().preparedReport(), fileName, options, &error))
+        return true;
+    platform::showMessage(error, platform::MessageKind::Error);
+    return false;
 }
 
 bool TFDocument::SaveTableAsXML(const QString& table, const QString& fileName) {

@@ -2,19 +2,17 @@
 #include "DemoFixture.h"
 
 #include "app/TFMain.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPreview.h"
-#include "support/TestUi.h"
-
-#include "documents/TDBMaster.h"
-#include "documents/TVnkConfiguration.h"
-
 #include "chart/TCustomSeries.h"
 #include "chart/TPX_Chart.h"
 #include "chart/TfrxPX_Chart.h"
+#include "documents/TDBMaster.h"
+#include "documents/TVnkConfiguration.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportView.h"
 #include "platform/text/FormatSettings.h"
+#include "support/TestUi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,18 +43,17 @@ int objectsNamed(const PreparedReport& prepared, int page, const QString& name) 
     return n;
 }
 
-QString textOf(const PreparedReport& prepared, int page, const QString& name) {
-    for (const PreparedObject& o : prepared.page(page).objects)
-        if (const ReportView* v = prepared.viewOf(o); v && v->name() == name)
-            return o.text;
-    return QString();
-}
-
+// The first object of that template name on a prepared page, or nullptr.
 const PreparedObject* objectNamed(const PreparedReport& prepared, int page, const QString& name) {
     for (const PreparedObject& o : prepared.page(page).objects)
         if (const ReportView* v = prepared.viewOf(o); v && v->name() == name)
             return &o;
     return nullptr;
+}
+
+QString textOf(const PreparedReport& prepared, int page, const QString& name) {
+    const PreparedObject* o = objectNamed(prepared, page, name);
+    return o ? o->text : QString();
 }
 
 QImage renderPage(const PreparedReport& prepared, int page, double scale) {

@@ -27,10 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
 #include <QScrollArea>
@@ -404,4 +406,25 @@ TEST_F(Window, PanelCommandsAndClosing) {
     action("ExitMI")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(doc.isNull());
+}
+
+TEST_F(Window, TheWindowIsDrawnInsideTheArea) {
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* inArea = new TFDocument(&area);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    ASSERT_TRUE(inArea->Init({a}, cfg));
+    area.show();
+    inArea->showMaximized();
+    QCoreApplication::processEvents();
+    const QImage shot = area.grab().toImage();
+    if (qEnvironmentVariableIsSet("VARNOK_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("VARNOK_SHOT_DIR") + "/doc_window.png");
+    EXPECT_TRUE(inArea->StatusBar1()->isVisible());
+    EXPECT_TRUE(inArea->VnkDoc()->DocPages()->isVisible()); // three sections
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            dark += shot.pixelColor(x, y).lightness() < 80;
+    EXPECT_GT(dark, 20);
 }

@@ -14,15 +14,15 @@ class DemoSection : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        // Eighty samples with a stroke channel, so that the list runs over two pages.
+        // Eighty samples in three phases, so that the list runs over two pages.
         SqliteConnection c;
         c.open(path, SqliteConnection::ReadWrite);
-        c.exec(
-            "DROP TABLE Data;"
-            "CREATE TABLE Data (IDKEY INTEGER PRIMARY KEY AUTOINCREMENT, CHN_0 INTEGER, CHN_1 REAL,"
-            " CHN_2 REAL, CHN_3 REAL);"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 79)"
-            " INSERT INTO Data (CHN_0, CHN_1, CHN_2, CHN_3) SELECT i / 10, i * 0.5, 90 + i, i * 2 FROM n;");
+        c.exec("DROP TABLE Data;"
+               "CREATE TABLE Data (IDKEY INTEGER PRIMARY KEY AUTOINCREMENT, CHN_0 INTEGER, CHN_1 REAL,"
+               " CHN_2 REAL, CHN_3 TEXT);"
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 79)"
+               " INSERT INTO Data (CHN_0, CHN_1, CHN_2, CHN_3) SELECT i / 10, i * 0.5, 90 + i,"
+               " CASE WHEN i % 10 < 3 THEN 'Ramp' WHEN i % 10 < 8 THEN 'Hold' ELSE 'Release' END FROM n;");
         c.close();
         report.LoadFromFile(VARNOK_SOURCE_DIR "/docs/demo-section.xml");
         auto* database = qobject_cast<SqliteDatabase*>(report.FindObject("VNK_DATADB"));
@@ -41,8 +41,8 @@ TEST_F(DemoSection, PreparesThePlateTheChannelListAndPageNumbers) {
     const QStringList first = p.pageTexts(0);
     EXPECT_EQ(first.mid(0, 5), (QStringList{"Test run1.txt", "Specimen", "AB123", "Operator", "Rossi"}));
     EXPECT_TRUE(first[5].startsWith("Printed "));
-    EXPECT_EQ(first.mid(6, 4), (QStringList{"#", "Time [s]", "Load [kN]", "Stroke [mm]"}));
-    EXPECT_EQ(first.mid(10, 4), (QStringList{"1", "0.00", "90.0", "0.0"}));
+    EXPECT_EQ(first.mid(6, 4), (QStringList{"#", "Time [s]", "Load [kN]", "Phase"}));
+    EXPECT_EQ(first.mid(10, 4), (QStringList{"1", "0.00", "90.0", "Ramp"}));
     EXPECT_EQ(first.last(), "Page 1 of 2");
     const QStringList second = p.pageTexts(1);
     EXPECT_EQ(second.first(), "#"); // the column titles again
@@ -61,15 +61,15 @@ TEST_F(DemoSection, AnEventHandlerHidesTextsForOnePrintOnly) {
     ASSERT_TRUE(engine.PrepareReport());
     const int all = count();
     report.setScript("procedure SamplesBeforePrint(Sender: TObject);\n"
-                     "begin StrokeText.Visible := <Channels.\"Load [kN]\"> < 150; end;");
+                     "begin PhaseText.Visible := <Channels.\"Load [kN]\"> < 150; end;");
     report.FindObject("Samples")->setProperty("OnBeforePrint", "SamplesBeforePrint");
     ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
-    EXPECT_EQ(count(), all - 20); // loads 150 to 169 print without their stroke
+    EXPECT_EQ(count(), all - 20); // loads 150 to 169 print without their phase
     // Rows that a handler touched share the styles of the rows that look the same.
     EXPECT_EQ(engine.preparedReport().instanceCount(), 0);
     EXPECT_LE(engine.preparedReport().prototypeCount(), 20);
-    EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("0.0"));
-    EXPECT_TRUE(report.FindObject("StrokeText")->property("Visible").toBool());
+    EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("Ramp"));
+    EXPECT_TRUE(report.FindObject("PhaseText")->property("Visible").toBool());
 }
 
 TEST_F(DemoSection, RendersToPng) {

@@ -53,6 +53,7 @@ protected:
         picture->setLeft(300);
         picture->setWidth(100);
         picture->setHeight(50);
+        memo(title, "preview only", 450, 100)->setPrintable(false);
         Band* rows = band("MasterData", 60, "Samples");
         MemoView* load = memo(rows, "[Samples.\"Load\"]", 0, 100);
         load->setDisplayFormatKind(MemoView::FormatNumeric);
@@ -92,6 +93,8 @@ TEST_F(ExportFixture, PdfCarriesTextsPagesTitleEmbeddedFontsAndPictures) {
         GTEST_SKIP() << "poppler-utils are not installed";
     const QString text = run("pdftotext", {"-layout", pdf, "-"});
     EXPECT_TRUE(text.contains("Plate AB123"));
+    EXPECT_FALSE(text.contains("preview only")); // not Printable: in the preview, not in the file
+    EXPECT_TRUE(engine.preparedReport().pageTexts(0).contains("preview only"));
     EXPECT_TRUE(text.contains("109.0"));
     EXPECT_TRUE(text.contains("17/05/2024"));
     EXPECT_TRUE(text.contains(QString("Page %1 of %1").arg(pages)));

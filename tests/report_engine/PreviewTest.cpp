@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace platform;
 
@@ -50,6 +51,10 @@ public:
         record("move", x, y);
         p.Refresh = true;
         return false;
+    }
+    bool DoMouseWheel(Qt::KeyboardModifiers, int delta, const QPoint& pos, ReportEventParams&) override {
+        record(QString("wheel %1").arg(delta), pos.x(), pos.y());
+        return true;
     }
     void InitializeUI(ReportEventParams&) override { g_log.events << "init"; }
     void FinalizeUI(ReportEventParams&) override { g_log.events << "final"; }
@@ -171,6 +176,13 @@ TEST_F(PreviewFixture, MouseEventsReachTheEditorsOfTheObjectUnderTheCursor) {
               origin + QPoint(int(std::lround(o.left * s)), int(std::lround(o.top * s))));
     preview.repaint();
     EXPECT_EQ(g_log.drawnRect.topLeft(), g_log.viewRect.topLeft());
+
+    // The wheel over the object goes to its editors.
+    QWheelEvent wheel(QPointF(inside), QPointF(canvas->mapToGlobal(inside)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &wheel);
+    EXPECT_EQ(g_log.events.last(), "wheel 120");
+    EXPECT_EQ(g_log.lastPoint, inside - origin);
 
     // Clicking on empty paper takes the focus from the editor.
     g_log.events.clear();

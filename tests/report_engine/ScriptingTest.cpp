@@ -129,9 +129,17 @@ TEST_F(EngineFixture, StepBudgetStopsARunawayScriptAndErrorsReachTheSinkUnlessSi
     EXPECT_EQ(sink.messages[0], engine.lastError());
     EXPECT_EQ(engine.preparedReport().pageCount(), 0);
 
+    EXPECT_TRUE(engine.lastError().startsWith("Spin (event of ReportTitle1):"))
+        << engine.lastError().toStdString();
+
     report.setSilentMode(true);
     EXPECT_FALSE(engine.PrepareReport());
     EXPECT_EQ(sink.messages.size(), 1); // silent: the host hears of it through the signal only
+
+    // A script that does not compile names itself.
+    report.setScript("procedure Spin(Sender: TObject); begin while True do ; end");
+    EXPECT_FALSE(engine.PrepareReport());
+    EXPECT_TRUE(engine.lastError().startsWith("Report script: ")) << engine.lastError().toStdString();
 }
 
 TEST_F(EngineFixture, CustomObjectsGetTheirHooksAndEachPrintedCopyKeepsItsData) {

@@ -36,13 +36,13 @@ TEST(StagedDemoSection, PreparesOnTestsStagedByTheTemporaryDataBase) {
     ASSERT_TRUE(dbm.CreateDB(dbFile));
     QString err;
     ASSERT_TRUE(dbm.Init(dbFile, err)) << qPrintable(err);
-    const QStringList header{
-        "4", "Specimen\tAB123", "Operator\tRossi", "#\tTime\tLoad\tStroke", "#\ts\tkN\tmm", "-"};
+    const QStringList header{"4", "Specimen\tAB123", "Operator\tRossi", "#\tTime\tLoad\tPhase", "#\ts\tkN\t",
+                             "-"};
     QStringList samples;
     for (int i = 0; i < 70; ++i)
-        samples << QString("%1\t%1,5\t%2\t%3").arg(i).arg(100 + i).arg(i * 2);
+        samples << QString("%1\t%1,5\t%2\t%3").arg(i).arg(100 + i).arg(i < 10 ? "Ramp" : "Hold");
     ASSERT_TRUE(writeTest(dir.filePath("run1.txt"), header + samples));
-    ASSERT_TRUE(writeTest(dir.filePath("run2.txt"), header + QStringList{"0\t0\t7\t30"}));
+    ASSERT_TRUE(writeTest(dir.filePath("run2.txt"), header + QStringList{"0\t0\t7\tBreak"}));
     ASSERT_TRUE(dbm.OpenFile(dir.filePath("run1.txt")));
     ASSERT_TRUE(dbm.OpenFile(dir.filePath("run2.txt")));
     const TFileProp* first = dbm.GetTestFile(0);
@@ -64,7 +64,7 @@ TEST(StagedDemoSection, PreparesOnTestsStagedByTheTemporaryDataBase) {
     ASSERT_EQ(p.pageCount(), 2);
     const QStringList page1 = p.pageTexts(0);
     EXPECT_EQ(page1.mid(0, 5), (QStringList{"Test run1", "Specimen", "AB123", "Operator", "Rossi"}));
-    EXPECT_EQ(page1.mid(10, 4), (QStringList{"1", "0,50", "100,0", "0,0"}));
+    EXPECT_EQ(page1.mid(10, 4), (QStringList{"1", "0,50", "100,0", "Ramp"}));
     EXPECT_EQ(page1.last(), "Page 1 of 2");
     const QStringList page2 = p.pageTexts(1);
     EXPECT_EQ(page2.mid(page2.size() - 2), (QStringList{"71 samples, largest load 169 kN", "Page 2 of 2"}));

@@ -141,8 +141,12 @@ void PreparationRun::setUpScript() {
                            return m_aggregates[std::size_t(i)].value();
                        });
     if (!m_report.script().trimmed().isEmpty()) {
-        m_script.compile(m_report.script());
-        m_script.execute(this);
+        try {
+            m_script.compile(m_report.script());
+            m_script.execute(this);
+        } catch (const ScriptError& e) {
+            throw ReportError(QStringLiteral("Report script: %1").arg(QString::fromUtf8(e.what())));
+        }
     }
 }
 
@@ -324,7 +328,12 @@ void PreparationRun::fireEvent(const QString& handler, QObject* sender) {
     if (!m_script.hasRoutine(handler))
         throw ReportError(QStringLiteral("The event handler %1 of %2 is not in the report script")
                               .arg(handler, sender->objectName()));
-    m_script.call(handler, {ScriptValue(sender)}, this);
+    try {
+        m_script.call(handler, {ScriptValue(sender)}, this);
+    } catch (const ScriptError& e) {
+        throw ReportError(QStringLiteral("%1 (event of %2): %3")
+                              .arg(handler, sender->objectName(), QString::fromUtf8(e.what())));
+    }
 }
 
 bool PreparationRun::hasEvents(Band* band) const {
@@ -734,8 +743,8 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
     double stretched = height;
     for (ReportView* v : band->views()) {
         fireEvent(v->onBeforePrint(), v);
-        if (!v->isVisible() || !v->isPrintable())
-            continue;
+        if (!v->isVisible())
+            continue; // objects that are not Printable show in the preview only
         LaidOut item;
         item.view = v;
         item.left = v->left();

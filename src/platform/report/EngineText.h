@@ -24,7 +24,7 @@ struct AggregateCall {
     Kind kind = Sum;
     QString argument; // the expression (empty for COUNT)
     QString bandName; // empty: the band the text stands in decides
-    int flags = 0;    // 1: count rows whose value is Null too (COUNT only); 2: running total
+    int flags = 0;    // 2: a running total, not started again after the band that shows it
 };
 
 // Replaces each aggregate call of an expression by `callName(n)`, n counting on from

@@ -81,6 +81,7 @@ const PageRenderer::DeviceFont& PageRenderer::deviceFont(const MemoView& memo, Q
         const QFontMetricsF fm(d.font, painter->device());
         d.maxCharWidth = fm.maxWidth();
         d.lineHeight = fm.height();
+        d.id = ++m_nextFontId;
         it = m_fonts.insert(key, d);
     }
     return *it;
@@ -95,7 +96,11 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
                      std::max(0.0, (memo.FX1 - memo.FX) - 2 * memo.gapX() * sx),
                      std::max(0.0, (memo.FY1 - memo.FY) - 2 * memo.gapY() * sy));
     const DeviceFont& font = deviceFont(memo, p, sy);
-    p->setFont(font.font);
+    if (p != m_fontPainter || font.id != m_fontSet) {
+        p->setFont(font.font);
+        m_fontPainter = p;
+        m_fontSet = font.id;
+    }
     p->setPen(memo.fontColor());
     const bool rotated = memo.rotation() % 360 != 0;
     // A text is clipped to its object, unless it surely fits: one line whose widest possible
@@ -125,7 +130,7 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
 void PageRenderer::drawObject(const PreparedReport& report, const PreparedObject& o, QPainter* painter,
                               double scaleX, double scaleY, const QPointF& offset, bool printing) {
     ReportView* v = report.viewOf(o);
-    if (!v)
+    if (!v || (printing && !v->isPrintable()))
         return;
     // Styles are parentless copies: their position is their page position.
     v->setLeft(o.left);
@@ -152,12 +157,14 @@ QImage PageRenderer::objectImage(const PreparedReport& report, const PreparedObj
     QImage image(std::max(1, int(std::ceil(o.width * scale))), std::max(1, int(std::ceil(o.height * scale))),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    m_fontPainter = nullptr;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     PreparedObject local = o;
     local.left = 0;
     local.top = 0;
     drawObject(report, local, &p, scale, scale, QPointF(0, 0), true);
+    m_fontPainter = nullptr;
     return image;
 }
 
@@ -175,6 +182,7 @@ void PageRenderer::drawPage(const PreparedReport& report, int index, QPainter* p
     if (index < 0 || index >= report.pageCount() || !painter)
         return;
     const PreparedPage& page = report.page(index);
+    m_fontPainter = nullptr; // a painter of its own: its font is not known
     if (withPaper)
         painter->fillRect(
             QRectF(offset.x(), offset.y(), page.widthPixels() * scale, page.heightPixels() * scale),

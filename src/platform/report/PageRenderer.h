@@ -25,7 +25,11 @@ class PageRenderer {
 public:
     PageRenderer() = default;
     // Forgets the fonts made so far (call when the styles they were made for may be gone).
-    void clearCache() { m_fonts.clear(); }
+    void clearCache() {
+        m_fonts.clear();
+        m_fontPainter = nullptr;
+        m_fontSet = 0;
+    }
 
     // Draws page `index`: a white paper when withPaper, then its objects. printing is passed to
     // the views as IsPrinting. The painter's own transform is left as it is.
@@ -51,6 +55,7 @@ private:
         QFont font;
         double maxCharWidth = 0; // device pixels
         double lineHeight = 0;
+        int id = 0; // unique in this renderer
     };
     const DeviceFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
 
@@ -64,6 +69,10 @@ private:
         return qHashMulti(seed, k.memo, k.scale, k.dpi);
     }
     QHash<FontKey, DeviceFont> m_fonts;
+    // The font last set on m_fontPainter: consecutive texts of one style set it once.
+    QPainter* m_fontPainter = nullptr;
+    int m_fontSet = 0;
+    int m_nextFontId = 0;
 };
 
 } // namespace platform

@@ -102,7 +102,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, const P
             }
             for (const PreparedObject& o : page.objects) {
                 ReportView* v = report.viewOf(o);
-                if (!v)
+                if (!v || !v->isPrintable())
                     continue;
                 if (drawsAsVectors(v)) {
                     renderer.drawObject(report, o, &painter, scale, scale, QPointF(0, 0), true);

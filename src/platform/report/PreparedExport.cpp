@@ -70,7 +70,8 @@ ExportLayout preparedToExportLayout(const PreparedReport& report, const QString&
         out.reserve(page.objects.size());
         for (const PreparedObject& o : page.objects) {
             const ReportView* v = report.viewOf(o);
-            if (!v || qobject_cast<const LineView*>(v) || qobject_cast<const ShapeView*>(v))
+            if (!v || !v->isPrintable() || qobject_cast<const LineView*>(v) ||
+                qobject_cast<const ShapeView*>(v))
                 continue;
             const QRectF rect(o.left / mm, o.top / mm, o.width / mm, o.height / mm);
             if (auto* memo = qobject_cast<const MemoView*>(v)) {

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +54,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { m_owner->canvasMouseRelease(e); }
     void mouseMoveEvent(QMouseEvent* e) override { m_owner->canvasMouseMove(e); }
     void leaveEvent(QEvent*) override { m_owner->canvasLeave(); }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!m_owner->canvasWheel(e))
+            QWidget::wheelEvent(e); // the scroll area scrolls
+    }
 
 private:
     ReportPreview* m_owner;
@@ -444,6 +449,24 @@ void ReportPreview::canvasMouseMove(QMouseEvent* event) {
     m_canvas->setCursor(hit.view->cursor());
     if (m_showHints && !hit.view->hint().isEmpty())
         QToolTip::showText(event->globalPosition().toPoint(), hit.view->hint(), m_canvas);
+}
+
+bool ReportPreview::canvasWheel(QWheelEvent* event) {
+    const Hit hit = objectAt(event->position().toPoint());
+    if (!hit.view)
+        return false;
+    placeView(hit);
+    ReportEventParams params;
+    bool handled = false;
+    for (auto& e : editorsOf(hit.view))
+        if (e->DoMouseWheel(event->modifiers(), event->angleDelta().y(),
+                            event->position().toPoint() - pageOrigin(), params)) {
+            handled = true;
+            break;
+        }
+    if (params.Refresh)
+        m_canvas->update();
+    return handled;
 }
 
 void ReportPreview::canvasLeave() {

@@ -113,6 +113,7 @@ private:
     void canvasMouseRelease(QMouseEvent* event);
     void canvasMouseMove(QMouseEvent* event);
     void canvasLeave();
+    bool canvasWheel(QWheelEvent* event); // true when an editor took the event
     void setFocusedObject(const Hit& hit);
     void clearEditors();
 
