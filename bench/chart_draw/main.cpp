@@ -1,6 +1,7 @@
 // Drawing a chart of many samples into a 1600 x 1000 image: cold (a new recorded picture) and
 // warm (the cached picture replayed), against one plain QPainter::drawPolyline per series of the
-// same points.
+// same points. Each is timed several times (BENCH_ROUNDS, 5 by default) and the shortest and
+// the median time are printed.
 #include "chart/TCustomSeries.h"
 #include "chart/TLineSeries.h"
 #include "chart/TPXAxe.h"
@@ -10,8 +11,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -35,31 +38,46 @@ double ms(QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void run(int series, int samples) {
+struct Figures {
+    double best = 0, median = 0;
+};
+
+// Each drawing `rounds` times: the shortest and the median time (the machine may be busy).
+template <typename F> Figures timed(int rounds, F&& draw) {
+    std::vector<double> t;
+    QElapsedTimer timer;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        draw();
+        t.push_back(ms(timer));
+    }
+    std::sort(t.begin(), t.end());
+    return {t.front(), t[t.size() / 2]};
+}
+
+void run(int series, int samples, int rounds) {
     TPX_Chart c;
     fill(c, series, samples);
     QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
     const TRect rc{0, 0, W, H};
-    QElapsedTimer t;
-
-    img.fill(Qt::white);
-    c.InvalidateCache();
-    t.start();
-    {
+    auto drawChart = [&] {
+        img.fill(Qt::white);
         platform::Metafile mf = c.CreateMetafile(96, 96, rc);
         QPainter p(&img);
         mf.play(p, QRectF(0, 0, W, H));
-    }
-    const double cold = ms(t);
+    };
 
-    img.fill(Qt::white);
-    t.start();
-    {
-        platform::Metafile mf = c.CreateMetafile(96, 96, rc);
-        QPainter p(&img);
-        mf.play(p, QRectF(0, 0, W, H));
-    }
-    const double warm = ms(t);
+    const Figures cold = timed(rounds, [&] {
+        c.InvalidateCache();
+        drawChart();
+    });
+    const Figures warm = timed(rounds, drawChart);
+    // The cold drawing without playing the picture, and the picture's size.
+    const Figures record = timed(rounds, [&] {
+        c.InvalidateCache();
+        c.CreateMetafile(96, 96, rc);
+    });
+    const qsizetype pictureBytes = c.CreateMetafile(96, 96, rc).data().size();
     if (qEnvironmentVariableIsSet("BENCH_PNG"))
         img.save(QString("/tmp/bench_%1x%2.png").arg(series).arg(samples));
 
@@ -75,18 +93,20 @@ void run(int series, int samples) {
             poly << QPoint(xa->Val2Pix(s->Data.GetValue(0, i)), ya->Val2Pix(s->Data.GetValue(1, i)));
         lines.push_back(std::move(poly));
     }
-    img.fill(Qt::white);
-    t.start();
-    {
+    const Figures plain = timed(rounds, [&] {
+        img.fill(Qt::white);
         QPainter p(&img);
         p.setPen(QPen(Qt::black, 1));
         for (const QPolygon& poly : lines)
             p.drawPolyline(poly);
-    }
-    const double plain = ms(t);
-    std::printf("%2d series x %7d samples: cold %9.1f ms  warm %9.1f ms  plain polyline %9.1f ms"
-                "  (cold/plain %.2f, warm/plain %.2f)\n",
-                series, samples, cold, warm, plain, cold / plain, warm / plain);
+    });
+    std::printf("%2d series x %7d samples, %d rounds, best / median ms:  cold %6.1f / %6.1f  "
+                "warm %5.1f / %5.1f  plain polyline %6.1f / %6.1f  (cold/plain %.3f, warm/plain %.3f "
+                "of the medians)\n"
+                "    recording alone %.1f / %.1f ms, picture %lld bytes\n",
+                series, samples, rounds, cold.best, cold.median, warm.best, warm.median, plain.best,
+                plain.median, cold.median / plain.median, warm.median / plain.median, record.best,
+                record.median, static_cast<long long>(pictureBytes));
 }
 
 } // namespace
@@ -94,7 +114,13 @@ void run(int series, int samples) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    run(1, 1'000'000);
-    run(10, 100'000);
+    // BENCH_ROUNDS: how often each drawing is timed (5 by default).
+    const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS");
+    const int rounds = asked > 0 ? asked : 5;
+    const QByteArray only = qgetenv("BENCH_CASE"); // "1" or "10": that case alone
+    if (only.isEmpty() || only == "1")
+        run(1, 1'000'000, rounds);
+    if (only.isEmpty() || only == "10")
+        run(10, 100'000, rounds);
     return 0;
 }

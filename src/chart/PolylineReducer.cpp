@@ -229,3 +229,39 @@ void PolylineReducer::Reduce(QList<QPoint>& points) {
     }
     points = std::move(out);
 }
+
+void PolylineReducer::Line::startColumn(QPoint p) {
+    if (open_)
+        closeColumn();
+    first_ = lo_ = hi_ = last_ = p;
+    loAt_ = hiAt_ = lastAt_ = 0;
+    open_ = true;
+}
+
+void PolylineReducer::Line::closeColumn() {
+    // As Reduce: the first point, then the lowest and highest in their order when they are
+    // neither the first nor the last, then the last.
+    out_.append(first_);
+    const bool loFirst = loAt_ <= hiAt_;
+    const qsizetype a = loFirst ? loAt_ : hiAt_, b = loFirst ? hiAt_ : loAt_;
+    const QPoint pa = loFirst ? lo_ : hi_, pb = loFirst ? hi_ : lo_;
+    if (a != 0 && a != lastAt_)
+        out_.append(pa);
+    if (b != 0 && b != lastAt_ && b != a)
+        out_.append(pb);
+    if (lastAt_ != 0)
+        out_.append(last_);
+    open_ = false;
+}
+
+const QList<QPoint>& PolylineReducer::Line::points() {
+    if (open_)
+        closeColumn();
+    return out_;
+}
+
+void PolylineReducer::Line::clear() {
+    out_.clear();
+    added_ = 0;
+    open_ = false;
+}

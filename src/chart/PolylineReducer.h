@@ -26,6 +26,33 @@ public:
     // Reduces the points of an open polyline in place (see the header comment).
     static void Reduce(QList<QPoint>& points);
 
+    // Builds one reduced polyline point by point, without holding the points it leaves out:
+    // the points of a finished column are those Reduce keeps of it.
+    //
+    //     PolylineReducer::Line line;
+    //     for (...) line.add(p);
+    //     canvas.polyline(line.points()); line.clear();
+    class Line {
+    public:
+        void add(QPoint p);
+        // The reduced points so far, the current column included.
+        const QList<QPoint>& points();
+        // Points added since the last clear (before reduction).
+        qsizetype added() const { return added_; }
+        void clear();
+
+    private:
+        void startColumn(QPoint p);
+        void closeColumn();
+
+        QList<QPoint> out_;
+        qsizetype added_ = 0;
+        // The open column: its first, lowest, highest and last point, with their positions.
+        QPoint first_, lo_, hi_, last_;
+        qsizetype loAt_ = 0, hiAt_ = 0, lastAt_ = 0;
+        bool open_ = false;
+    };
+
 protected:
     int metric(PaintDeviceMetric metric) const override;
 
@@ -35,3 +62,21 @@ private:
     QSize size_;
     int dpiX_, dpiY_;
 };
+
+inline void PolylineReducer::Line::add(QPoint p) {
+    ++added_;
+    if (!open_ || p.x() != first_.x()) {
+        startColumn(p);
+        return;
+    }
+    ++lastAt_;
+    last_ = p;
+    if (p.y() < lo_.y()) {
+        lo_ = p;
+        loAt_ = lastAt_;
+    }
+    if (p.y() > hi_.y()) {
+        hi_ = p;
+        hiAt_ = lastAt_;
+    }
+}

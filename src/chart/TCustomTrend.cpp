@@ -1,6 +1,7 @@
 #include "chart/TCustomTrend.h"
 
 #include "chart/ChartDrawing.h"
+#include "chart/PolylineReducer.h"
 #include "chart/StoredName.h"
 #include "chart/TChartOwner.h"
 #include "chart/TCustomSeries.h"
@@ -83,14 +84,16 @@ void TCustomTrend::Trace_Area(Canvas& CV, int XCHN_Ref, int YCHN_Ref, const TPXA
         return;
     const auto sorted = aDataM.CloneBuffer();
     sorted->Sort(XCHN_Ref);
-    QList<QPoint> points;
     const int base = axeY.Val2Pix(axeY.Min);
+    // The outline reduced per pixel column, as the polyline over it: the same pixels are filled.
+    const TPXAxe::PixelMap toX(axeX), toY(axeY);
+    PolylineReducer::Line outline;
     for (int i = 0; i < sorted->Datacount(); ++i) {
-        const auto px = axeX.TryVal2Pix(sorted->GetValue(XCHN_Ref, i));
-        const auto py = axeY.TryVal2Pix(sorted->GetValue(YCHN_Ref, i));
-        if (px && py)
-            points.append({*px, *py});
+        qint32 px, py;
+        if (toX.map(sorted->GetValue(XCHN_Ref, i), px) && toY.map(sorted->GetValue(YCHN_Ref, i), py))
+            outline.add({px, py});
     }
+    const QList<QPoint>& points = outline.points();
     if (points.isEmpty())
         return;
     FillArea(CV, points, base, aBrush);

@@ -2,6 +2,7 @@
 
 #include "chart/ChartDrawing.h"
 #include "chart/ChartGeometry.h"
+#include "chart/PolylineReducer.h"
 #include "chart/TCustomSeries.h"
 #include "chart/TDBuffer.h"
 #include "chart/TPXAxe.h"
@@ -48,37 +49,58 @@ void TLinearTrend::Trace(Canvas& CV) {
         DrawClusterLabel(CV, p, value);
     };
 
+    const int n = d.Datacount();
+    if (n == 0 || d.Chncount() < 2)
+        return;
+    // The samples in reading order, read straight from the buffer's channels.
+    const double* xs = d.Buffer()[0].constData();
+    const double* ys = d.Buffer()[1].constData();
+    const double* cs = clusters ? d.Buffer()[2].constData() : nullptr;
+    const qint32* order = d.Sorted() ? d.SortVector().constData() : nullptr;
+    const TPXAxe::PixelMap toX(*X), toY(*Y);
+
+    // Each unbroken run of samples is handed over as one polyline, reduced per pixel column
+    // (first, lowest, highest and last point), which draws the same pixels as a line to every
+    // sample.
+    PolylineReducer::Line line;
+    auto flush = [&] {
+        const QList<QPoint>& points = line.points();
+        if (points.size() >= 2)
+            CV.polyline(points);
+        line.clear();
+    };
+
     int cluster = -1;
     int first = 0;
     double value = 0;
-    bool drawing = false;
-    for (int i = 0; i < d.Datacount(); ++i) {
-        const double c = clusters ? d.GetValue(2, i) : 0.0;
-        if (i == 0 || (clusters && NewCluster(value, c))) {
-            if (i > 0)
-                label(first, i - 1, value);
-            ++cluster;
-            first = i;
-            value = c;
-            drawing = false;
-            TPXCPen stylePen;
-            if (ClusterStylePen(cluster, *Y, stylePen))
-                CV.selectPen(CreateGdiPen(stylePen, ResampleX(stylePen.Dimension)));
+    constexpr int chunk = 2048;
+    qint32 pxs[chunk], pys[chunk];
+    for (int from = 0; from < n; from += chunk) {
+        const int count = std::min(chunk, n - from);
+        toX.mapRun(xs, order, from, count, pxs);
+        toY.mapRun(ys, order, from, count, pys);
+        for (int j = 0; j < count; ++j) {
+            const int i = from + j;
+            if (i == 0 || (cs && NewCluster(value, cs[order ? order[i] : i]))) {
+                flush(); // the finished cluster's line goes under its label
+                if (i > 0)
+                    label(first, i - 1, value);
+                ++cluster;
+                first = i;
+                value = cs ? cs[order ? order[i] : i] : 0.0;
+                TPXCPen stylePen;
+                if (ClusterStylePen(cluster, *Y, stylePen))
+                    CV.selectPen(CreateGdiPen(stylePen, ResampleX(stylePen.Dimension)));
+            }
+            if (pxs[j] == TPXAxe::PixelMap::NoPixel || pys[j] == TPXAxe::PixelMap::NoPixel) {
+                flush(); // a value that is not a number breaks the line
+                continue;
+            }
+            line.add(QPoint(pxs[j], pys[j]));
         }
-        const auto px = X->TryVal2Pix(d.GetValue(0, i));
-        const auto py = Y->TryVal2Pix(d.GetValue(1, i));
-        if (!px || !py) {
-            drawing = false; // a value that is not a number breaks the line
-            continue;
-        }
-        if (drawing)
-            CV.lineTo(*px, *py);
-        else
-            CV.moveTo(*px, *py);
-        drawing = true;
     }
-    if (d.Datacount() > 0)
-        label(first, d.Datacount() - 1, value);
+    flush();
+    label(first, n - 1, value);
 }
 
 const platform::PropertyTable<TLinearTrend>& TLinearTrend::properties() {

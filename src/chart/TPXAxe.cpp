@@ -172,6 +172,58 @@ std::optional<qint32> TPXAxe::TryVal2Pix(double aValue) const {
     return saturate(*p);
 }
 
+TPXAxe::PixelMap::PixelMap(const TPXAxe& axe) {
+    if (axe.RelativeAxe || axe.ConversionAxe) {
+        generic_ = &axe;
+        return;
+    }
+    log_ = axe.Logarithmic;
+    log10_ = axe.Logbase == 10;
+    logDivisor_ = std::log(axe.LogBase());
+    vertical_ = axe.isVertical();
+    min_ = axe.GetMin();
+    span_ = axe.GetMax() - axe.GetMin();
+    len_ = vertical_ ? axe.AxePixelRect.Height() : axe.AxePixelRect.Width();
+    flat_ = span_ * len_ == 0 || !std::isfinite(span_);
+    origin_ = vertical_ ? axe.AxePixelRect.Bottom : axe.AxePixelRect.Left;
+}
+
+void TPXAxe::PixelMap::mapRun(const double* values, const qint32* order, int from, int count,
+                              qint32* pix) const {
+    if (generic_ || log_ || flat_) {
+        for (int i = 0; i < count; ++i) {
+            const int k = order ? order[from + i] : from + i;
+            if (!map(values[k], pix[i]))
+                pix[i] = NoPixel;
+        }
+        return;
+    }
+    // map() without branches: the same results for every value. A position beyond 2^40 pixels
+    // is cut there before rounding, which changes nothing after the final saturation; rounding
+    // is the 1.5 * 2^52 sum (exact below 2^51); a NaN passes every comparison and gives NoPixel.
+    constexpr double far = 0x1p40;
+    constexpr double magic = 6755399441055744.0;
+    constexpr double limit = PixelLimit;
+    const double sign = vertical_ ? -1.0 : 1.0;
+    auto one = [&](double s) {
+        const double x = (s - min_) / span_ * len_;
+        const double xc = x < -far ? -far : x > far ? far : x;
+        const double r = (xc + magic) - magic;
+        const double p = origin_ + sign * r;
+        const double pc = p < -limit ? -limit : p > limit ? limit : p;
+        const bool ok = x == x;
+        return ok ? qint32(ok ? pc : 0.0) : NoPixel;
+    };
+    if (order) {
+        for (int i = 0; i < count; ++i)
+            pix[i] = one(values[order[from + i]]);
+    } else {
+        const double* v = values + from;
+        for (int i = 0; i < count; ++i)
+            pix[i] = one(v[i]);
+    }
+}
+
 qint32 TPXAxe::Val2Pix(double aValue) const {
     return TryVal2Pix(aValue).value_or(0);
 }

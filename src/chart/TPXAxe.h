@@ -24,6 +24,9 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Font.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 class TAxesList;
@@ -114,6 +117,32 @@ public:
     // Value to device pixel (saturated, 0 for NaN); TryVal2Pix gives nothing for NaN.
     qint32 Val2Pix(double aValue) const;
     std::optional<qint32> TryVal2Pix(double aValue) const;
+
+    // TryVal2Pix for the many values of one drawing: the axis's limits, extent and logarithm are
+    // read once, and every value maps to exactly the pixel TryVal2Pix gives. Linked and converted
+    // axes map value by value through TryVal2Pix. Valid while the axis does not change.
+    class PixelMap {
+    public:
+        explicit PixelMap(const TPXAxe& axe);
+        // False where TryVal2Pix gives nothing (no point for the value).
+        bool map(double aValue, qint32& pix) const;
+        // The pixels of values[order[i]] (of values[i] without an order) for i in [from, from +
+        // count), NoPixel where TryVal2Pix gives nothing. Written for long runs of samples.
+        static constexpr qint32 NoPixel = std::numeric_limits<qint32>::min();
+        void mapRun(const double* values, const qint32* order, int from, int count, qint32* pix) const;
+
+    private:
+        const TPXAxe* generic_ = nullptr;
+        bool log_ = false;
+        bool log10_ = false;
+        bool flat_ = false;
+        bool vertical_ = false;
+        double logDivisor_ = 1;
+        double min_ = 0;
+        double span_ = 1;
+        double len_ = 1;
+        double origin_ = 0;
+    };
     // Pixel to the value on the axis's labelled scale: the power on a logarithmic axis, through
     // the inverse of a conversion or link mapping; 0 for an axis without extent.
     double Pix2Value(qint32 aPix) const;
@@ -172,3 +201,33 @@ private:
     double Pixel_CONV_FACTOR = 1;
     QList<TickMark> tickMarks_;
 };
+
+inline bool TPXAxe::PixelMap::map(double aValue, qint32& pix) const {
+    // The steps and the order of operations of TryVal2Pix, so that the results are the same.
+    if (generic_) {
+        const std::optional<qint32> p = generic_->TryVal2Pix(aValue);
+        pix = p.value_or(0);
+        return p.has_value();
+    }
+    double s = aValue;
+    if (log_)
+        s = !(aValue > 0) ? 0.0 : log10_ ? std::log10(aValue) : std::log(aValue) / logDivisor_;
+    if (std::isnan(s))
+        return false;
+    if (flat_) {
+        pix = 0;
+        return true;
+    }
+    const double x = (s - min_) / span_ * len_;
+    // To the nearest whole number, a half to the even one, as std::nearbyint does in the default
+    // rounding mode: below 2^51 adding and taking away 1.5 * 2^52 leaves exactly that (the sign
+    // of a zero may differ, which the sum below does not see).
+    constexpr double magic = 6755399441055744.0;
+    const double r = std::fabs(x) < 0x1p51 ? (x + magic) - magic : std::nearbyint(x);
+    if (std::isnan(r))
+        return false;
+    const double p = vertical_ ? origin_ - r : origin_ + r;
+    constexpr double limit = PixelLimit;
+    pix = qint32(std::clamp(p, -limit, limit));
+    return true;
+}
