@@ -215,6 +215,28 @@ TEST_F(PreviewFixture, PrintsThroughTheDialogWithTheReportNameAsJob) {
     EXPECT_GT(QFile(pdf).size(), 1000);
 }
 
+TEST_F(PreviewFixture, APrintThatCannotBeMadeIsReportedNotTakenForDone) {
+    testui::ScriptedDialogs dialogs;
+    testui::RecordingSink sink;
+    // The PDF file of the chosen printer cannot be created: its folder does not exist.
+    const QString pdf = dir.filePath("no such folder/preview.pdf");
+    dialogs.handlers.push_back([&](QDialog* d) {
+        QPrinter* p = static_cast<QPrintDialog*>(d)->printer();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(preview.Print());
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages.front().contains(pdf)) << sink.messages.front().toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // A cancelled dialog is no failure: nothing is said.
+    sink.messages.clear();
+    EXPECT_FALSE(preview.Print());
+    EXPECT_TRUE(sink.messages.isEmpty());
+}
+
 TEST_F(PreviewFixture, SavesAndLoadsPreparedReportsThroughTheFileChoosers) {
     testui::ScriptedDialogs dialogs;
     testui::RecordingSink sink;

@@ -54,6 +54,8 @@ Pair pairOf(PreviewTexts::Text id) {
         return {"Report preparato (*.vnkp)", "Prepared report (*.vnkp)"};
     case T::PageOf:
         return {"Pagina %1 di %2", "Page %1 of %2"};
+    case T::PrintFailed:
+        return {"Stampa non riuscita su %1", "Printing on %1 failed"};
     }
     return {"", ""};
 }

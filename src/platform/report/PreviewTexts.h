@@ -29,6 +29,7 @@ public:
         LastPage,
         PreparedReportFilter,
         PageOf,
+        PrintFailed,
     };
     enum class Button {
         Print,

@@ -2,7 +2,9 @@
 
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/PreviewTexts.h"
 #include "platform/widgets/DialogProvider.h"
+#include "platform/widgets/MessageSink.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -32,7 +34,13 @@ bool ReportPrinter::print(const PreparedReport& report, const QString& jobName, 
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = 1;
     }
-    return printTo(printer, report, jobName, from, to);
+    if (printTo(printer, report, jobName, from, to))
+        return true;
+    // The user asked for a print and must not be left believing it was made.
+    const QString target =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    showMessage(PreviewTexts::text(PreviewTexts::Text::PrintFailed).arg(target), MessageKind::Error);
+    return false;
 }
 
 bool ReportPrinter::printTo(QPrinter& printer, const PreparedReport& report, const QString& jobName,

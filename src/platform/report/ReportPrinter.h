@@ -19,7 +19,8 @@ class ReportPrinter : public QObject {
 public:
     explicit ReportPrinter(QObject* parent = nullptr);
 
-    // False when the dialog was cancelled or there is nothing to print.
+    // False when the dialog was cancelled, there is nothing to print, or the print failed (the
+    // failure is reported through the message sink).
     bool print(const PreparedReport& report, const QString& jobName, QWidget* parent = nullptr);
     // Pages fromPage..toPage (1-based, inclusive; 0 and 0 for all). False when the printer could
     // not be started.
