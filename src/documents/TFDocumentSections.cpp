@@ -10,17 +10,13 @@
 #include "documents/TVnkConfiguration.h"
 #include "platform/report/DataPacketWriter.h"
 #include "platform/report/DataPage.h"
-#include "platform/report/ExportLayout.h"
+#include "platform/report/ExportPrepared.h"
 #include "platform/report/ExportProgressDialog.h"
-#include "platform/report/PdfExport.h"
-#include "platform/report/PreparedExport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPage.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/SqliteQuery.h"
-#include "platform/report/XlsExport.h"
-#include "platform/report/XlsxExport.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/MessageSink.h"
 
@@ -226,15 +222,15 @@ bool TFDocument::exportSpreadsheet(bool xlsx) {
         return false;
     if (QFileInfo(name).suffix().isEmpty())
         name = ChangeExtension(name, xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
-    const platform::ExportLayout layout =
-        platform::preparedToExportLayout(m_panel->engine().preparedReport(), m_panel->Doc_Title());
-    platform::ExportOptions options;
+    platform::ExportPrepared::Options options;
+    options.title = m_panel->Doc_Title();
     options.creationTime = QDateTime::currentDateTime();
     platform::ExportProgressDialog progress(this, ExtractFileName(name));
     options.progress = progress.callback();
     QString error;
-    const bool ok = xlsx ? platform::XlsxExport::write(layout, name, options, &error)
-                         : platform::XlsExport::write(layout, name, options, &error);
+    const bool ok = platform::ExportPrepared::write(
+        m_panel->engine().preparedReport(),
+        xlsx ? platform::ExportPrepared::Xlsx : platform::ExportPrepared::Xls, name, options, &error);
     if (!ok)
         platform::showMessage(error, platform::MessageKind::Error);
     // The section is loaded and prepared again, as after every conversion.
@@ -251,12 +247,13 @@ bool TFDocument::ExportXLSX() {
 }
 
 bool TFDocument::ExportPDF(const QString& fileName) {
-    platform::PdfExportOptions options;
+    platform::ExportPrepared::Options options;
     options.title = m_panel->Doc_Title();
     options.creationTime = QDateTime::currentDateTime();
-    options.imageResolution = 300;
+    options.resolution = 300;
     QString error;
-    if (platform::PdfExport::write(m_panel->engine().preparedReport(), fileName, options, &error))
+    if (platform::ExportPrepared::write(m_panel->engine().preparedReport(), platform::ExportPrepared::Pdf,
+                                        fileName, options, &error))
         return true;
     platform::showMessage(error, platform::MessageKind::Error);
     return false;

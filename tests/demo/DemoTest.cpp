@@ -168,10 +168,8 @@ TEST_F(DemoFixture, SamplesTableListsOneSamplePerSecondOfEachTestWithTotals) {
     EXPECT_EQ(preview->pageNo(), p.pageCount());
 }
 
-// A page total counts the rows printed on that page. (The engine accumulates a row before it
-// knows whether the row fits, so the row that moves to the next page is counted on the page it
-// left; enable this test with the fix.)
-TEST_F(DemoFixture, DISABLED_PageTotalsCountTheRowsOfTheirPage) {
+// A page total counts the rows printed on that page, not the row that moved to the next one.
+TEST_F(DemoFixture, PageTotalsCountTheRowsOfTheirPage) {
     ScopedFormatSettings italian(FormatSettings::italian());
     const PreparedReport& p = showSection(2);
     for (int i = 0; i < p.pageCount(); ++i)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <ctime>
+
 using namespace platform;
 
 namespace {
@@ -105,6 +107,31 @@ TEST_F(PdfExportTest, SourceDateEpochGivesTheCreationTimeAndTheSameBytes) {
     EXPECT_TRUE(QRegularExpression("/CreationDate \\(D:20230506070809(Z|\\+00'00')\\)")
                     .match(QString::fromLatin1(fc.readAll()))
                     .hasMatch());
+}
+
+// The writer stamps the local time; the export writes the epoch in UTC, so two zones of non-zero
+// offset (one with summer time) give the same bytes.
+TEST_F(PdfExportTest, SourceDateEpochGivesTheSameBytesInEveryZoneOfNonZeroOffset) {
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("SOURCE_DATE_EPOCH", "1720000000"); // 2024-07-03 09:46:40 UTC
+    QList<QByteArray> files;
+    for (const char* tz : {"Europe/Rome", "America/New_York"}) {
+        qputenv("TZ", tz);
+        tzset();
+        QFile f(exportPdf(QString("%1.pdf").arg(files.size())));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        files << f.readAll();
+    }
+    qunsetenv("SOURCE_DATE_EPOCH");
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].contains("/CreationDate (D:20240703094640+00'00')"));
+    EXPECT_EQ(files[0], files[1]);
 }
 
 TEST_F(PdfExportTest, CancelledOrFailedExportLeavesNoFileAndKeepsAnOldOne) {

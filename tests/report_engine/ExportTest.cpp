@@ -3,7 +3,7 @@
 
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/PdfExport.h"
-#include "platform/report/PreparedExport.h"
+#include "platform/report/PreparedToLayout.h"
 
 #include <QFile>
 #include <QPainter>
@@ -148,7 +148,12 @@ TEST_F(ExportFixture, PdfWithSourceDateEpochIsReproducibleAndFailuresLeaveNoFile
 }
 
 TEST_F(ExportFixture, ExportItemsKeepNumbersDatesTextsStylesAndPictures) {
-    const ExportLayout layout = preparedToExportLayout(engine.preparedReport(), "Section 1");
+    ExportLayout layout;
+    PreparedToLayout::Options options;
+    options.title = "Section 1";
+    QString error;
+    ASSERT_TRUE(PreparedToLayout::convert(engine.preparedReport(), &layout, options, &error))
+        << error.toStdString();
     EXPECT_EQ(layout.title(), "Section 1");
     ASSERT_EQ(int(layout.pages().size()), engine.preparedReport().pageCount());
     const auto& items = layout.pages()[0].items();
@@ -175,4 +180,7 @@ TEST_F(ExportFixture, ExportItemsKeepNumbersDatesTextsStylesAndPictures) {
     EXPECT_EQ(items[5].text, "17/05/2024");
     // Equal objects share one style.
     EXPECT_EQ(items[2].style, items[6].style);
+    // Not Printable: in the preview, not in the spreadsheet.
+    for (const ExportItem& item : items)
+        EXPECT_NE(item.text, "preview only");
 }

@@ -116,3 +116,29 @@ TEST_F(ListReport, FilterSkipsRowsAndRowCountBandsNeedNoDataSet) {
     EXPECT_FALSE(t.contains("Row 4"));
     EXPECT_EQ(t.filter(QRegularExpression("^10[5-9]$")).size(), 5);
 }
+
+// A row that does not fit moves to the next page and counts there: in the page totals of the page
+// it prints on, while running totals and the report's total count every row once, in one pass or two.
+TEST_F(ListReport, ARowThatMovesToTheNextPageCountsInThatPagesTotals) {
+    build(100); // 9 rows a page: loads 0..8 | 9, 100..107 | 108, 109
+    memo(master, "run [SUM(<Samples.\"Load\">)]", 160, 100);
+    memo(footer, "rows [COUNT(MasterData1)] sum [SUM(<Samples.\"Load\">)] max [MAX(<Samples.\"Load\">)]", 300,
+         400);
+    auto* summary = band("ReportSummary", 20);
+    memo(summary, "total [SUM(Samples.\"Load\", MasterData1)] of [COUNT(MasterData1)]");
+    ReportEngine engine(&report);
+    for (const bool twoPasses : {false, true}) {
+        SCOPED_TRACE(twoPasses ? "two passes" : "one pass");
+        report.setDoublePass(twoPasses);
+        ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+        const PreparedReport& p = engine.preparedReport();
+        ASSERT_EQ(p.pageCount(), 3);
+        const QStringList expected{"rows 9 sum 36 max 8", "rows 9 sum 837 max 107", "rows 2 sum 217 max 109"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(p.pageTexts(i).filter(QRegularExpression("^rows ")), QStringList{expected[i]})
+                << "page " << i + 1;
+        EXPECT_EQ(p.pageTexts(1).mid(1, 3), (QStringList{"10", "9", "run 45"}));
+        EXPECT_TRUE(p.pageTexts(2).contains("run 1090"));
+        EXPECT_TRUE(p.pageTexts(2).contains("total 1090 of 20"));
+    }
+}

@@ -159,3 +159,40 @@ TEST_F(RenderedReport, PreparedReportsSurviveTheirFileAndDamagedFilesAreRefused)
     }
     EXPECT_THROW(loaded.loadFromFile(dir.filePath("missing.vnkp")), ReportError);
 }
+
+// A text wider than its object is cut at the object's edges; one that fits is drawn whole, at
+// every scale (texts that surely fit are drawn without a clip).
+TEST_F(EngineFixture, TextsStayInsideTheirObjects) {
+    Band* title = band("ReportTitle", 40);
+    memo(title, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 100, 60, 20);
+    memo(title, "Wide\tTabbed", 300, 30, 20);
+    memo(title, "Fits", 500, 60, 20);
+    ReportEngine engine(&report);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    const PreparedPage& page = engine.preparedReport().page(0);
+    ASSERT_EQ(page.objects.size(), 3u);
+    for (const double scale : {1.0, 2.5, 12.5}) {
+        SCOPED_TRACE(scale);
+        const QRect area(0, 0, int(std::ceil(page.widthPixels() * scale)), int(40 * scale) + 100);
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PageRenderer().drawPage(engine.preparedReport(), 0, &painter, scale, QPointF(0, 0), true, false);
+        painter.end();
+        // Ink per column: none right of the objects that do not fit, up to the next object.
+        auto inkIn = [&](double left, double right) {
+            int n = 0;
+            for (int x = int(std::ceil(left * scale)); x < int(right * scale) && x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    n += qGray(image.pixel(x, y)) < 160;
+            return n;
+        };
+        for (int i = 0; i < 2; ++i) {
+            const PreparedObject& o = page.objects[std::size_t(i)];
+            EXPECT_GT(inkIn(o.left, o.left + o.width), 0) << i;
+            EXPECT_EQ(inkIn(o.left + o.width + 1, page.objects[std::size_t(i + 1)].left - 1), 0) << i;
+        }
+        const PreparedObject& fits = page.objects[2];
+        EXPECT_GT(inkIn(fits.left, fits.left + fits.width), 0);
+    }
+}

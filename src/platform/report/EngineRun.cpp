@@ -86,17 +86,27 @@ QString sourceText(const MemoView* memo) {
     return memo->text();
 }
 
+void Aggregate::add(double d) {
+    ++totals.count;
+    if (call.kind == AggregateCall::Count)
+        return;
+    totals.sum += d;
+    if (!totals.hasExtreme || (call.kind == AggregateCall::Min ? d < totals.extreme : d > totals.extreme))
+        totals.extreme = d;
+    totals.hasExtreme = true;
+}
+
 ScriptValue Aggregate::value() const {
     switch (call.kind) {
     case AggregateCall::Sum:
-        return ScriptValue(sum);
+        return ScriptValue(totals.sum);
     case AggregateCall::Count:
-        return ScriptValue(count);
+        return ScriptValue(totals.count);
     case AggregateCall::Avg:
-        return count ? ScriptValue(sum / double(count)) : ScriptValue(0.0);
+        return totals.count ? ScriptValue(totals.sum / double(totals.count)) : ScriptValue(0.0);
     case AggregateCall::Min:
     case AggregateCall::Max:
-        return hasExtreme ? ScriptValue(extreme) : ScriptValue::null();
+        return totals.hasExtreme ? ScriptValue(totals.extreme) : ScriptValue::null();
     }
     return {};
 }
@@ -347,14 +357,15 @@ bool PreparationRun::hasEvents(Band* band) const {
 
 // ---------------------------------------------------------------- aggregates
 
-void PreparationRun::accumulate(Band* dataBand) {
+std::vector<RowValue> PreparationRun::rowValues(Band* dataBand) {
+    std::vector<RowValue> row;
     auto it = m_aggregatesByData.constFind(dataBand);
     if (it == m_aggregatesByData.constEnd())
-        return;
+        return row;
     for (int i : *it) {
-        Aggregate& a = m_aggregates[std::size_t(i)];
+        const Aggregate& a = m_aggregates[std::size_t(i)];
         if (a.call.kind == AggregateCall::Count) {
-            ++a.count;
+            row.push_back({i, 0});
             continue;
         }
         const ScriptValue v = a.argument.evaluate(this);
@@ -370,12 +381,28 @@ void PreparationRun::accumulate(Band* dataBand) {
                 continue; // a text that is no number does not count
             }
         }
-        ++a.count;
-        a.sum += d;
-        if (!a.hasExtreme || (a.call.kind == AggregateCall::Min ? d < a.extreme : d > a.extreme))
-            a.extreme = d;
-        a.hasExtreme = true;
+        row.push_back({i, d});
     }
+    return row;
+}
+
+void PreparationRun::accumulate(const std::vector<RowValue>& row) {
+    for (const RowValue& r : row)
+        m_aggregates[std::size_t(r.aggregate)].add(r.value);
+}
+
+std::vector<std::pair<int, Aggregate::Totals>>
+PreparationRun::totalsOf(const std::vector<RowValue>& row) const {
+    std::vector<std::pair<int, Aggregate::Totals>> saved;
+    saved.reserve(row.size());
+    for (const RowValue& r : row)
+        saved.emplace_back(r.aggregate, m_aggregates[std::size_t(r.aggregate)].totals);
+    return saved;
+}
+
+void PreparationRun::restoreTotals(const std::vector<std::pair<int, Aggregate::Totals>>& saved) {
+    for (const auto& [i, totals] : saved)
+        m_aggregates[std::size_t(i)].totals = totals;
 }
 
 void PreparationRun::resetAggregates(Band* container) {
@@ -886,8 +913,6 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
             fireEvent(band->onAfterData(), band);
         fireEvent(band->onBeforePrint(), band);
         if (band->isVisible()) {
-            if (band->isDataBand())
-                accumulate(band);
             // The band that breaks the page is not repeated on the new page by reprintHeaders.
             struct Restore {
                 Band*& ref;
@@ -899,10 +924,20 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
             if (checkFit && band->startNewPage() && m_curY > m_pageTop &&
                 !(band->isDataBand() && m_line == 1))
                 newPage();
+            // The row counts before its band is laid out (a running total on the band includes
+            // it), but on the page it prints on: when it moves to the next page it is taken back
+            // while the page it left closes, and counted again on the new one.
+            std::vector<RowValue> row;
+            if (band->isDataBand())
+                row = rowValues(band);
+            const std::vector<std::pair<int, Aggregate::Totals>> before = totalsOf(row);
+            accumulate(row);
             double height = 0;
             std::vector<LaidOut> items = layoutBand(band, height);
             if (checkFit && m_curY + height > m_bodyBottom + 1e-6 && m_curY > m_pageTop) {
+                restoreTotals(before);
                 newPage();
+                accumulate(row);
                 // Page numbers and the like differ on the new page; a band with events keeps what
                 // its handlers made (they ran once).
                 if (!hasEvents(band))

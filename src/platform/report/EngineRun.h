@@ -53,18 +53,24 @@ struct Aggregate {
     CompiledExpression argument;
     Band* dataBand = nullptr;  // whose rows are counted
     Band* container = nullptr; // where the value is shown; printing it resets the value
-    double sum = 0;
-    qint64 count = 0;
-    bool hasExtreme = false;
-    double extreme = 0;
+    struct Totals {
+        double sum = 0;
+        qint64 count = 0;
+        bool hasExtreme = false;
+        double extreme = 0;
+    };
+    Totals totals;
 
-    void reset() {
-        sum = 0;
-        count = 0;
-        hasExtreme = false;
-        extreme = 0;
-    }
+    void reset() { totals = Totals(); }
+    // Counts one row: its value, or only the row for COUNT.
+    void add(double d);
     ScriptValue value() const;
+};
+
+// What the current row of a data band adds to one aggregate that counts it.
+struct RowValue {
+    int aggregate = 0;
+    double value = 0;
 };
 
 // One object of a band laid out for output, in band coordinates.
@@ -137,7 +143,12 @@ private:
     CompiledExpression compile(const QString& expression, Band* container);
     qint32 prototypeOf(ReportView* view);
     qint32 styleOf(ReportView* view);
-    void accumulate(Band* dataBand);
+    // The values the current row of a data band adds to the aggregates that count it.
+    std::vector<RowValue> rowValues(Band* dataBand);
+    void accumulate(const std::vector<RowValue>& row);
+    // The totals the row changes, kept so that the row can be taken back.
+    std::vector<std::pair<int, Aggregate::Totals>> totalsOf(const std::vector<RowValue>& row) const;
+    void restoreTotals(const std::vector<std::pair<int, Aggregate::Totals>>& saved);
     void resetAggregates(Band* container);
     Band* defaultAggregateBand(Band* container) const;
 

@@ -78,9 +78,6 @@ const PageRenderer::DeviceFont& PageRenderer::deviceFont(const MemoView& memo, Q
         d.font = memo.font();
         // A point on the report is 96/72 report pixels, `scaleY` device pixels each.
         d.font.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
-        const QFontMetricsF fm(d.font, painter->device());
-        d.maxCharWidth = fm.maxWidth();
-        d.lineHeight = fm.height();
         d.id = ++m_nextFontId;
         it = m_fonts.insert(key, d);
     }
@@ -102,28 +99,21 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
         m_fontSet = font.id;
     }
     p->setPen(memo.fontColor());
-    const bool rotated = memo.rotation() % 360 != 0;
-    // A text is clipped to its object, unless it surely fits: one line whose widest possible
-    // glyphs stay inside (clipping costs much on printers and in PDF).
-    const bool fits = !rotated && !text.contains(QLatin1Char('\n')) &&
-                      text.size() * font.maxCharWidth <= box.width() && font.lineHeight <= box.height() + sy;
-    if (fits) {
+    if (memo.rotation() % 360 == 0) {
+        // QPainter cuts a text to its box itself, and only when the laid-out text does not fit;
+        // a clip of our own around every text would cost much on printers and in PDF.
         p->drawText(box, textFlags(memo), text);
         return;
     }
+    // Rotated text turns about the box's centre and stays inside its object.
     p->save();
     p->setClipRect(QRectF(memo.FX, memo.FY, memo.FX1 - memo.FX, memo.FY1 - memo.FY), Qt::IntersectClip);
-    if (rotated) {
-        // Rotated text turns about the box's centre.
-        const QPointF c = box.center();
-        p->translate(c);
-        p->rotate(-memo.rotation());
-        const bool quarter = (memo.rotation() / 90) % 2 != 0;
-        const QSizeF s = quarter ? QSizeF(box.height(), box.width()) : box.size();
-        p->drawText(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), textFlags(memo), text);
-    } else {
-        p->drawText(box, textFlags(memo), text);
-    }
+    const QPointF c = box.center();
+    p->translate(c);
+    p->rotate(-memo.rotation());
+    const bool quarter = (memo.rotation() / 90) % 2 != 0;
+    const QSizeF s = quarter ? QSizeF(box.height(), box.width()) : box.size();
+    p->drawText(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), textFlags(memo), text);
     p->restore();
 }
 

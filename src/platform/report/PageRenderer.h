@@ -53,8 +53,6 @@ public:
 private:
     struct DeviceFont {
         QFont font;
-        double maxCharWidth = 0; // device pixels
-        double lineHeight = 0;
         int id = 0; // unique in this renderer
     };
     const DeviceFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);

@@ -9,7 +9,6 @@
 #include "platform/report/RichView.h"
 #include "platform/report/ShapeView.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -17,6 +16,7 @@
 #include <QSaveFile>
 #include <QTimeZone>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -42,31 +42,69 @@ QDateTime fileTime(const QDateTime& asked) {
     return asked.isValid() ? asked : QDateTime::currentDateTime();
 }
 
-// QPdfWriter stamps the moment of writing as /CreationDate, "D:yyyyMMddHHmmss" followed by "Z" or
-// by an offset "+HH'mm'". The stamp is replaced in place by the wanted time written in the same
-// form, so that every byte offset of the file stays valid.
-void setCreationDate(QByteArray& pdf, const QDateTime& when) {
-    const QByteArray key = QByteArrayLiteral("/CreationDate (");
-    const qsizetype start = pdf.indexOf(key);
-    if (start < 0)
-        return;
-    const qsizetype from = start + key.size();
-    const qsizetype to = pdf.indexOf(')', from);
-    if (to < 0)
-        return;
-    const QByteArray old = pdf.mid(from, to - from);
-    QByteArray stamp;
-    if (old.endsWith('Z')) {
-        stamp = "D:" + when.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z';
-    } else {
-        const int offset = when.offsetFromUtc() / 60;
-        stamp = "D:" + when.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + (offset < 0 ? '-' : '+') +
-                QByteArray::number(std::abs(offset) / 60).rightJustified(2, '0') + '\'' +
-                QByteArray::number(std::abs(offset) % 60).rightJustified(2, '0') + '\'';
+// Passes the PDF writer's bytes on to the file and puts the wanted creation time into them on the
+// way. QPdfWriter stamps the moment of writing as /CreationDate in the document information, which
+// it writes first: "D:yyyyMMddHHmmss" followed by "Z" when the local time is UTC, else by an offset
+// "+HH'mm'". The bytes are held until the stamp has passed, and the stamp is replaced by the wanted
+// time in UTC, in a form of the same length ("Z" or "+00'00'") so that every byte offset of the
+// file stays valid. The file then does not depend on the time zone, but for zones whose offset is
+// zero (whose stamp is shorter).
+class StampingDevice : public QIODevice {
+public:
+    StampingDevice(QIODevice* out, const QDateTime& when) : m_out(out), m_when(when.toUTC()) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    if (stamp.size() == old.size())
-        pdf.replace(from, old.size(), stamp);
-}
+    // Writes what is still held; false when a write failed.
+    bool finish() {
+        if (!m_stamped)
+            pass(std::exchange(m_head, QByteArray()));
+        m_stamped = true;
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (m_stamped) {
+            pass(QByteArray::fromRawData(data, length));
+        } else {
+            m_head.append(data, length);
+            stamp();
+        }
+        return m_failed ? -1 : length;
+    }
+
+private:
+    void pass(const QByteArray& bytes) {
+        if (!m_failed && m_out->write(bytes) != bytes.size())
+            m_failed = true;
+    }
+    void stamp() {
+        // Past this the writer has not put the stamp where it does: leave the file as it comes.
+        constexpr qsizetype kHeadLimit = 64 * 1024;
+        const QByteArray key = QByteArrayLiteral("/CreationDate (");
+        const qsizetype start = m_head.indexOf(key);
+        const qsizetype to = start < 0 ? -1 : m_head.indexOf(')', start + key.size());
+        if (to < 0 && m_head.size() < kHeadLimit)
+            return;
+        if (to >= 0) {
+            const qsizetype from = start + key.size();
+            const qsizetype length = to - from;
+            const QByteArray time = "D:" + m_when.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+            for (const QByteArray& stamp : {time + 'Z', time + "+00'00'"})
+                if (stamp.size() == length)
+                    m_head.replace(from, length, stamp);
+        }
+        m_stamped = true;
+        pass(std::exchange(m_head, QByteArray()));
+    }
+
+    QIODevice* m_out;
+    QDateTime m_when;
+    QByteArray m_head;
+    bool m_stamped = false;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -80,10 +118,13 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, const P
     if (report.pageCount() == 0)
         return fail(QStringLiteral("There is no prepared page to export"));
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    // Streamed into the file, which replaces the old one only when the export has succeeded.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    StampingDevice stamping(&file, fileTime(options.creationTime));
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&stamping);
         writer.setResolution(kPdfResolution);
         writer.setTitle(options.title);
         writer.setCreator(options.creator);
@@ -121,13 +162,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, const P
         if (!painter.end())
             return fail(QStringLiteral("The PDF writer could not finish"));
     }
-    QByteArray pdf = buffer.data();
-    setCreationDate(pdf, fileTime(options.creationTime));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(pdf) != pdf.size() || !file.commit())
+    if (!stamping.finish() || !file.commit())
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return true;
 }

@@ -317,8 +317,8 @@ private:
 
     void object(const PreparedObject& o, ExportPage& out) {
         ReportView* v = m_report.viewOf(o);
-        if (!v)
-            return;
+        if (!v || !v->isPrintable())
+            return; // not Printable: shown in the preview only
         if (auto* memo = qobject_cast<MemoView*>(v))
             return text(o, *memo, out);
         if (auto* rich = qobject_cast<RichView*>(v)) {

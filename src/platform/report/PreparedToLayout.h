@@ -27,6 +27,7 @@ class PreparedReport;
 //   renderer into a picture at `imageDpi` and goes in as an image item at its place; an object
 //   that draws the same for every copy (a shared style) is drawn once per size.
 // - lines and shapes are left out: on a sheet they would cover the cells whose frames they draw.
+// - objects that are not Printable are left out, as the PDF and the printer leave them out.
 class PreparedToLayout {
 public:
     struct Options {

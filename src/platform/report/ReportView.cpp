@@ -54,17 +54,25 @@ void ReportView::DrawFrame() {
         pen.setStyle(Qt::SolidLine);
     }
     pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
     m_painter->save();
     m_painter->setPen(pen);
     const QPointF tl(FX, FY), tr(FX1, FY), bl(FX, FY1), br(FX1, FY1);
-    if (m_frameSides & Left)
-        m_painter->drawLine(tl, bl);
-    if (m_frameSides & Top)
-        m_painter->drawLine(tl, tr);
-    if (m_frameSides & Right)
-        m_painter->drawLine(tr, br);
-    if (m_frameSides & Bottom)
-        m_painter->drawLine(bl, br);
+    if (m_frameSides == (Left | Top | Right | Bottom) && pen.style() == Qt::SolidLine) {
+        // One closed path: its mitred corners cover what the square caps of four lines do, in a
+        // quarter of the drawing commands (which counts in PDF and on printers).
+        m_painter->setBrush(Qt::NoBrush);
+        m_painter->drawRect(QRectF(tl, br));
+    } else {
+        if (m_frameSides & Left)
+            m_painter->drawLine(tl, bl);
+        if (m_frameSides & Top)
+            m_painter->drawLine(tl, tr);
+        if (m_frameSides & Right)
+            m_painter->drawLine(tr, br);
+        if (m_frameSides & Bottom)
+            m_painter->drawLine(bl, br);
+    }
     m_painter->restore();
 }
 
