@@ -1,5 +1,7 @@
 #include "documents/RawDeflate.h"
 
+#include "platform/stream/StreamError.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -105,4 +107,64 @@ QByteArray RawInflate(QByteArrayView data, qint64 limit) {
     }
     out.truncate(static_cast<qsizetype>(produced));
     return out;
+}
+
+RawDeflateWriter::RawDeflateWriter(QIODevice& sink, int level)
+    : m_sink(sink), m_zs(std::make_unique<z_stream_s>()), m_out(qsizetype(kStep), Qt::Uninitialized) {
+    *m_zs = z_stream{};
+    if (deflateInit2(m_zs.get(), level, Z_DEFLATED, kRawWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("Cannot start the compressor");
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+RawDeflateWriter::~RawDeflateWriter() {
+    deflateEnd(m_zs.get());
+}
+
+qint64 RawDeflateWriter::readData(char*, qint64) {
+    return -1;
+}
+
+// One call of deflate for each megabyte of output, each passed on; false when the sink fails.
+bool RawDeflateWriter::deflatePiece(int flush) {
+    do {
+        m_zs->next_out = reinterpret_cast<Bytef*>(m_out.data());
+        m_zs->avail_out = static_cast<uInt>(m_out.size());
+        const int rc = deflate(m_zs.get(), flush);
+        if (rc == Z_STREAM_ERROR)
+            return false;
+        const qint64 have = m_out.size() - qint64(m_zs->avail_out);
+        if (have > 0 && m_sink.write(m_out.constData(), have) != have)
+            return false;
+        m_packed += have;
+        if (rc == Z_STREAM_END)
+            return true;
+    } while (m_zs->avail_out == 0 || (flush == Z_FINISH));
+    return true;
+}
+
+qint64 RawDeflateWriter::writeData(const char* data, qint64 size) {
+    if (m_finished)
+        return -1;
+    qint64 left = size;
+    while (left > 0) {
+        const uInt piece = static_cast<uInt>(std::min<qint64>(left, kChunk));
+        m_zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + (size - left)));
+        m_zs->avail_in = piece;
+        if (!deflatePiece(Z_NO_FLUSH))
+            return -1;
+        left -= piece;
+    }
+    return size;
+}
+
+qint64 RawDeflateWriter::finish() {
+    if (!m_finished) {
+        m_finished = true;
+        m_zs->next_in = nullptr;
+        m_zs->avail_in = 0;
+        if (!deflatePiece(Z_FINISH))
+            throw platform::StreamWriteError();
+    }
+    return m_packed;
 }

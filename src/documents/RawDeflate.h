@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
+#include <memory>
 #include <stdexcept>
+
+struct z_stream_s;
 
 // Raw Deflate streams (RFC 1951: no zlib or gzip header, no checksum), as the document body uses.
 
@@ -20,3 +24,31 @@ QByteArray RawDeflate(QByteArrayView data, int level = 1);
 // `limit` bytes; a stream that is damaged, ends early, or inflates beyond the limit (or beyond what
 // memory allows) raises InflateError and nothing is returned.
 QByteArray RawInflate(QByteArrayView data, qint64 limit);
+
+// A write-only device that compresses everything written to it into one raw Deflate stream and
+// passes the compressed bytes on to `sink` in pieces of a megabyte, so that neither the input nor
+// the output is ever held whole. finish() ends the stream. A write the sink does not take whole
+// fails the write (the platform writers raise their StreamWriteError); the sink keeps its error.
+class RawDeflateWriter : public QIODevice {
+public:
+    explicit RawDeflateWriter(QIODevice& sink, int level = 1);
+    ~RawDeflateWriter() override;
+
+    // Ends the stream, passes on the rest and returns the size of the whole stream. Raises
+    // platform::StreamWriteError when the sink does not take it.
+    qint64 finish();
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool deflatePiece(int flush);
+
+    QIODevice& m_sink;
+    std::unique_ptr<z_stream_s> m_zs;
+    QByteArray m_out;
+    qint64 m_packed = 0;
+    bool m_finished = false;
+};

@@ -311,13 +311,12 @@ void TFDocument::wheelEvent(QWheelEvent* event) {
 
 void TFDocument::SaveDocument(const QString& fileName) {
     m_panel->Update_Configuration();
-    QByteArray body;
-    QBuffer buffer(&body);
-    buffer.open(QIODevice::WriteOnly);
-    m_panel->CFG().SaveToStream(buffer);
-    m_panel->DBM().SaveFileToStream(buffer); // reads every test again; throws before anything is written
-    buffer.close();
-    WriteVnkDocument(fileName, body);
+    // The body goes straight into the compressor and the file as it is written: it is never held whole.
+    // The tests are read again on the way; if that fails, the temporary file is dropped.
+    WriteVnkDocument(fileName, [this](QIODevice& body) {
+        m_panel->CFG().SaveToStream(body);
+        m_panel->DBM().SaveFileToStream(body);
+    });
 }
 
 bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QString& configuration,

@@ -68,27 +68,98 @@ QString uniqueName(const QString& name, const QStringList& taken) {
 
 } // namespace
 
+namespace {
+
+// Tag, version, a place for the size, the body deflated as `writeBody` writes it, then the size.
+void encodeDocument(QIODevice& out, const std::function<void(QIODevice&)>& writeBody, int level) {
+    WriteStreamString(out, QString::fromLatin1(kVnkDocumentTag));
+    platform::writeInt32(out, kVnkDocumentVersion);
+    const qint64 sizeAt = out.pos();
+    platform::writeInt64(out, 0);
+    RawDeflateWriter deflater(out, level);
+    writeBody(deflater);
+    const qint64 packed = deflater.finish();
+    const qint64 end = out.pos();
+    if (!out.seek(sizeAt))
+        throw platform::StreamWriteError();
+    platform::writeInt64(out, packed);
+    if (!out.seek(end))
+        throw platform::StreamWriteError();
+}
+
+// The compressed body of `size` bytes from the device's position: from the file's mapping when it
+// can be mapped, else read.
+QByteArray inflateBody(QIODevice& device, qint64 size) {
+    const qint64 limit = inflateLimit(size);
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const qint64 left = platform::bytesLeft(device);
+    if (file && size > 0 && left >= 0 && size <= left) {
+        const qint64 at = file->pos();
+        if (uchar* mapped = file->map(at, size)) {
+            QByteArray body;
+            try {
+                body = RawInflate(QByteArrayView(reinterpret_cast<const char*>(mapped), size), limit);
+            } catch (...) {
+                file->unmap(mapped);
+                throw;
+            }
+            file->unmap(mapped);
+            file->seek(at + size);
+            return body;
+        }
+    }
+    const QByteArray packed = platform::readBytes(device, size);
+    return RawInflate(packed, limit);
+}
+
+// The next `size` bytes of the device: for a buffer in memory (an inflated body) a view of its bytes,
+// not a copy, valid while the buffer lives.
+QByteArray storedBytes(QIODevice& device, qint64 size) {
+    auto* buffer = qobject_cast<QBuffer*>(&device);
+    if (!buffer || size <= 0)
+        return platform::readBytes(device, size);
+    const qint64 at = buffer->pos();
+    if (size > platform::bytesLeft(device))
+        throw platform::StreamReadError();
+    const QByteArray& data = buffer->data();
+    if (!buffer->seek(at + size))
+        throw platform::StreamReadError();
+    return QByteArray::fromRawData(data.constData() + at, qsizetype(size));
+}
+
+} // namespace
+
 QByteArray EncodeVnkDocument(const QByteArray& body, int level) {
-    const QByteArray packed = RawDeflate(body, level);
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    WriteStreamString(buffer, QString::fromLatin1(kVnkDocumentTag));
-    platform::writeInt32(buffer, kVnkDocumentVersion);
-    platform::writeInt64(buffer, packed.size());
-    platform::writeBytes(buffer, packed);
+    encodeDocument(
+        buffer, [&body](QIODevice& d) { platform::writeBytes(d, body); }, level);
     return out;
 }
 
 void WriteVnkDocument(const QString& path, const QByteArray& body, int level) {
-    const QByteArray bytes = EncodeVnkDocument(body, level);
+    WriteVnkDocument(
+        path, [&body](QIODevice& d) { platform::writeBytes(d, body); }, level);
+}
+
+void WriteVnkDocument(const QString& path, const std::function<void(QIODevice&)>& writeBody, int level) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw DocumentFileError(
             QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()).toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw DocumentFileError(
+    const auto failed = [&]() {
+        return DocumentFileError(
             QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    };
+    // Anything raised before the commit leaves the temporary file to QSaveFile, which removes it.
+    try {
+        encodeDocument(file, writeBody, level);
+    } catch (const platform::StreamWriteError&) {
+        throw failed();
+    }
+    if (!file.commit())
+        throw failed();
 }
 
 bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body) {
@@ -100,9 +171,8 @@ bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body) {
         return true;
     }
     const qint64 size = platform::readInt64(device);
-    const QByteArray packed = platform::readBytes(device, size);
     try {
-        body = RawInflate(packed, inflateLimit(size));
+        body = inflateBody(device, size);
     } catch (const InflateError& e) {
         throw DocumentFileError(e.what());
     }
@@ -141,7 +211,7 @@ void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& 
     for (qint32 i = 0; i < count; ++i) {
         const QString name = uniqueName(StoredFileNamePart(ReadStreamString(device)), written);
         const qint64 size = platform::readInt64(device);
-        const QByteArray bytes = platform::readBytes(device, size);
+        const QByteArray bytes = storedBytes(device, size);
         const QByteArray out = isCrLfTestText(bytes) ? bytes : crLfLines(bytes);
 
         // The folder is the document's own and new: a plain file will do (no sync to disk per file).

@@ -19,6 +19,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 inline constexpr char kVnkDocumentTag[] = "[VNK_DOC_FILE]";
@@ -37,7 +38,13 @@ QByteArray EncodeVnkDocument(const QByteArray& body, int level = 1);
 // failed save leaves an existing file whole. Raises DocumentFileError on failure.
 void WriteVnkDocument(const QString& path, const QByteArray& body, int level = 1);
 
-// Reads the body of a document from the device's current position. Returns false, having read only
+// The same for a body that `writeBody` writes to the device it is given, which compresses it into the
+// temporary file as it comes, so that the body is never held whole. Whatever `writeBody` raises leaves
+// an existing file whole and is passed on; a failed write raises DocumentFileError.
+void WriteVnkDocument(const QString& path, const std::function<void(QIODevice&)>& writeBody, int level = 1);
+
+// Reads the body of a document from the device's current position (a file's compressed body is
+// inflated from the file's mapping, not copied first). Returns false, having read only
 // the tag, when the device does not begin with "[VNK_DOC_FILE]". Raises platform::StreamReadError
 // for a file shorter than its fields say and DocumentFileError for a body that does not inflate.
 bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body);

@@ -219,3 +219,72 @@ TEST(VnkDocumentFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_THROW(WriteVnkDocument(temp.filePath("missing/doc.VNK"), QByteArray("x")), DocumentFileError);
     EXPECT_EQ(readFile(path), before);
 }
+
+TEST(VnkDocumentFile, StreamedBodyIsStoredAsOneRawDeflateStream) {
+    // A body of several megabytes written in uneven pieces: the document is the same, byte for byte,
+    // as the one encoded from the whole body, and its size field counts the compressed bytes.
+    QByteArray body;
+    for (int i = 0; body.size() < (5 << 20); ++i)
+        body += QByteArray::number(i * 7919 % 100003) + (i % 11 ? "\t" : "\r\n");
+    QTemporaryDir temp;
+    const QString path = temp.filePath("doc.VNK");
+    WriteVnkDocument(path, [&body](QIODevice& d) {
+        qsizetype at = 0;
+        for (qsizetype piece = 1; at < body.size(); piece = piece * 3 + 1) {
+            const qsizetype n = std::min(piece, body.size() - at);
+            platform::writeBytes(d, body.constData() + at, n);
+            at += n;
+        }
+    });
+    const QByteArray file = readFile(path);
+    EXPECT_EQ(file, EncodeVnkDocument(body));
+    QBuffer b;
+    b.setData(file);
+    b.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ReadStreamString(b), QString::fromLatin1(kVnkDocumentTag));
+    EXPECT_EQ(platform::readInt32(b), kVnkDocumentVersion);
+    const qint64 size = platform::readInt64(b);
+    EXPECT_EQ(size, file.size() - b.pos());
+    EXPECT_EQ(RawInflate(file.mid(b.pos()), body.size()), body);
+}
+
+TEST(VnkDocumentFile, BodyThatFailsHalfWayLeavesTheOldFileWhole) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath("doc.VNK");
+    WriteVnkDocument(path, QByteArray("first"));
+    const QByteArray before = readFile(path);
+    const auto failing = [](QIODevice& d) {
+        platform::writeBytes(d, QByteArray(3 << 20, 'x')); // already compressed into the file
+        throw std::runtime_error("Cannot open file \"gone.txt\"");
+    };
+    EXPECT_THROW(WriteVnkDocument(path, failing), std::runtime_error);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{"doc.VNK"}); // no temporary left
+}
+
+TEST(VnkDocumentFile, BodyIsReadFromAFileAsFromMemory) {
+    // Reading from a file inflates from its mapping: the same body, and the file stands after it.
+    QTemporaryDir temp;
+    const QByteArray body = QByteArray(2 << 20, 'a') + "end";
+    const QString path = temp.filePath("doc.VNK");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(EncodeVnkDocument(body) + "tail");
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray back;
+    ASSERT_TRUE(ReadVnkDocumentBody(f, back));
+    EXPECT_EQ(back, body);
+    EXPECT_EQ(f.readAll(), QByteArray("tail"));
+
+    // A file cut short: the size field says more than is left.
+    const QByteArray whole = readFile(path);
+    QFile cut(temp.filePath("cut.VNK"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() - 20));
+    cut.close();
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    EXPECT_THROW(ReadVnkDocumentBody(cut, back), platform::StreamReadError);
+}
