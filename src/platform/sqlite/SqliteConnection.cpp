@@ -62,6 +62,16 @@ int authorizeReadOnly(void*, int action, const char* arg1, const char* arg2, con
     }
 }
 
+// Process-wide settings, made once before SQLite's first use. SQLite keeps statistics on its memory
+// by default, under a global mutex taken on every allocation and release; nothing here reads them
+// (nor sets a heap limit, which needs them), and they took about a sixth of the time of a bulk
+// insert. Should SQLite have been started already elsewhere in the process, the call fails and the
+// default stays.
+void configureSqliteOnce() {
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)configured;
+}
+
 } // namespace
 
 SqliteConnection::~SqliteConnection() {
@@ -82,6 +92,7 @@ void SqliteConnection::open(const QString& path, OpenMode mode) {
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
+    configureSqliteOnce();
     sqlite3* db = nullptr;
     // A connection serves one thread at a time: SQLite need not lock it on every call.
     flags |= SQLITE_OPEN_NOMUTEX;
