@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -192,6 +193,7 @@ void TF_VnkDocPanel::applyLanguage() {
     m_zoomCB->addItem(PreviewTexts::text(PreviewTexts::Text::PageWidth, lang));
     m_zoomCB->addItem(PreviewTexts::text(PreviewTexts::Text::WholePage, lang));
     m_zoomCB->setEditText(text);
+    showZoom(); // the name of a zoom mode in the new language
 }
 
 void TF_VnkDocPanel::Restrict_Databases(Report& aReport) const {
@@ -222,6 +224,14 @@ void TF_VnkDocPanel::setTabsVisible() {
 bool TF_VnkDocPanel::Init(const QString& Afiles, const QString& aConfiguration, bool aViewerOnly) {
     Q_UNUSED(aViewerOnly); // the buttons below are hidden for every caller
     int loaded = 0;
+    // Opening prepares the first section when it is set up and once more at the end: a failure that
+    // the second preparation repeats is not shown again.
+    m_opening = true;
+    m_openingFailed = false;
+    const auto opened = qScopeGuard([this] {
+        m_opening = false;
+        m_openingFailed = false;
+    });
     try {
         m_thumbB->setChecked(false);
         m_preview->setThumbnailsVisible(false);
@@ -395,7 +405,7 @@ void TF_VnkDocPanel::Setup_Report(int aPage) {
             }
         }
         m_report->setDoublePass(true);
-        PrepareReport();
+        prepareShown(true);
     }
     for (QWidget* w : QApplication::allWidgets())
         if (dynamic_cast<TVnkChangeSourceDialog*>(w) && w->isVisible()) {
@@ -553,10 +563,12 @@ void TF_VnkDocPanel::buildFrame() {
     connect(zoomPlus, &QAction::triggered, this, [this] {
         if (!isPreparing())
             m_preview->setZoom(m_preview->zoom() + 0.25);
+        showZoom();
     });
     connect(zoomMinus, &QAction::triggered, this, [this] {
         if (!isPreparing())
             m_preview->setZoom(m_preview->zoom() - 0.25);
+        showZoom();
     });
     connect(m_zoomCB, &QComboBox::activated, this, [this] { ZoomCBClick(); });
     connect(m_thumbB, &QAction::toggled, this, [this](bool on) { m_preview->setThumbnailsVisible(on); });
@@ -568,10 +580,7 @@ void TF_VnkDocPanel::buildFrame() {
     connect(m_pageE, &QLineEdit::returnPressed, this, [this] { PageEClick(); });
     connect(m_preview, &platform::ReportPreview::pageChanged, this,
             [this](int page) { m_pageE->setText(QString::number(page)); });
-    connect(m_preview, &platform::ReportPreview::zoomChanged, this, [this](double zoom) {
-        if (m_preview->zoomMode() == platform::ReportPreview::ZoomMode::Factor)
-            m_zoomCB->setEditText(QString::number(qRound(zoom * 100)) + QLatin1Char('%'));
-    });
+    connect(m_preview, &platform::ReportPreview::zoomChanged, this, [this] { showZoom(); });
     connect(m_datiProva, &QAction::triggered, this, [this] { Show_Data_Form(); });
     connect(m_toolButton1, &QAction::triggered, this, [this] { Change_Fonte_Dati(); });
     connect(m_toolButton2, &QAction::triggered, this, [this] { PrepareReport(); });

@@ -121,8 +121,14 @@ private:
     void applyLanguage();
     QVariant userFunction(const QString& methodName);
     void timerTick();
+    // Prepares the shown report. A failure of a section just loaded (`newSection`) leaves no pages of
+    // the report shown before it; the failure is reported, once for a repeat while the panel opens.
+    bool prepareShown(bool newSection);
+    void reportFailure(const QString& error);
     void afterPreparation();
     void setTabsVisible();
+    // The zoom box shows the preview's zoom: "NNN%", or the name of the page-width or whole-page mode.
+    void showZoom();
 
     std::unique_ptr<platform::SqliteConnection> m_con1;
     std::unique_ptr<TDBMaster> FDBM;
@@ -159,4 +165,9 @@ private:
     bool m_pendingRefresh = false;
     bool m_pendingPrint = false;
     bool m_retryArmed = false;
+    // While Init runs: the last failure of a preparation (section and error), not shown again.
+    bool m_opening = false;
+    bool m_openingFailed = false;
+    int m_openingFailureSection = -1;
+    QString m_openingFailure;
 };

@@ -21,16 +21,47 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 
 bool TF_VnkDocPanel::PrepareReport() {
+    return prepareShown(false);
+}
+
+bool TF_VnkDocPanel::prepareShown(bool newSection) {
     if (isPreparing())
         return false;
+    // The engine shows a failure unless the report is silent; the panel shows it itself instead, after
+    // the preview shows what belongs to the section.
+    const bool silent = m_report->silentMode();
+    m_report->setSilentMode(true);
     const bool ok = m_engine->PrepareReport(true);
+    m_report->setSilentMode(silent);
+    if (!ok && newSection) {
+        // The pages kept are those of the report shown before: the section just loaded has none.
+        emit m_engine->preparedReportAboutToChange(); // the preview lets go of the objects it holds
+        m_engine->preparedReport().clear();
+    }
     m_preview->refresh();
+    if (!ok && !silent)
+        reportFailure(m_engine->lastError());
+    else if (ok)
+        m_openingFailed = false;
     afterPreparation();
     return ok;
+}
+
+void TF_VnkDocPanel::reportFailure(const QString& error) {
+    const int section = currentSection();
+    // Opening prepares the first section twice; the same failure of the same section is shown once.
+    const bool repeated =
+        m_opening && m_openingFailed && section == m_openingFailureSection && error == m_openingFailure;
+    m_openingFailed = m_opening;
+    m_openingFailureSection = section;
+    m_openingFailure = error;
+    if (!repeated)
+        platform::showMessage(error, platform::MessageKind::Error);
 }
 
 void TF_VnkDocPanel::afterPreparation() {
@@ -132,7 +163,22 @@ void TF_VnkDocPanel::DocPagesChange() {
     Setup_Report(m_docPages->currentIndex());
 }
 
+void TF_VnkDocPanel::showZoom() {
+    using platform::ReportPreview;
+    QString text;
+    if (m_preview->zoomMode() == ReportPreview::ZoomMode::PageWidth && m_zoomCB->count() > 6)
+        text = m_zoomCB->itemText(6);
+    else if (m_preview->zoomMode() == ReportPreview::ZoomMode::WholePage && m_zoomCB->count() > 7)
+        text = m_zoomCB->itemText(7);
+    else
+        text = QString::number(qRound(m_preview->zoom() * 100)) + QLatin1Char('%');
+    if (m_zoomCB->currentText() != text)
+        m_zoomCB->setEditText(text);
+}
+
 void TF_VnkDocPanel::ZoomCBClick() {
+    // Whatever happens, the box shows the zoom in force afterwards (a clamped or a refused value).
+    const auto shown = qScopeGuard([this] { showZoom(); });
     if (isPreparing())
         return;
     const QString text = m_zoomCB->currentText();
