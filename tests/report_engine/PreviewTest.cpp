@@ -135,6 +135,20 @@ TEST_F(PreviewFixture, ZoomIsClampedAndTheModesFitThePage) {
     preview.grab().save(VARNOK_BINARY_DIR "/report_preview.png");
 }
 
+TEST_F(PreviewFixture, EveryChangeOfTheZoomIsSignalled) {
+    preview.setZoom(1);
+    QList<double> seen;
+    QObject::connect(&preview, &ReportPreview::zoomChanged, [&](double z) { seen << z; });
+    preview.setZoom(2);
+    preview.setZoom(2);  // no change, no signal
+    preview.setZoom(50); // clamped
+    preview.setZoomMode(ReportPreview::ZoomMode::WholePage);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_DOUBLE_EQ(seen[0], 2.0);
+    EXPECT_DOUBLE_EQ(seen[1], 10.0);
+    EXPECT_DOUBLE_EQ(seen[2], preview.zoom());
+}
+
 TEST_F(PreviewFixture, ThumbnailsShowEveryPageAndPickOne) {
     auto* thumbs = preview.findChild<QListView*>("Thumbnails");
     ASSERT_TRUE(thumbs);

@@ -198,9 +198,12 @@ double ReportPreview::scale() const {
 void ReportPreview::setZoom(double zoom) {
     if (!std::isfinite(zoom))
         return;
+    const double before = m_zoom;
     m_zoomMode = ZoomMode::Factor;
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    applyZoom();
+    applyZoom(); // keeps a factor as it is
+    if (m_zoom != before)
+        emit zoomChanged(m_zoom);
 }
 
 void ReportPreview::setZoomMode(ZoomMode mode) {
