@@ -222,6 +222,14 @@ QString TFMain::text(const char* id) const {
     return siLang_FMain->GetTextOrDefault(QString::fromLatin1(id));
 }
 
+namespace {
+
+// How long the main window waits for its first activation before it opens the command-line
+// document without one.
+constexpr int kActivationGraceMs = 2000;
+
+} // namespace
+
 // ---- open-document request ----------------------------------------------------------------------
 
 void TFMain::RequestOpenDocument(const QString& path) {
@@ -260,6 +268,14 @@ void TFMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Some desktops never make a new window active (focus-stealing prevention, or no window
+    // manager at all): the command-line document then opens once all the same, a little later.
+    if (!m_commandLineHandled)
+        QTimer::singleShot(kActivationGraceMs, this, [this] { FormActivate(); });
 }
 
 void TFMain::FormActivate() {

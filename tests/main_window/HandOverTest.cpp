@@ -59,7 +59,8 @@ TEST(MainWindowHandOver, ADocumentHandedOverBySecondStartOpensInTheRunningWindow
     ASSERT_EQ(second.state(), QProcess::NotRunning);
     EXPECT_EQ(second.exitCode(), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(main->documentWindows().size(), 1, 4000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->documentWindows().size() == 1; }, 4000));
+    ASSERT_EQ(main->documentWindows().size(), 1);
     EXPECT_TRUE(main->documentWindows().at(0)->windowTitle().contains(QStringLiteral("h.txt")));
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
     platform::SetActiveLanguage(platform::LanguageItalian);

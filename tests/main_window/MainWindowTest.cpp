@@ -493,7 +493,8 @@ TEST_F(MainWindowTest, CommandLineDocumentOpensOnceOnTheFirstActivation) {
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     EXPECT_TRUE(main->TimerOpenDoc->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(main->documentWindows().size(), 1, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->documentWindows().size() == 1; }, 3000));
+    ASSERT_EQ(main->documentWindows().size(), 1);
 
     // Another window takes the focus and gives it back: nothing opens again.
     QWidget other;
@@ -503,6 +504,27 @@ TEST_F(MainWindowTest, CommandLineDocumentOpensOnceOnTheFirstActivation) {
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     EXPECT_FALSE(main->TimerOpenDoc->isActive());
+    QTest::qWait(1300);
+    EXPECT_EQ(main->documentWindows().size(), 1);
+    EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, CommandLineDocumentOpensOnceEvenWhenTheWindowIsNeverActivated) {
+    const QString doc = makeDocument(QStringLiteral("Never active.VNK"), {QStringLiteral("na.txt")});
+    // The window never hears that it became active, as on a desktop that keeps new windows in
+    // the background.
+    struct SwallowActivation : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ActivationChange; }
+    } swallow;
+    main = std::make_unique<TFMain>();
+    main->installEventFilter(&swallow);
+    main->setCommandLineArguments({QStringLiteral("varnok"), doc});
+    main->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->documentWindows().size() == 1; }, 5000));
+    ASSERT_EQ(main->documentWindows().size(), 1);
+    // A later activation opens nothing more.
+    main->removeEventFilter(&swallow);
+    main->activateWindow();
     QTest::qWait(1300);
     EXPECT_EQ(main->documentWindows().size(), 1);
     EXPECT_TRUE(sink.messages.isEmpty());
@@ -547,7 +569,7 @@ TEST_F(MainWindowTest, ClosingAsksOnceAndSavesTheRecentList) {
     main->AddRecentFile(QStringLiteral("/data/two.VNK"));
     EXPECT_TRUE(main->close());
     EXPECT_EQ(dialogs.questions, (QStringList{changed, changed, terminate}));
-    QTRY_VERIFY(main->documentWindows().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->documentWindows().isEmpty(); }, 5000));
     EXPECT_TRUE(mwtest::readFile(TFMain::RecentFilesPath()).contains("/data/two.VNK"));
 }
 
@@ -576,7 +598,8 @@ TEST_F(MainWindowTest, TheActiveDocumentsMenusJoinTheMenuBar) {
     EXPECT_EQ(main->menuBar()->actions().at(1), documents.at(1)->Menus().at(0)->menuAction());
     for (TFDocument* d : documents)
         d->close();
-    QTRY_COMPARE(barMenus(), QStringList{"File1"});
+    (void)QTest::qWaitFor([&] { return barMenus() == QStringList{"File1"}; }, 5000);
+    EXPECT_EQ(barMenus(), QStringList{"File1"});
 }
 
 } // namespace
