@@ -1,7 +1,8 @@
 # Helpers shared by every folder of the project.
 #
-# varnok_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-#   A static library made of every .cpp/.h/.qrc in the calling folder (not recursive). DEPS are
+# varnok_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SUBDIRS <folders...>])
+#   A static library made of every .cpp/.h/.qrc in the calling folder (not recursive) and in the
+#   SUBDIRS named, for a layer that is one library split into folders by concern. DEPS are
 #   public, PRIVATE_DEPS stay inside (libmdb, libxlsxwriter: their headers never reach dependents).
 #   A folder that has no source yet gives an interface target, so that dependents can already
 #   name it.
@@ -11,10 +12,18 @@
 include_guard(GLOBAL)
 
 function(varnok_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    file(GLOB _qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SUBDIRS" ${ARGN})
+    set(_sources)
+    set(_headers)
+    set(_qrc)
+    foreach(_dir . ${ARG_SUBDIRS})
+        file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
+        file(GLOB _h CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.h)
+        file(GLOB _q CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.qrc)
+        list(APPEND _sources ${_s})
+        list(APPEND _headers ${_h})
+        list(APPEND _qrc ${_q})
+    endforeach()
     if(_sources)
         add_library(${target} STATIC ${_sources} ${_headers} ${_qrc})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)

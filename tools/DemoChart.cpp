@@ -5,7 +5,7 @@
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
 #include "chart/TfrxPX_Chart.h"
-#include "platform/report/Report.h"
+#include "platform/report/model/Report.h"
 
 namespace {
 

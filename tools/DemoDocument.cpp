@@ -5,8 +5,8 @@
 #include "documents/TDBMaster.h"
 #include "documents/TVnkConfiguration.h"
 #include "documents/VnkDocumentFile.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/widgets/MessageSink.h"
 

@@ -5,16 +5,16 @@
 //
 //     QT_QPA_PLATFORM=offscreen bench_export [pages=1000] [tableRows=100000]
 
-#include "platform/report/DataPacketWriter.h"
-#include "platform/report/ExportLayout.h"
-#include "platform/report/ExportPrepared.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/ObjectRegistry.h"
-#include "platform/report/PdfExport.h"
-#include "platform/report/PreparedReport.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/XlsExport.h"
-#include "platform/report/XlsxExport.h"
+#include "platform/report/export/DataPacketWriter.h"
+#include "platform/report/export/ExportLayout.h"
+#include "platform/report/export/ExportPrepared.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/ObjectRegistry.h"
+#include "platform/report/export/PdfExport.h"
+#include "platform/report/engine/PreparedReport.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/export/XlsExport.h"
+#include "platform/report/export/XlsxExport.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/text/Conversions.h"
 

@@ -4,17 +4,17 @@
 //
 //     bench_report [rows=100000]
 
-#include "platform/report/Band.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/LineView.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/PageRenderer.h"
-#include "platform/report/PdfExport.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/LineView.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/view/PageRenderer.h"
+#include "platform/report/export/PdfExport.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
 

@@ -10,7 +10,7 @@
 #include "import/TFileImport.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
-#include "platform/report/PreviewTexts.h"
+#include "platform/report/view/PreviewTexts.h"
 #include "platform/text/Cp1252.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/FileDialogFilter.h"

@@ -2,8 +2,8 @@
 
 #include "chart/TfrxPX_Chart.h"
 #include "chart/TfrxPX_ChartInPlaceEditor.h"
-#include "platform/report/InPlaceEditorRegistry.h"
-#include "platform/report/ObjectRegistry.h"
+#include "platform/report/view/InPlaceEditorRegistry.h"
+#include "platform/report/model/ObjectRegistry.h"
 #include "platform/script/ScriptRegistry.h"
 
 #include <QIcon>

@@ -3,9 +3,9 @@
 #include "chart/ChartStreams.h"
 #include "chart/TLineSeries.h"
 #include "chart/TPXAxe.h"
-#include "platform/report/Band.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportDataSet.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportDataSet.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/stream/LittleEndian.h"
 

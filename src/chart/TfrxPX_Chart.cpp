@@ -2,9 +2,9 @@
 
 #include "chart/TCustomSeries.h"
 #include "chart/TVirtualColumn.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportDataSet.h"
-#include "platform/report/ReportError.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportDataSet.h"
+#include "platform/report/model/ReportError.h"
 #include "platform/stream/StreamError.h"
 #include "platform/text/Conversions.h"
 #include "platform/text/DateTime.h"

@@ -13,7 +13,7 @@
 // band iterating the same data set is not disturbed.
 
 #include "chart/TPX_Chart.h"
-#include "platform/report/ReportView.h"
+#include "platform/report/model/ReportView.h"
 
 #include <QHash>
 #include <QStringList>

@@ -9,7 +9,7 @@
 // The positions are read against the chart laid out for the object as the preview shows it
 // (the page's zoom and scroll of the moment), never against a thumbnail or print layout.
 
-#include "platform/report/InPlaceEditor.h"
+#include "platform/report/view/InPlaceEditor.h"
 
 #include <QList>
 #include <QPoint>

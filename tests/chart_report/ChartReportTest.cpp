@@ -1,11 +1,11 @@
 #include "ChartFixture.h"
 
 #include "chart/TVirtualColumn.h"
-#include "platform/report/InPlaceEditorRegistry.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/ObjectRegistry.h"
-#include "platform/report/PageRenderer.h"
-#include "platform/report/ReportError.h"
+#include "platform/report/view/InPlaceEditorRegistry.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/ObjectRegistry.h"
+#include "platform/report/view/PageRenderer.h"
+#include "platform/report/model/ReportError.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/text/FormatSettings.h"
 

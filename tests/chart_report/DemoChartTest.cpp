@@ -1,7 +1,7 @@
 // The documented demo chart section (docs/demo-chart.xml) prepared on two staged tests.
 #include "ChartFixture.h"
 
-#include "platform/report/PageRenderer.h"
+#include "platform/report/view/PageRenderer.h"
 
 #include <QDir>
 #include <QImage>

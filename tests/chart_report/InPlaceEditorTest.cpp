@@ -2,7 +2,7 @@
 
 #include "chart/TLineSeries.h"
 #include "chart/TfrxPX_ChartInPlaceEditor.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/view/ReportPreview.h"
 
 #include <QApplication>
 #include <QImage>

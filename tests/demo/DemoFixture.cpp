@@ -4,7 +4,7 @@
 #include "documents/TDBMaster.h"
 #include "documents/UserData.h"
 #include "platform/i18n/Translation.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "support/TestUi.h"

@@ -6,8 +6,8 @@
 
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
-#include "platform/report/PreparedReport.h"
-#include "platform/report/Report.h"
+#include "platform/report/engine/PreparedReport.h"
+#include "platform/report/model/Report.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -4,15 +4,15 @@
 
 #include "PanelFixture.h"
 
-#include "platform/report/Band.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/view/ReportPreview.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "documents/TVnkConfiguration.h"
 #include "documents/TestFileEncoding.h"
 #include "documents/VnkDocumentFile.h"
-#include "platform/report/Band.h"
-#include "platform/report/Report.h"
-#include "platform/report/SqliteDatabase.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/SqliteDatabase.h"
 #include "platform/stream/LittleEndian.h"
 #include "platform/stream/StreamString.h"
 

@@ -1,4 +1,4 @@
-#include "platform/report/DataPacketWriter.h"
+#include "platform/report/export/DataPacketWriter.h"
 #include "platform/sqlite/SqliteConnection.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/report/ExportGrid.h"
-#include "platform/report/ExportFormat.h"
+#include "platform/report/export/ExportGrid.h"
+#include "platform/report/export/ExportFormat.h"
 
 #include "Fixture.h"
 

@@ -1,5 +1,5 @@
-#include "platform/report/ExportProgressDialog.h"
-#include "platform/report/XlsxExport.h"
+#include "platform/report/export/ExportProgressDialog.h"
+#include "platform/report/export/XlsxExport.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -10,7 +10,7 @@
 //   B4     255 shown as "FF" through "%x" (no number format shows hex: written as text)
 // Page 2: A1 "Second page".
 
-#include "platform/report/ExportLayout.h"
+#include "platform/report/export/ExportLayout.h"
 
 #include <QBuffer>
 #include <QImage>

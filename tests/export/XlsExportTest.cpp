@@ -1,4 +1,4 @@
-#include "platform/report/XlsExport.h"
+#include "platform/report/export/XlsExport.h"
 
 #include "Fixture.h"
 #include "ReadBack.h"

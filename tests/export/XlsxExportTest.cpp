@@ -1,4 +1,4 @@
-#include "platform/report/XlsxExport.h"
+#include "platform/report/export/XlsxExport.h"
 
 #include "Fixture.h"
 #include "ReadBack.h"

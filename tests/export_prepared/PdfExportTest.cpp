@@ -1,7 +1,7 @@
 #include "PreparedFixture.h"
 
-#include "platform/report/ExportPrepared.h"
-#include "platform/report/PdfExport.h"
+#include "platform/report/export/ExportPrepared.h"
+#include "platform/report/export/PdfExport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

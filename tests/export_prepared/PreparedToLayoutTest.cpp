@@ -1,6 +1,6 @@
 #include "PreparedFixture.h"
 
-#include "platform/report/PreparedToLayout.h"
+#include "platform/report/export/PreparedToLayout.h"
 #include "platform/text/DateTime.h"
 
 #include <cmath>

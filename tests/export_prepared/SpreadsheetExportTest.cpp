@@ -1,7 +1,7 @@
 #include "PreparedFixture.h"
 
 #include "../export/ReadBack.h"
-#include "platform/report/ExportPrepared.h"
+#include "platform/report/export/ExportPrepared.h"
 
 #include <QDir>
 #include <QJsonArray>

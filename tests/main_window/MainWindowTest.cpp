@@ -8,7 +8,7 @@
 #include "documents/UserData.h"
 #include "import/TFileImport.h"
 #include "platform/i18n/Translation.h"
-#include "platform/report/PreviewTexts.h"
+#include "platform/report/view/PreviewTexts.h"
 #include "platform/stream/LittleEndian.h"
 #include "support/TestUi.h"
 

@@ -1,7 +1,7 @@
 // The documented demo section (docs/demo-section.xml) prepared on staged tests.
 #include "EngineFixture.h"
 
-#include "platform/report/PageRenderer.h"
+#include "platform/report/view/PageRenderer.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,14 +3,14 @@
 // Staged tests as the temporary data base holds them (the plate in Info, samples in Data) and
 // helpers that build reports on them.
 
-#include "platform/report/Band.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "support/TestUi.h"

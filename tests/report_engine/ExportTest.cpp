@@ -1,9 +1,9 @@
 // PDF export of prepared pages and the item list of the spreadsheet exports.
 #include "EngineFixture.h"
 
-#include "platform/report/ObjectRegistry.h"
-#include "platform/report/PdfExport.h"
-#include "platform/report/PreparedToLayout.h"
+#include "platform/report/model/ObjectRegistry.h"
+#include "platform/report/export/PdfExport.h"
+#include "platform/report/export/PreparedToLayout.h"
 
 #include <QFile>
 #include <QPainter>

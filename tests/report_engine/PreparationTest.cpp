@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/report/model/ReportError.h"
 
 #include <QRegularExpression>
 

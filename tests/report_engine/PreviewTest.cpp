@@ -2,10 +2,10 @@
 // printing and the prepared-report file through the dialog provider.
 #include "EngineFixture.h"
 
-#include "platform/report/InPlaceEditor.h"
-#include "platform/report/InPlaceEditorRegistry.h"
-#include "platform/report/PreviewTexts.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/view/InPlaceEditor.h"
+#include "platform/report/view/InPlaceEditorRegistry.h"
+#include "platform/report/view/PreviewTexts.h"
+#include "platform/report/view/ReportPreview.h"
 #include "support/TestUi.h"
 
 #include <QFile>

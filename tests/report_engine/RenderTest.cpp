@@ -2,10 +2,10 @@
 // prepared-report file.
 #include "EngineFixture.h"
 
-#include "platform/report/LineView.h"
-#include "platform/report/PageRenderer.h"
-#include "platform/report/ReportError.h"
-#include "platform/report/ReportPrinter.h"
+#include "platform/report/model/LineView.h"
+#include "platform/report/view/PageRenderer.h"
+#include "platform/report/model/ReportError.h"
+#include "platform/report/view/ReportPrinter.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,8 @@
 // hooks that custom objects use.
 #include "EngineFixture.h"
 
-#include "platform/report/ObjectRegistry.h"
-#include "platform/report/ReportView.h"
+#include "platform/report/model/ObjectRegistry.h"
+#include "platform/report/model/ReportView.h"
 #include "support/TestUi.h"
 
 using namespace platform;

@@ -1,10 +1,10 @@
 // The demo section on tests staged by the temporary data base, bound as the document panel binds
 // a section: the data-base object on the panel's file, the aliases of the first test.
 #include "documents/TDBMaster.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/text/FormatSettings.h"
 #include "support/TestUi.h"

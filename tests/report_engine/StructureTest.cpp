@@ -1,7 +1,7 @@
 // Groups, master/detail, aggregates, stretching and children on the staged tests.
 #include "EngineFixture.h"
 
-#include "platform/report/PageRenderer.h"
+#include "platform/report/view/PageRenderer.h"
 
 using namespace platform;
 

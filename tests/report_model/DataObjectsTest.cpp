@@ -1,10 +1,10 @@
-#include "platform/report/DataPage.h"
-#include "platform/report/DbxDatabase.h"
-#include "platform/report/DbxQuery.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/DbxDatabase.h"
+#include "platform/report/model/DbxQuery.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/report/DisplayFormat.h"
+#include "platform/report/model/DisplayFormat.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The example of docs/report-format.md loads, means what the text says and runs on staged tests.
-#include "platform/report/Band.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 
 #include <QFile>

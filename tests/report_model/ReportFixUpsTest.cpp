@@ -1,12 +1,12 @@
 #include "documents/ReportFixUps.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/DbxDatabase.h"
-#include "platform/report/DbxQuery.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/DbxDatabase.h"
+#include "platform/report/model/DbxQuery.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/report/Band.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/ObjectRegistry.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/ObjectRegistry.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/SqliteQuery.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,18 +2,18 @@
 
 // A report with one object of every built-in kind and non-default settings, for the template tests.
 
-#include "platform/report/Band.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/DialogPage.h"
-#include "platform/report/LineView.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/PictureView.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/RichView.h"
-#include "platform/report/ShapeView.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/DialogPage.h"
+#include "platform/report/model/LineView.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/PictureView.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/RichView.h"
+#include "platform/report/model/ShapeView.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
 // A report bound as the document panel binds it, on tests staged by the temporary data base.
 #include "documents/TDBMaster.h"
-#include "platform/report/Report.h"
-#include "platform/report/SqliteDatabase.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/SqliteDatabase.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/text/FormatSettings.h"
 #include "support/TestUi.h"

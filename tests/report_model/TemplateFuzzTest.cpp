@@ -1,8 +1,8 @@
 // A corpus test of the template reader: every truncation and a few thousand seeded mutations of a
 // full template must either load or fail with ReportError (no crash, no hang, no other exception),
 // a failed load leaves one empty data page, and whatever loads saves stably.
-#include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 
 #include "documents/TVnkConfiguration.h"
 #include "platform/i18n/Translation.h"
-#include "platform/report/Band.h"
-#include "platform/report/DataPage.h"
-#include "platform/report/MemoView.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPage.h"
-#include "platform/report/SqliteQuery.h"
+#include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/MemoView.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/ReportPage.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/text/Cp1252.h"
 
 #include <QApplication>

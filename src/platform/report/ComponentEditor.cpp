@@ -1,9 +1,0 @@
-#include "platform/report/ComponentEditor.h"
-
-namespace platform {
-
-bool ComponentEditor::Execute(int, bool) {
-    return false;
-}
-
-} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/report/export/XlsBiffStream.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+void XlsBiffStream::u16(QByteArray& d, std::uint16_t v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    d.append(b, 2);
+}
+
+void XlsBiffStream::u32(QByteArray& d, std::uint32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    d.append(b, 4);
+}
+
+void XlsBiffStream::f64(QByteArray& d, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char b[8];
+    qToLittleEndian(bits, b);
+    d.append(b, 8);
+}
+
+static void utf16(QByteArray& d, const QString& s) {
+    for (QChar c : s)
+        XlsBiffStream::u16(d, c.unicode());
+}
+
+void XlsBiffStream::shortString(QByteArray& d, const QString& s) {
+    const QString t = s.left(255);
+    u8(d, std::uint8_t(t.size()));
+    u8(d, 1);
+    utf16(d, t);
+}
+
+void XlsBiffStream::longString(QByteArray& d, const QString& s) {
+    const QString t = s.left(65535);
+    u16(d, std::uint16_t(t.size()));
+    u8(d, 1);
+    utf16(d, t);
+}
+
+void XlsBiffStream::patch32(qint64 offset, std::uint32_t v) {
+    qToLittleEndian(v, m_bytes.data() + offset);
+}
+
+void XlsBiffStream::record(std::uint16_t type, const QByteArray& data) {
+    qsizetype pos = 0;
+    do {
+        const qsizetype chunk = std::min<qsizetype>(MaxRecordData, data.size() - pos);
+        u16(m_bytes, pos == 0 ? type : std::uint16_t(Continue));
+        u16(m_bytes, std::uint16_t(chunk));
+        m_bytes.append(data.constData() + pos, chunk);
+        pos += chunk;
+    } while (pos < data.size());
+}
+
+void XlsBiffStream::sharedStrings(const QStringList& strings, std::uint32_t totalReferences) {
+    // The records are laid out by hand: a string's 3-byte header never splits, and a string whose
+    // characters run over a record boundary continues in the next CONTINUE after a fresh option
+    // byte (1: 16-bit characters).
+    struct Bucket {
+        std::uint32_t streamOffset;
+        std::uint16_t recordOffset;
+    };
+    std::vector<Bucket> buckets;
+    // EXTSST must fit one record: at most 128 groups, of 8 strings or more.
+    const int bucketSize = std::max<int>(8, int((strings.size() + 127) / 128));
+    QByteArray rec;
+    qint64 recordStart = m_bytes.size();
+    u32(rec, totalReferences);
+    u32(rec, std::uint32_t(strings.size()));
+    bool first = true;
+    auto flush = [&]() {
+        u16(m_bytes, first ? std::uint16_t(Sst) : std::uint16_t(Continue));
+        u16(m_bytes, std::uint16_t(rec.size()));
+        m_bytes.append(rec);
+        rec.clear();
+        first = false;
+        recordStart = m_bytes.size();
+    };
+    for (int i = 0; i < strings.size(); ++i) {
+        const QString& s = strings.at(i);
+        if (rec.size() + 3 + 2 > MaxRecordData)
+            flush();
+        if (i % bucketSize == 0)
+            buckets.push_back({std::uint32_t(recordStart + 4 + rec.size()), std::uint16_t(4 + rec.size())});
+        u16(rec, std::uint16_t(s.size()));
+        u8(rec, 1);
+        qsizetype done = 0;
+        while (done < s.size()) {
+            const qsizetype room = (MaxRecordData - rec.size()) / 2;
+            if (room <= 0) {
+                flush();
+                u8(rec, 1);
+                continue;
+            }
+            const qsizetype n = std::min(room, s.size() - done);
+            utf16(rec, s.mid(done, n));
+            done += n;
+        }
+    }
+    flush();
+
+    QByteArray ext;
+    u16(ext, std::uint16_t(bucketSize));
+    for (const Bucket& b : buckets) {
+        u32(ext, b.streamOffset);
+        u16(ext, b.recordOffset);
+        u16(ext, 0);
+    }
+    record(ExtSst, ext);
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/report/export/ExportLayout.h"
+
+#include <QString>
+
+namespace platform {
+
+// Writes an ExportLayout as an Excel 2000 workbook (.xls): BIFF8 records (fonts, number formats,
+// cell formats, a palette of the colours used, shared strings, NUMBER/LABELSST/BLANK cells, merged
+// ranges, column widths and row heights) in the "Workbook" stream of an OLE2 compound file made
+// with libgsf. Numbers and dates are numbers with their number format; texts are shared strings;
+// pictures are Office drawing objects (PNG or JPEG blips) anchored at their cells (XlsDrawing), at
+// most 65,534 on one sheet.
+//
+// A sheet holds 65,536 rows and 256 columns: a longer report continues on further sheets (or is
+// refused when ExportOptions::splitLongSheets is off); a page with more distinct column positions
+// than 256 is refused. BIFF8 keeps at most 56 colours: further colours take the nearest one.
+//
+// The file is written through QSaveFile: a failed or cancelled export leaves no file and returns
+// false with a message.
+class XlsExport {
+public:
+    static constexpr int MaxRows = 65536;
+    static constexpr int MaxColumns = 256;
+
+    static bool write(const ExportLayout& layout, const QString& fileName, const ExportOptions& options,
+                      QString* error);
+};
+
+} // namespace platform

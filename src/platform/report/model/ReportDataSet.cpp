@@ -1,0 +1,125 @@
+#include "platform/report/model/ReportDataSet.h"
+
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
+
+namespace platform {
+
+ReportDataSet::ReportDataSet(QObject* parent) : ReportComponent(parent) {}
+
+ReportDataSet::~ReportDataSet() = default;
+
+void ReportDataSet::setFieldAliases(const QStringList& lines) {
+    m_aliases = lines;
+}
+
+ReportDataSet* ReportDataSet::master() const {
+    if (m_master.isEmpty())
+        return nullptr;
+    Report* r = report();
+    return r ? r->GetDataset(m_master) : nullptr;
+}
+
+void ReportDataSet::Open() {
+    if (m_active)
+        return;
+    doOpen();
+    m_active = true;
+    m_columns = describe();
+    m_columnsKnown = true;
+    m_recNo = -1;
+    m_eof = true;
+}
+
+void ReportDataSet::Close() {
+    if (!m_active)
+        return;
+    m_active = false;
+    m_eof = true;
+    m_recNo = -1;
+    doClose();
+}
+
+void ReportDataSet::First() {
+    Open();
+    m_eof = !doFirst();
+    m_recNo = m_eof ? -1 : 0;
+}
+
+void ReportDataSet::Next() {
+    if (!m_active || m_eof)
+        return;
+    m_eof = !doNext();
+    if (!m_eof)
+        ++m_recNo;
+}
+
+bool ReportDataSet::Eof() const {
+    return !m_active || m_eof;
+}
+
+void ReportDataSet::ensureColumns() {
+    if (!m_columnsKnown) {
+        m_columns = describe();
+        m_columnsKnown = true;
+    }
+}
+
+QString ReportDataSet::displayNameOf(const QString& column) const {
+    for (const QString& line : m_aliases) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed().compare(column, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return column;
+}
+
+int ReportDataSet::columnIndex(const QString& displayName) {
+    ensureColumns();
+    // Display names first (an alias may reuse another column's name), then column names.
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (displayNameOf(m_columns[i].name).compare(displayName, Qt::CaseInsensitive) == 0)
+            return i;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(displayName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString ReportDataSet::columnOf(const QString& displayName) {
+    const int i = columnIndex(displayName);
+    return i < 0 ? QString() : m_columns[i].name;
+}
+
+QStringList ReportDataSet::GetFieldList() {
+    ensureColumns();
+    QStringList out;
+    for (const Column& c : m_columns)
+        out << displayNameOf(c.name);
+    return out;
+}
+
+bool ReportDataSet::HasField(const QString& displayName) {
+    return columnIndex(displayName) >= 0;
+}
+
+ReportDataSet::FieldType ReportDataSet::fieldType(const QString& displayName) {
+    const int i = columnIndex(displayName);
+    return i < 0 ? FieldType::Unknown : m_columns[i].type;
+}
+
+bool ReportDataSet::isNumericField(const QString& displayName) {
+    const FieldType t = fieldType(displayName);
+    return t == FieldType::Integer || t == FieldType::Float;
+}
+
+QVariant ReportDataSet::GetValue(const QString& displayName) {
+    const int i = columnIndex(displayName);
+    if (i < 0)
+        throw ReportError(QStringLiteral("Field \"%1\" not found in %2").arg(displayName, name()));
+    if (!m_active || m_eof)
+        return QVariant();
+    return doValue(i);
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/report/model/ReportDataSet.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace platform {
+
+class SqliteDatabase;
+class SqliteStatement;
+
+// A query of a report's data page: SQL text run on a data-base object, rows read one at a time.
+// Database names the data-base object; without it (or when it names none) the query uses the
+// data page's first SqliteDatabase. The SQL always runs through the connection's read-only
+// authorizer: a statement that would write, ATTACH or change state fails to open.
+//
+// Parameters (":name" in the SQL) are bound at every First: a Params line "name=expression" is
+// evaluated with the report's Calc; otherwise a field of the master data set's current row with
+// that name; otherwise NULL.
+class SqliteQuery : public ReportDataSet {
+    Q_OBJECT
+    Q_PROPERTY(QString SQL READ sql WRITE setSql)
+    Q_PROPERTY(QString Database READ databaseName WRITE setDatabaseName)
+    Q_PROPERTY(QStringList Params READ params WRITE setParams)
+public:
+    explicit SqliteQuery(QObject* parent = nullptr);
+    ~SqliteQuery() override;
+
+    QString sql() const { return m_sql; }
+    // Changing the SQL closes an open query.
+    void setSql(const QString& v);
+    QString databaseName() const { return m_database; }
+    // Changing the link closes an open query.
+    void setDatabaseName(const QString& v);
+    // Links the query to a data-base object (by its name).
+    void setDatabase(SqliteDatabase* db);
+    // The linked data-base object, else the first of the data page; nullptr when there is none.
+    SqliteDatabase* database() const;
+    QStringList params() const { return m_params; }
+    void setParams(const QStringList& lines) { m_params = lines; }
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    bool doFirst() override;
+    bool doNext() override;
+    QVariant doValue(int column) const override;
+    QList<Column> describe() override;
+
+private:
+    void prepare();
+    void bindParameters();
+
+    QString m_sql;
+    QString m_database;
+    QStringList m_params;
+    std::unique_ptr<SqliteStatement> m_statement;
+    QPointer<SqliteDatabase> m_openOn;
+};
+
+} // namespace platform
