@@ -3,6 +3,7 @@
 #include "app/SessionLog.h"
 #include "chart/PyxChartRegistration.h"
 #include "import/ImportRegistration.h"
+#include "reports/TFVNKDesigner.h"
 #include "reports/TVnkFunctions.h"
 #include "platform/i18n/Translation.h"
 
@@ -30,6 +31,8 @@ void RunRegistrations() {
     // 4. Report functions: the "VNK Functions" script module registers itself with the script
     //    engine.
     RegisterVnkFunctions();
+    //    The document panel's designer window.
+    RegisterVnkDesigner();
 
     // 5. Exported panel: the document panel class is registered for streaming (entry added with the
     //    document panel); the translation dispatcher is made, so that every form that follows it
