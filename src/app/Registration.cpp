@@ -1,8 +1,10 @@
 #include "app/Registration.h"
 
+#include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
 #include "chart/PyxChartRegistration.h"
 #include "import/ImportRegistration.h"
+#include "import/TFDlgBuildFilter.h"
 #include "reports/TVnkFunctions.h"
 #include "platform/i18n/Translation.h"
 
@@ -26,6 +28,7 @@ void RunRegistrations() {
 
     // 3. Import framework: the Access filter class enters the import filter registry.
     RegisterImportFilterClasses();
+    mainWindowDialogs().chooseFilterType = ChooseImportFilterType;
 
     // 4. Report functions: the "VNK Functions" script module registers itself with the script
     //    engine.

@@ -2,13 +2,13 @@
 
 #include "AccessFilterFixture.h"
 
-#include "import/AccessLoadingSql.h"
+#include "import/AccessFilterSql.h"
 #include "platform/access/AccessError.h"
 #include "platform/access/AccessQuery.h"
 
 #include <gtest/gtest.h>
 
-TEST(AccessLoadingSql, KeyConditionStandsBeforeTheOrderingAndJoinsAnExistingWhere) {
+TEST(AccessFilterSql, KeyConditionStandsBeforeTheOrderingAndJoinsAnExistingWhere) {
     struct Case {
         const char* load;
         const char* key;
