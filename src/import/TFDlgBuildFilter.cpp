@@ -15,7 +15,8 @@ const platform::TranslationTable& TFDlgBuildFilter::texts() {
         platform::TranslationTable(QStringLiteral("TFDlgBuildFilter"))
             .addCaption(QStringLiteral("FDlgBuildFilter"), QStringLiteral("Seleziona tipologia filtro"),
                         QStringLiteral("Select filter type"))
-            .addCaption(QStringLiteral("Label1"), QStringLiteral("Tipo filtro"), QStringLiteral("Filter type"))
+            .addCaption(QStringLiteral("Label1"), QStringLiteral("Tipo filtro"),
+                        QStringLiteral("Filter type"))
             .addCaption(QStringLiteral("BitBtn2"), QStringLiteral("Annulla"), QStringLiteral("Cancel")));
     return table;
 }

@@ -86,8 +86,8 @@ QString TFImportAccess::ConnectionString() const {
 }
 
 QString TFImportAccess::SelectionFileName() const {
-    return GetUserDataPath(QStringLiteral("Varnok/System")) + SanitizeFileName(ClassName(), QLatin1Char('_')) +
-           QStringLiteral(".Set");
+    return GetUserDataPath(QStringLiteral("Varnok/System")) +
+           SanitizeFileName(ClassName(), QLatin1Char('_')) + QStringLiteral(".Set");
 }
 
 void TFImportAccess::SaveToFile(const QString& afile) {

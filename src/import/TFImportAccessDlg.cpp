@@ -65,29 +65,36 @@ const platform::TranslationTable& TFImportAccessDlg::texts() {
                      QStringLiteral("Do you want to clear current list?"))
             .addText(QStringLiteral("IDS_9"), QStringLiteral("Database non trovato!"),
                      QStringLiteral("Database not found!"))
-            .addCaption(QStringLiteral("FImportAccessDlg"), QStringLiteral("Filtro importazione tabelle Access"),
+            .addCaption(QStringLiteral("FImportAccessDlg"),
+                        QStringLiteral("Filtro importazione tabelle Access"),
                         QStringLiteral("Filter import Access Table"))
-            .addCaption(QStringLiteral("Label1"), QStringLiteral("Titolo filtro"), QStringLiteral("Filter title"))
+            .addCaption(QStringLiteral("Label1"), QStringLiteral("Titolo filtro"),
+                        QStringLiteral("Filter title"))
             .addCaption(QStringLiteral("Label2"), QStringLiteral("Database"), QStringLiteral("Database"))
             .addCaption(QStringLiteral("Label3"), QStringLiteral("Query di\nselezione"),
                         QStringLiteral("Selection\nquery"))
             .addCaption(QStringLiteral("Label4"), QStringLiteral("Query di\ncaricamento"),
                         QStringLiteral("Loading\nquery"))
             .addCaption(QStringLiteral("SB_Connect"), QStringLiteral("Leggi"), QStringLiteral("Read"))
-            .addCaption(QStringLiteral("Label5"), QStringLiteral("Lista campi"), QStringLiteral("Fields list"))
+            .addCaption(QStringLiteral("Label5"), QStringLiteral("Lista campi"),
+                        QStringLiteral("Fields list"))
             .addCaption(QStringLiteral("Label6"), QStringLiteral("Campo chiave"), QStringLiteral("Key field"))
             .addCaption(QStringLiteral("TS_Targa"), QStringLiteral("Targa"), QStringLiteral("Plate"))
             .addCaption(QStringLiteral("TS_Dati"), QStringLiteral("Dati"), QStringLiteral("Data"))
             .addCaption(QStringLiteral("TS_Extra"), QStringLiteral("Canali extra"),
                         QStringLiteral("Extra channels"))
-            .addCaption(QStringLiteral("SB_Add"), QStringLiteral("Aggiungi"), QStringLiteral("Add"), "toolTip")
-            .addCaption(QStringLiteral("SB_Up"), QStringLiteral("Sposta su"), QStringLiteral("Move up"), "toolTip")
-            .addCaption(QStringLiteral("SB_Clear"), QStringLiteral("Svuota"), QStringLiteral("Clear"), "toolTip")
+            .addCaption(QStringLiteral("SB_Add"), QStringLiteral("Aggiungi"), QStringLiteral("Add"),
+                        "toolTip")
+            .addCaption(QStringLiteral("SB_Up"), QStringLiteral("Sposta su"), QStringLiteral("Move up"),
+                        "toolTip")
+            .addCaption(QStringLiteral("SB_Clear"), QStringLiteral("Svuota"), QStringLiteral("Clear"),
+                        "toolTip")
             .addCaption(QStringLiteral("SB_Down"), QStringLiteral("Sposta giù"), QStringLiteral("Move down"),
                         "toolTip")
             .addCaption(QStringLiteral("SB_Delete"), QStringLiteral("Elimina"), QStringLiteral("Delete"),
                         "toolTip")
-            .addCaption(QStringLiteral("SB_AddChn"), QStringLiteral("Aggiungi"), QStringLiteral("Add"), "toolTip")
+            .addCaption(QStringLiteral("SB_AddChn"), QStringLiteral("Aggiungi"), QStringLiteral("Add"),
+                        "toolTip")
             .addCaption(QStringLiteral("SB_EditChn"), QStringLiteral("Modifica"), QStringLiteral("Modify"),
                         "toolTip")
             .addCaption(QStringLiteral("SB_DelChn"), QStringLiteral("Elimina"), QStringLiteral("Delete"),
@@ -286,8 +293,9 @@ QListWidget* TFImportAccessDlg::ActiveList() const {
 }
 
 void TFImportAccessDlg::SB_DBnameClick() {
-    const QString file = platform::dialogProvider().openFileName(
-        this, QString(), QFileInfo(ED_DBname->text()).absolutePath(), platform::qtFileDialogFilter(text("IDS_0")));
+    const QString file =
+        platform::dialogProvider().openFileName(this, QString(), QFileInfo(ED_DBname->text()).absolutePath(),
+                                                platform::qtFileDialogFilter(text("IDS_0")));
     if (!file.isEmpty())
         ED_DBname->setText(file);
 }
@@ -368,8 +376,8 @@ void TFImportAccessDlg::SB_DeleteClick() {
 
 void TFImportAccessDlg::SpeedButton2Click() {
     const QString filter = text("IDS_1").replace(QLatin1String("%s"), QLatin1String(".CFI"));
-    const QString file =
-        platform::dialogProvider().openFileName(this, QString(), QString(), platform::qtFileDialogFilter(filter));
+    const QString file = platform::dialogProvider().openFileName(this, QString(), QString(),
+                                                                 platform::qtFileDialogFilter(filter));
     if (file.isEmpty() || !FMyFilter)
         return;
     // The file is read into a copy, so that a damaged file leaves the scratch filter as it was.

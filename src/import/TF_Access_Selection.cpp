@@ -77,7 +77,8 @@ const platform::TranslationTable& TF_Access_Selection::texts() {
             .addCaption(QStringLiteral("Label4"), QStringLiteral("Da"), QStringLiteral("From"))
             .addCaption(QStringLiteral("Label5"), QStringLiteral("A"), QStringLiteral("To"))
             .addCaption(QStringLiteral("Label6"), QStringLiteral("Campo data"), QStringLiteral("Data field"))
-            .addCaption(QStringLiteral("SpeedButton1"), QStringLiteral("&Seleziona"), QStringLiteral("&Select"))
+            .addCaption(QStringLiteral("SpeedButton1"), QStringLiteral("&Seleziona"),
+                        QStringLiteral("&Select"))
             .addCaption(QStringLiteral("Label7"), QStringLiteral("Record selezionati"),
                         QStringLiteral("Selected records"))
             .addCaption(QStringLiteral("SpeedButton3"), QStringLiteral("Svuota"), QStringLiteral("Clear"))
@@ -455,7 +456,8 @@ QString TF_Access_Selection::ConditionText(bool* withPeriod) const {
     if (period) {
         if (!condition.isEmpty())
             condition += QStringLiteral(" AND ");
-        condition += QStringLiteral("(%1 BETWEEN  :AFROM AND :ATO)").arg(JetFieldReference(ComboBox1->currentText()));
+        condition +=
+            QStringLiteral("(%1 BETWEEN  :AFROM AND :ATO)").arg(JetFieldReference(ComboBox1->currentText()));
     }
     if (withPeriod)
         *withPeriod = period;

@@ -87,7 +87,7 @@ public:
     QTableView* DBGrid1;
     QPushButton* SpeedButton1; // Select
     QLabel* Label7;
-    QListWidget* ListBox1; // chosen records
+    QListWidget* ListBox1;     // chosen records
     QPushButton* SpeedButton3; // Clear
     QPushButton* SpeedButton4; // Delete
     QLabel* Label8;

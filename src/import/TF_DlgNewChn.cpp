@@ -17,11 +17,13 @@ const platform::TranslationTable& TF_DlgNewChn::texts() {
         platform::TranslationTable(QStringLiteral("TF_DlgNewChn"))
             .addCaption(QStringLiteral("F_DlgNewChn"), QStringLiteral("Definisci canale"),
                         QStringLiteral("Define channel"))
-            .addCaption(QStringLiteral("Label1"), QStringLiteral("Nome canale"), QStringLiteral("Channel name"))
+            .addCaption(QStringLiteral("Label1"), QStringLiteral("Nome canale"),
+                        QStringLiteral("Channel name"))
             .addCaption(QStringLiteral("Label2"), QStringLiteral("Unità di misura"),
                         QStringLiteral("Measure unit"))
             .addCaption(QStringLiteral("Label3"), QStringLiteral("Formula"), QStringLiteral("Formulas"))
-            .addCaption(QStringLiteral("Label4"), QStringLiteral("Lista canali"), QStringLiteral("Channels list"))
+            .addCaption(QStringLiteral("Label4"), QStringLiteral("Lista canali"),
+                        QStringLiteral("Channels list"))
             .addCaption(QStringLiteral("BitBtn2"), QStringLiteral("Annulla"), QStringLiteral("Cancel")));
     return table;
 }

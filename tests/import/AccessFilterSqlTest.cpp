@@ -49,3 +49,48 @@ TEST(AccessFilterSql, KeyConditionStandsBeforeTheOrderingAndJoinsAnExistingWhere
     q.paramByName(QStringLiteral("Valkey")).setText(QStringLiteral("A1"));
     EXPECT_THROW(q.open(), platform::AccessError);
 }
+
+TEST(AccessFilterSql, SelectionConditionsGoBeforeTheOrderingAndJoinAnExistingWhere) {
+    struct Case {
+        const char* sel;
+        const char* condition;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Misure", "", "SELECT * FROM Misure "},
+        {"SELECT * FROM Misure ORDER BY Pos", "", "SELECT * FROM Misure ORDER BY Pos "},
+        {"SELECT * FROM Misure", " (Station=:Filtro0)", "SELECT * FROM Misure WHERE( (Station=:Filtro0))"},
+        {"SELECT * FROM Misure ORDER BY Pos", " (Station=:Filtro0)",
+         "SELECT * FROM Misure  WHERE( (Station=:Filtro0)) ORDER BY Pos"},
+        {"SELECT * FROM Misure WHERE Pos > 1 ORDER BY Pos", "(Day BETWEEN  :AFROM AND :ATO)",
+         "SELECT * FROM Misure WHERE((Pos > 1) AND (Day BETWEEN  :AFROM AND :ATO)) ORDER BY Pos"},
+        {"SELECT * FROM Orders WHERE Note = 'ORDER BY'", " (Station=:Filtro0)",
+         "SELECT * FROM Orders WHERE((Note = 'ORDER BY') AND (Station=:Filtro0))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildSelectionSql(QLatin1String(c.sel), QLatin1String(c.condition)),
+                  QLatin1String(c.expected))
+            << c.sel;
+
+    // Field names: plain ones as they stand, others as identifiers.
+    const std::pair<const char*, const char*> names[] = {
+        {"Station", "Station"}, {"_Pos2", "_Pos2"}, {"Data prova", "[Data prova]"},
+        {"Order", "[Order]"},   {"2nd", "[2nd]"},   {"a]b", "[a]]b]"},
+        {"[Già]", "[Già]"},
+    };
+    for (const auto& [name, expected] : names)
+        EXPECT_EQ(JetFieldReference(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
+
+    // The ordered and narrowed selection runs.
+    importtest::AccessFilterFixture fx;
+    platform::AccessQuery q;
+    q.setDatabaseFile(fx.path);
+    q.setSql(BuildSelectionSql(QStringLiteral("SELECT * FROM Misure WHERE Force > 2 ORDER BY Force DESC"),
+                               QStringLiteral(" (Station=:Filtro0)")));
+    q.paramByName(QStringLiteral("Filtro0")).setText(QStringLiteral("torino"));
+    q.open();
+    QStringList force;
+    for (q.first(); !q.eof(); q.next())
+        force << q.fieldByName(QStringLiteral("Force")).asString();
+    EXPECT_EQ(force, QStringList({QStringLiteral("7"), QStringLiteral("5"), QStringLiteral("3")}));
+}
