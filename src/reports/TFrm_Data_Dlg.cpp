@@ -131,6 +131,8 @@ TFrm_Data_Dlg::TFrm_Data_Dlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     QFont bold = DBGrid1->horizontalHeader()->font();
     bold.setBold(true);
     DBGrid1->horizontalHeader()->setFont(bold);
+    // Column widths come from the rows in view only: the table is never read to size them.
+    DBGrid1->horizontalHeader()->setResizeContentsPrecision(0);
 
     DBNavigator2 = new QToolBar(this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
