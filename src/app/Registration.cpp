@@ -5,9 +5,9 @@
 #include "app/TFMain.h"
 #include "chart/PyxChartRegistration.h"
 #include "import/ImportRegistration.h"
+#include "platform/i18n/Translation.h"
 #include "reports/DataWindows.h"
 #include "reports/TVnkFunctions.h"
-#include "platform/i18n/Translation.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ void RunRegistrations() {
     //     panel, the compare-tests dialog and the test editor of the main window.
     RegisterDataWindows();
     mainWindowDialogs().compareTests = RunCompareTestsDialog;
-    mainWindowDialogs().editTest = [](TFMain& main, const QString& file) { OpenTestEditor(main.mdiArea(), file); };
+    mainWindowDialogs().editTest = [](TFMain& main, const QString& file) {
+        OpenTestEditor(main.mdiArea(), file);
+    };
 
     // 5. Exported panel: the document panel class is registered for streaming (entry added with the
     //    document panel); the translation dispatcher is made, so that every form that follows it

@@ -1,9 +1,9 @@
 #include "reports/DataWindows.h"
 
 #include "documents/DocPanelWindows.h"
+#include "documents/TF_VnkDocPanel.h"
 #include "platform/widgets/DialogProvider.h"
 #include "reports/TFDlgChangeSource.h"
-#include "documents/TF_VnkDocPanel.h"
 #include "reports/TFTestEditor.h"
 #include "reports/TF_LoadTests.h"
 #include "reports/TFrm_Data_Dlg.h"

@@ -87,11 +87,13 @@ const platform::TranslationTable& TFDlgChangeSource::texts() {
             .addCaption(QStringLiteral("LB_Gruppi"), QStringLiteral("Gruppi disponibili"),
                         QStringLiteral("Groups available"))
             .addCaption(QStringLiteral("LB_Prove"), QStringLiteral("Prove"), QStringLiteral("Tests"))
-            .addCaption(QStringLiteral("LB_Contenuto"), QStringLiteral("Contenuto"), QStringLiteral("Content"))
+            .addCaption(QStringLiteral("LB_Contenuto"), QStringLiteral("Contenuto"),
+                        QStringLiteral("Content"))
             .addCaption(QStringLiteral("SpeedButton1"), QStringLiteral("Cambia"), QStringLiteral("Change"))
             .addText(QStringLiteral("IDS_2"), QStringLiteral("Occorre selezionare un gruppo di dati!"),
                      QStringLiteral("You must select a data group!"))
-            .addText(QStringLiteral("IDS_3"), QStringLiteral("Occorre selezionare la fonte dati da modificare!"),
+            .addText(QStringLiteral("IDS_3"),
+                     QStringLiteral("Occorre selezionare la fonte dati da modificare!"),
                      QStringLiteral("You need to select the data source to edit!")));
     return table;
 }
@@ -164,11 +166,13 @@ QString TFDlgChangeSource::ReplaceGroupValue(const QString& sql, const QString& 
 void TFDlgChangeSource::SpeedButton1Click() {
     platform::SqliteQuery* query = chosenQuery();
     if (!query) {
-        platform::showMessage(m_texts->GetTextOrDefault(QStringLiteral("IDS_3")), platform::MessageKind::Warning);
+        platform::showMessage(m_texts->GetTextOrDefault(QStringLiteral("IDS_3")),
+                              platform::MessageKind::Warning);
         return;
     }
     if (CB_Gruppi->currentIndex() < 0) {
-        platform::showMessage(m_texts->GetTextOrDefault(QStringLiteral("IDS_2")), platform::MessageKind::Warning);
+        platform::showMessage(m_texts->GetTextOrDefault(QStringLiteral("IDS_2")),
+                              platform::MessageKind::Warning);
         return;
     }
     const QString sql = query->sql();

@@ -6,8 +6,8 @@
 #include "platform/i18n/Translation.h"
 #include "platform/i18n/TranslationTable.h"
 #include "platform/sqlite/SqliteConnection.h"
-#include "platform/text/ConvertError.h"
 #include "platform/text/Conversions.h"
+#include "platform/text/ConvertError.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/MessageSink.h"
 #include "reports/TF_DlgText.h"
@@ -206,7 +206,8 @@ TFrm_Data_Dlg::~TFrm_Data_Dlg() {
 const platform::TranslationTable& TFrm_Data_Dlg::texts() {
     static const auto& table = platform::RegisterTranslationTable(
         platform::TranslationTable(QStringLiteral("TFrm_Data_Dlg"))
-            .addCaption(QStringLiteral("TFrm_Data_Dlg"), QStringLiteral("Dati prova"), QStringLiteral("Test data "))
+            .addCaption(QStringLiteral("TFrm_Data_Dlg"), QStringLiteral("Dati prova"),
+                        QStringLiteral("Test data "))
             .addCaption(QStringLiteral("RG_Tabella"), QStringLiteral("Tabella"), QStringLiteral("Table"))
             .addCaption(QStringLiteral("RB_Valori"), QStringLiteral("Valori"), QStringLiteral("Values"))
             .addCaption(QStringLiteral("RB_Targa"), QStringLiteral("Targa"), QStringLiteral("Plate"))
@@ -310,7 +311,8 @@ void TFrm_Data_Dlg::Init_fields() {
     m_model->setShadeOddTests(values);
 
     for (int c = 0; c < m_model->columnCount(); ++c)
-        DBGrid1->setColumnHidden(c, m_model->columnName(c).compare(QLatin1String("IDKEY"), Qt::CaseInsensitive) == 0);
+        DBGrid1->setColumnHidden(
+            c, m_model->columnName(c).compare(QLatin1String("IDKEY"), Qt::CaseInsensitive) == 0);
     DBGrid1->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     for (int c = 0; c < m_model->columnCount(); ++c)
         DBGrid1->setColumnWidth(c, std::clamp(DBGrid1->columnWidth(c), 60, 260));
@@ -364,7 +366,8 @@ void TFrm_Data_Dlg::SB_FilterClick() {
         if (test > 0 && !channels.isEmpty()) {
             if (!condition.isEmpty())
                 condition = QLatin1Char('(') + condition + QStringLiteral(") AND ");
-            condition += QLatin1Char('(') + platform::SqliteConnection::quoteIdentifier(PairName(channels.first())) +
+            condition += QLatin1Char('(') +
+                         platform::SqliteConnection::quoteIdentifier(PairName(channels.first())) +
                          QStringLiteral(" = ?)");
             parameters << qlonglong(test - 1);
         }
@@ -386,7 +389,8 @@ void TFrm_Data_Dlg::deleteRecord() {
     if (!current.isValid())
         return;
     if (platform::dialogProvider().question(this, m_texts->GetTextOrDefault(QStringLiteral("IDS_4")),
-                                            platform::DialogProvider::OkCancel) != platform::DialogProvider::Answer::Ok)
+                                            platform::DialogProvider::OkCancel) !=
+        platform::DialogProvider::Answer::Ok)
         return;
     DBGrid1->dropEditor();
     QString error;

@@ -61,14 +61,16 @@ void TestDataModel::open(SqliteConnection& connection, const QString& table) {
                               type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("BLOB")));
         }
         if (columnIndex(keyColumn) < 0)
-            throw platform::SqliteError(QStringLiteral("table %1 has no key column %2").arg(table, keyColumn));
+            throw platform::SqliteError(
+                QStringLiteral("table %1 has no key column %2").arg(table, keyColumn));
         // One statement reads a page: its rows by key, unused places bound to a key again.
         QString marks = QStringLiteral("?");
         for (int i = 1; i < PageRows; ++i)
             marks += QStringLiteral(",?");
-        m_pageStatement = connection.prepare(QStringLiteral("SELECT * FROM %1 WHERE \"IDKEY\" IN (%2) ORDER BY "
-                                                            "\"IDKEY\"")
-                                                 .arg(quotedTable(), marks));
+        m_pageStatement =
+            connection.prepare(QStringLiteral("SELECT * FROM %1 WHERE \"IDKEY\" IN (%2) ORDER BY "
+                                              "\"IDKEY\"")
+                                   .arg(quotedTable(), marks));
         m_connection = &connection;
         readKeys();
     } catch (...) {
@@ -76,7 +78,7 @@ void TestDataModel::open(SqliteConnection& connection, const QString& table) {
         m_pageStatement = SqliteStatement();
         m_columns.clear();
         m_textColumns.clear();
-    m_integerColumns.clear();
+        m_integerColumns.clear();
         m_keys.clear();
         endResetModel();
         throw;
@@ -341,15 +343,17 @@ bool TestDataModel::post(QString& error) {
         std::sort(columns.begin(), columns.end());
         for (int c : columns)
             sets << SqliteConnection::quoteIdentifier(m_columns.at(c)) + QStringLiteral(" = ?");
-        SqliteStatement update = m_connection->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"IDKEY\" = ?")
-                                                           .arg(quotedTable(), sets.join(QStringLiteral(", "))));
+        SqliteStatement update =
+            m_connection->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"IDKEY\" = ?")
+                                      .arg(quotedTable(), sets.join(QStringLiteral(", "))));
         int p = 1;
         for (int c : columns)
             update.bindValue(p++, pending.value(c));
         update.bindInt64(p, keyAt(row));
         update.execute();
         if (m_connection->changes() != 1)
-            throw platform::SqliteError(QStringLiteral("The record was not found: it may have been deleted."));
+            throw platform::SqliteError(
+                QStringLiteral("The record was not found: it may have been deleted."));
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
         ok = false;
@@ -384,7 +388,8 @@ bool TestDataModel::deleteRow(int row, QString& error) {
         return false;
     cancel();
     try {
-        SqliteStatement del = m_connection->prepare(QStringLiteral("DELETE FROM %1 WHERE \"IDKEY\" = ?").arg(quotedTable()));
+        SqliteStatement del =
+            m_connection->prepare(QStringLiteral("DELETE FROM %1 WHERE \"IDKEY\" = ?").arg(quotedTable()));
         del.bindInt64(1, keyAt(row));
         del.execute();
     } catch (const std::exception& e) {

@@ -15,9 +15,14 @@ namespace datafx {
 // force 10 * (i + 1) + offset and stroke i.
 inline QString writeGroupTest(const QString& path, const QString& plate, int rows,
                               const QStringList& groups = {"A", "O'Neil", "B"}, int offset = 0) {
-    QStringList lines{"3", "Targa:\t" + plate + "\tNote:\tnone", "#\tGruppo\tForza\tCorsa", "#\t\tN\tmm", "-"};
+    QStringList lines{"3", "Targa:\t" + plate + "\tNote:\tnone", "#\tGruppo\tForza\tCorsa", "#\t\tN\tmm",
+                      "-"};
     for (int i = 0; i < rows; ++i)
-        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(i).arg(groups.at(i % groups.size())).arg(10 * (i + 1) + offset).arg(i);
+        lines << QStringLiteral("%1\t%2\t%3\t%4")
+                     .arg(i)
+                     .arg(groups.at(i % groups.size()))
+                     .arg(10 * (i + 1) + offset)
+                     .arg(i);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(platform::encodeText(lines.join("\r\n") + "\r\n", platform::TextEncoding::Cp1252));

@@ -113,14 +113,16 @@ TEST_F(DataWindow, FieldFilterOnNumbersAndTextBindsTheValue) {
         int field;
         QString op, value, where;
     } cases[] = {
-        {2, "=", "30", "CHN_2 = 30"},        {2, "<", "30", "CHN_2 < 30"},   {2, ">", "1030", "CHN_2 > 1030"},
-        {2, ">=", "1030", "CHN_2 >= 1030"},  {2, "<=", "20", "CHN_2 <= 20"}, {2, "<>", "30", "CHN_2 <> 30"},
-        {3, ">=", "2.5", "CHN_3 >= 2.5"},    {1, "=", "O'Neil", "CHN_1 = 'O''Neil'"},
-        {1, "<>", "B", "CHN_1 <> 'B'"},      {1, "=", "x' OR '1'='1", "0"},
+        {2, "=", "30", "CHN_2 = 30"},     {2, "<", "30", "CHN_2 < 30"},
+        {2, ">", "1030", "CHN_2 > 1030"}, {2, ">=", "1030", "CHN_2 >= 1030"},
+        {2, "<=", "20", "CHN_2 <= 20"},   {2, "<>", "30", "CHN_2 <> 30"},
+        {3, ">=", "2.5", "CHN_3 >= 2.5"}, {1, "=", "O'Neil", "CHN_1 = 'O''Neil'"},
+        {1, "<>", "B", "CHN_1 <> 'B'"},   {1, "=", "x' OR '1'='1", "0"},
     };
     for (const Case& c : cases) {
         filter(c.field, c.op, c.value);
-        EXPECT_TRUE(sink.messages.isEmpty()) << c.where.toStdString() << sink.messages.join("|").toStdString();
+        EXPECT_TRUE(sink.messages.isEmpty())
+            << c.where.toStdString() << sink.messages.join("|").toStdString();
         EXPECT_EQ(window->model()->rowCount(), count(c.where)) << c.where.toStdString();
     }
     EXPECT_EQ(count("1"), 12); // nothing was changed by the hostile value
@@ -207,7 +209,8 @@ TEST_F(DataWindow, EditPostCancelAndDelete) {
     EXPECT_FALSE(m->isEditing());
 
     // A post the data base refuses: the reason, the row as stored, no update.
-    panel->con1().exec("CREATE TRIGGER nope BEFORE UPDATE ON Data BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    panel->con1().exec(
+        "CREATE TRIGGER nope BEFORE UPDATE ON Data BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
     EXPECT_TRUE(m->setData(cell(2, "CHN_3"), "7"));
     window->NavPost->trigger();
     ASSERT_EQ(sink.messages.size(), 2);
