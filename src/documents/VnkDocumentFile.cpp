@@ -1,4 +1,5 @@
 #include "documents/VnkDocumentFile.h"
+#include "platform/stream/DurableSave.h"
 
 #include "documents/RawDeflate.h"
 #include "documents/TestFileEncoding.h"
@@ -177,7 +178,7 @@ void WriteVnkDocument(const QString& path, const std::function<void(QIODevice&)>
     } catch (const platform::StreamWriteError&) {
         throw failed();
     }
-    if (!file.commit())
+    if (!platform::commitDurably(file))
         throw failed();
 }
 
