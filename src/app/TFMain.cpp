@@ -1,4 +1,5 @@
 #include "app/TFMain.h"
+#include "platform/stream/DurableSave.h"
 
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
@@ -554,7 +555,7 @@ void TFMain::SaveRecentFiles() const {
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(platform::encodeText(text, platform::TextEncoding::Utf8Bom));
-    file.commit();
+    platform::commitDurably(file);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------
