@@ -131,8 +131,6 @@ TFrm_Data_Dlg::TFrm_Data_Dlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     QFont bold = DBGrid1->horizontalHeader()->font();
     bold.setBold(true);
     DBGrid1->horizontalHeader()->setFont(bold);
-    // Column widths come from the rows in view only: the table is never read to size them.
-    DBGrid1->horizontalHeader()->setResizeContentsPrecision(0);
 
     DBNavigator2 = new QToolBar(this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
@@ -313,9 +311,12 @@ void TFrm_Data_Dlg::Init_fields() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         DBGrid1->setColumnHidden(
             c, m_model->columnName(c).compare(QLatin1String("IDKEY"), Qt::CaseInsensitive) == 0);
-    DBGrid1->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    // Widths from the titles: sizing to the contents would read the table.
+    const QFontMetrics metrics(DBGrid1->horizontalHeader()->font());
     for (int c = 0; c < m_model->columnCount(); ++c)
-        DBGrid1->setColumnWidth(c, std::clamp(DBGrid1->columnWidth(c), 60, 260));
+        DBGrid1->setColumnWidth(
+            c, std::clamp(metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 24,
+                          70, 260));
 }
 
 void TFrm_Data_Dlg::RG_TabellaClick() {
