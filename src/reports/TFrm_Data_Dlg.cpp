@@ -128,6 +128,7 @@ TFrm_Data_Dlg::TFrm_Data_Dlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->hide();
     QFont bold = DBGrid1->horizontalHeader()->font();
     bold.setBold(true);
     DBGrid1->horizontalHeader()->setFont(bold);
@@ -288,6 +289,7 @@ void TFrm_Data_Dlg::Init_fields() {
     if (values)
         for (const QString& entry : channels)
             CB_FilterFields->addItem(PairValue(entry));
+    CB_FilterFields->setCurrentIndex(-1); // no field chosen yet
 
     const int tests = FDBM ? FDBM->Count() : 0;
     GB_Prove->setVisible(tests >= 2);
