@@ -5,6 +5,7 @@
 #include "app/TFMain.h"
 #include "chart/PyxChartRegistration.h"
 #include "import/ImportRegistration.h"
+#include "import/TFDlgBuildFilter.h"
 #include "platform/i18n/Translation.h"
 #include "reports/DataWindows.h"
 #include "reports/TVnkFunctions.h"
@@ -29,6 +30,7 @@ void RunRegistrations() {
 
     // 3. Import framework: the Access filter class enters the import filter registry.
     RegisterImportFilterClasses();
+    mainWindowDialogs().chooseFilterType = ChooseImportFilterType;
 
     // 4. Report functions: the "VNK Functions" script module registers itself with the script
     //    engine.
