@@ -2,11 +2,13 @@
 // the preview shows, at the paper's resolution.
 #include "DemoFixture.h"
 
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/export/PdfExport.h"
 #include "platform/report/model/ReportView.h"
 #include "platform/report/view/PageRenderer.h"
 #include "platform/report/view/ReportPrinter.h"
 #include "platform/text/FormatSettings.h"
+#include "support/TestUi.h"
 
 #include <QDir>
 #include <QImage>
@@ -206,4 +208,44 @@ TEST_F(DemoFixture, PrintedSectionsHoldEveryTextOfTheirPagesWhole) {
             }
         }
     }
+}
+
+// A test that holds no samples: every section of the demo still prepares, with its totals at 0
+// and no error.
+TEST_F(DemoFixture, TestWithoutSamplesShowsInEverySectionWithoutAnError) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    QFile source(s_files.value(0));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const qsizetype rule = bytes.indexOf("\r\n----");
+    ASSERT_GT(rule, 0);
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("Senza_campioni.TXT"));
+    {
+        QFile out(empty);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.indexOf('\n', rule + 2) + 1));
+    }
+    testui::RecordingSink sink;
+    QString configuration;
+    QStringList files;
+    ASSERT_TRUE(
+        TFDocument::LoadDocument(QStringLiteral(VARNOK_BINARY_DIR "/demo/Demo.VNK"), files, configuration));
+    TFDocument window;
+    window.resize(1000, 800);
+    ASSERT_TRUE(window.Init({empty}, configuration));
+    TF_VnkDocPanel& p = *window.VnkDoc();
+    for (int section = 0; section < p.DocPages()->count(); ++section) {
+        SCOPED_TRACE(section);
+        if (p.DocPages()->currentIndex() == section)
+            p.Setup_Report(section);
+        else
+            p.DocPages()->setCurrentIndex(section);
+        EXPECT_GT(p.engine().preparedReport().pageCount(), 0);
+        EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join("\n"));
+        sink.messages.clear();
+    }
+    const QStringList texts = p.engine().preparedReport().pageTexts(0);
+    for (const char* total : {"campioni: 0", "forza max: 0,000 kN", "temperatura media: 0,00 °C"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(total))) << total << ": " << qPrintable(texts.join("|"));
 }
