@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnok-host: %s lacks the panel functions\n", qPrintable(lib.fileName()));
         return 2;
     }
-    say(QStringLiteral("loaded ") + QFileInfo(lib.fileName()).fileName());
+    say(QStringLiteral("loaded ") + QFileInfo(lib.fileName()).absoluteFilePath());
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())
