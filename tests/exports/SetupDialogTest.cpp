@@ -17,6 +17,12 @@ using namespace exportsfx;
 
 namespace {
 
+void saveShot(QWidget& w, const char* name) {
+    QDir().mkpath(VARNOK_BINARY_DIR "/tests/exports/rendered");
+    w.adjustSize();
+    w.grab().save(QStringLiteral(VARNOK_BINARY_DIR "/tests/exports/rendered/") + name);
+}
+
 class SetupDialogTest : public ExportsTest {
 protected:
     QString ini() const { return GetSetupFileName(); }
@@ -47,6 +53,7 @@ TEST_F(SetupDialogTest, OkStoresTheChoicesAndSwitchesTheLanguageAtOnce) {
         caption = d.windowTitle();
         for (int i = 0; i < d.CB_Languages->count(); ++i)
             languages << d.CB_Languages->itemText(i);
+        saveShot(d, "setup-dialog-it.png");
         d.CB_Languages->setCurrentIndex(1);
         d.ED_CFGRemotePath->setText(folder);
         d.CheckBox1->setChecked(false);
@@ -76,6 +83,7 @@ TEST_F(SetupDialogTest, OkStoresTheChoicesAndSwitchesTheLanguageAtOnce) {
     // And back to Italian.
     runSetup(main, [](TFDlg_Setup& d) {
         EXPECT_EQ(d.windowTitle(), "Setup");
+        saveShot(d, "setup-dialog-en.png");
         EXPECT_EQ(d.CB_Languages->currentIndex(), 1);
         d.CB_Languages->setCurrentIndex(0);
         return int(QDialog::Accepted);
