@@ -1,4 +1,5 @@
 #include "app/TFMain.h"
+#include "platform/stream/DurableSave.h"
 
 #include "app/InterfaceLanguage.h"
 #include "app/MainWindowDialogs.h"
@@ -10,6 +11,7 @@
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
+#include "documents/VnkDocumentFile.h"
 #include "import/TFileImport.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
@@ -64,17 +66,18 @@ QString decodeListFile(const QByteArray& bytes) {
     return utf8.hasError() ? platform::decodeText(bytes) : text;
 }
 
-// Removes the per-document sub-folders that OpenDocument makes in the Temp folder ("DOC_..."),
-// with everything in them. Links are removed, never followed.
+// Removes the per-document sub-folders that OpenDocument makes in the Temp folder, with everything
+// in them. Links are never followed; a link named like an earlier release's folder ("DOC_...") goes.
 void DeleteDocumentFolders(const QString& tempFolder) {
     const QFileInfoList entries =
-        QDir(tempFolder)
-            .entryInfoList({QStringLiteral("DOC_*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QDir(tempFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : entries) {
-        if (info.isSymLink())
-            QFile::remove(info.absoluteFilePath());
-        else
+        if (info.isSymLink()) {
+            if (info.fileName().startsWith(QLatin1String("DOC_")))
+                QFile::remove(info.absoluteFilePath());
+        } else if (IsDocumentFolder(info)) {
             QDir(info.absoluteFilePath()).removeRecursively();
+        }
     }
 }
 
@@ -575,7 +578,7 @@ void TFMain::SaveRecentFiles() const {
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(platform::encodeText(text, platform::TextEncoding::Utf8Bom));
-    file.commit();
+    platform::commitDurably(file);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------
@@ -626,10 +629,18 @@ void TFMain::MergeDocumentMenus(QMdiSubWindow* window) {
             menuBar()->removeAction(merged);
     }
     m_mergedMenus.clear();
-    auto* document = qobject_cast<TFDocument*>(window);
-    if (!document)
+    // A document gives its menus; another child window (the test editor) offers the menus it owns
+    // directly that carry a merge group.
+    QList<QMenu*> menus;
+    if (auto* document = qobject_cast<TFDocument*>(window)) {
+        menus = document->Menus();
+    } else if (window) {
+        for (QMenu* menu : window->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            if (menu->property("group").isValid())
+                menus << menu;
+    }
+    if (menus.isEmpty())
         return;
-    QList<QMenu*> menus = document->Menus();
     std::stable_sort(menus.begin(), menus.end(), [](const QMenu* a, const QMenu* b) {
         return a->property("group").toInt() < b->property("group").toInt();
     });

@@ -8,8 +8,8 @@
 #include "documents/VnkDocumentFile.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
-#include "platform/report/model/Report.h"
 #include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/Report.h"
 #include "platform/report/view/ReportPreview.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/FileDialogFilter.h"
@@ -326,7 +326,8 @@ bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QStri
         throw DocumentFileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
     QByteArray body;
-    if (!ReadVnkDocumentBody(file, body))
+    const DocumentLimits limits = DocumentLimitsFromSettings();
+    if (!ReadVnkDocumentBody(file, body, limits))
         return false;
     QBuffer stream(&body);
     stream.open(QIODevice::ReadOnly);
@@ -334,12 +335,12 @@ bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QStri
     cfg.LoadFromStream(stream);
     // Each document gets a folder of its own, so that documents never overwrite each other's files.
     const QString temp = tempFolder.isEmpty() ? folderOf(QStringLiteral("Varnok/Temp")) : tempFolder;
-    const QString folder = NewDocumentFolder(temp);
+    const QString folder = NewDocumentFolder(temp, fileName);
     const QString cfgPath = folder + ChangeExtension(ExtractFileName(fileName), QStringLiteral(".CFG"));
     cfg.setFilename(cfgPath);
     cfg.SaveCFG(cfgPath);
     QStringList paths;
-    ExtractDocumentFiles(paths, stream, folder);
+    ExtractDocumentFiles(paths, stream, folder, limits);
     files = paths;
     configuration = cfgPath;
     return true;
