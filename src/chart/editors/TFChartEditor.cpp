@@ -71,6 +71,7 @@ TFChartEditor::TFChartEditor(QObject* owner)
         throw ChartEditorError(m_texts->GetTextOrDefault(QStringLiteral("IDS_0")).toStdString());
 
     FChart = std::make_unique<TfrxPX_Chart>();
+    FChart->setName(QStringLiteral("PX_Chart1"));
     FChart->SetDetachedReport(FReport);
     FTemplateDir = GetUserDataPath(QStringLiteral("Varnok\\Templates"));
 
@@ -437,7 +438,17 @@ void TFChartEditor::DropSeries() {
     c.InvalidateCache();
     if (TFrm_SeriesDlg* page = seriesPage())
         page->Resettonil();
-    delete seriesFolder()->child(index);
+    deleteNode(seriesFolder()->child(index));
+}
+
+void TFChartEditor::deleteNode(QTreeWidgetItem* node) {
+    // The tree does not always report the node that takes the deleted one's place as a new
+    // selection; the page of whatever is selected afterwards is shown here.
+    {
+        const QSignalBlocker block(ChartTree);
+        delete node;
+    }
+    ChartTreeChange(ChartTree->currentItem());
 }
 
 void TFChartEditor::moveNode(NodeKind kind, int from, int to) {
@@ -504,8 +515,8 @@ void TFChartEditor::DeleteAxe() {
     c.Axeslist.Delete(index);
     if (TFAxe_Dlg* page = axisPage())
         page->ResetToNil();
-    delete axesFolder()->child(index);
     c.Axeslist.ClearTiesTo(id);
+    deleteNode(axesFolder()->child(index));
     c.InvalidateCache();
 }
 

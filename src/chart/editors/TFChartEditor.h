@@ -120,6 +120,7 @@ private:
     int selectedIndex(NodeKind kind) const;
     QTreeWidgetItem* addChild(QTreeWidgetItem* folder, const QString& text, NodeKind kind);
     void moveNode(NodeKind kind, int from, int to);
+    void deleteNode(QTreeWidgetItem* node);
     void retranslateTree();
 
     QPointer<platform::Report> FReport;

@@ -15,6 +15,7 @@ bool TPyxChartEditor::Edit() {
     // The designer owns the window; without one (a report edited in code) the object's report does.
     QObject* owner = Designer() ? static_cast<QObject*>(Designer()) : static_cast<QObject*>(object->report());
     TFChartEditor window(owner);
+    window.Chart()->setName(object->name());
     window.Chart()->Assign(*object);
     window.BuildTree();
     window.Chart()->PyxChart()->Version = 1;
