@@ -1,11 +1,15 @@
 #include "app/Registration.h"
 
+#include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
+#include "app/TFMain.h"
 #include "chart/PyxChartRegistration.h"
 #include "chart/editors/TPyxChartEditor.h"
 #include "import/ImportRegistration.h"
-#include "reports/TVnkFunctions.h"
+#include "import/TFDlgBuildFilter.h"
 #include "platform/i18n/Translation.h"
+#include "reports/DataWindows.h"
+#include "reports/TVnkFunctions.h"
 
 namespace {
 
@@ -28,10 +32,19 @@ void RunRegistrations() {
 
     // 3. Import framework: the Access filter class enters the import filter registry.
     RegisterImportFilterClasses();
+    mainWindowDialogs().chooseFilterType = ChooseImportFilterType;
 
     // 4. Report functions: the "VNK Functions" script module registers itself with the script
     //    engine.
     RegisterVnkFunctions();
+
+    // 4a. Data windows: the test-data window and the change-data-source dialog of the document
+    //     panel, the compare-tests dialog and the test editor of the main window.
+    RegisterDataWindows();
+    mainWindowDialogs().compareTests = RunCompareTestsDialog;
+    mainWindowDialogs().editTest = [](TFMain& main, const QString& file) {
+        OpenTestEditor(main.mdiArea(), file);
+    };
 
     // 5. Exported panel: the document panel class is registered for streaming (entry added with the
     //    document panel); the translation dispatcher is made, so that every form that follows it

@@ -1,4 +1,5 @@
 #include "app/TFMain.h"
+#include "platform/stream/DurableSave.h"
 
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
@@ -554,7 +555,7 @@ void TFMain::SaveRecentFiles() const {
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(platform::encodeText(text, platform::TextEncoding::Utf8Bom));
-    file.commit();
+    platform::commitDurably(file);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------
@@ -605,10 +606,18 @@ void TFMain::MergeDocumentMenus(QMdiSubWindow* window) {
             menuBar()->removeAction(merged);
     }
     m_mergedMenus.clear();
-    auto* document = qobject_cast<TFDocument*>(window);
-    if (!document)
+    // A document gives its menus; another child window (the test editor) offers the menus it owns
+    // directly that carry a merge group.
+    QList<QMenu*> menus;
+    if (auto* document = qobject_cast<TFDocument*>(window)) {
+        menus = document->Menus();
+    } else if (window) {
+        for (QMenu* menu : window->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            if (menu->property("group").isValid())
+                menus << menu;
+    }
+    if (menus.isEmpty())
         return;
-    QList<QMenu*> menus = document->Menus();
     std::stable_sort(menus.begin(), menus.end(), [](const QMenu* a, const QMenu* b) {
         return a->property("group").toInt() < b->property("group").toInt();
     });

@@ -361,6 +361,8 @@ void TPX_Chart::ReadSeriesList(const QByteArray& block) {
             auto s = std::make_unique<TLineSeries>(this);
             TLineSeries* raw = s.get();
             Series.Add(std::move(s));
+            // An empty title is not stored: the one the list gives a new series must not stand in.
+            raw->Title.clear();
             raw->ReadComponent(in);
         }
     });

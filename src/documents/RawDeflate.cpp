@@ -102,7 +102,7 @@ QByteArray RawInflate(QByteArrayView data, qint64 limit) {
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) {
         if (produced >= limit)
-            throw InflateError("The compressed data inflates beyond its announced size");
+            throw InflateLimitError("The compressed data inflates beyond its announced size");
         throw InflateError("The compressed data is damaged or incomplete");
     }
     out.truncate(static_cast<qsizetype>(produced));

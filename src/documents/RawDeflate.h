@@ -16,13 +16,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The output of a stream would pass the limit the caller set.
+class InflateLimitError : public InflateError {
+public:
+    using InflateError::InflateError;
+};
+
 // Compresses the whole input. Level 1 is the document writer's choice: several times faster than the
 // default level for a few percent of size on test files.
 QByteArray RawDeflate(QByteArrayView data, int level = 1);
 
 // Inflates a complete raw Deflate stream. The output grows in bounded steps and may not exceed
-// `limit` bytes; a stream that is damaged, ends early, or inflates beyond the limit (or beyond what
-// memory allows) raises InflateError and nothing is returned.
+// `limit` bytes; a stream that is damaged, ends early, or inflates beyond what memory allows raises
+// InflateError, one that inflates beyond the limit InflateLimitError, and nothing is returned.
 QByteArray RawInflate(QByteArrayView data, qint64 limit);
 
 // A write-only device that compresses everything written to it into one raw Deflate stream and

@@ -339,6 +339,18 @@ int TDBBox::appendTextUtf8(std::string&& text, int skipCells) {
                 }
             }
         });
+        // The block takes the width of its widest row once, before any row is added: widening it
+        // row by row would copy every earlier row again each time a wider one came.
+        int widestRow = -1;
+        for (const ScannedRows& rows : scanned)
+            for (const int n : rows.counts)
+                widestRow = std::max(widestRow, n);
+        if (widestRow >= 0) {
+            if (m_rows == 0)
+                m_cols = widestRow;
+            else if (widestRow > m_cols)
+                SetColCount(widestRow);
+        }
         std::vector<std::pair<int, quint64>> far;
         for (ScannedRows& rows : scanned) {
             widest = std::max(widest, rows.widest);
@@ -346,10 +358,6 @@ int TDBBox::appendTextUtf8(std::string&& text, int skipCells) {
             size_t farNext = 0;
             for (size_t r = 0; r < rows.bases.size(); ++r) {
                 const int n = rows.counts[r];
-                if (m_rows == 0)
-                    m_cols = n;
-                else if (n > m_cols)
-                    SetColCount(n);
                 far.clear();
                 for (; farNext < rows.far.size() && rows.far[farNext].row == int(r); ++farNext) {
                     const ScannedRows::Far& f = rows.far[farNext];

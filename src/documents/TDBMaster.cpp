@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <charconv>
 #include <cmath>
@@ -50,10 +52,6 @@ QString asciiUpper(const QString& text) {
             c = QChar(c.unicode() - 'a' + 'A');
     }
     return out;
-}
-
-bool containsCaseInsensitive(const QStringList& list, const QString& text) {
-    return list.contains(text, Qt::CaseInsensitive);
 }
 
 // The double SQLite would have stored from the "%0.8f" text of value (eight decimals, a period).
@@ -271,7 +269,10 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
     TDBBox& plate = testFile.Targa();
     QStringList columns{QStringLiteral("File_Name"), QStringLiteral("File_Index")};
     QStringList values{testName, QString::number(a)};
-    QStringList labels;
+    // Labels already taken (case-folded), and for each label how many "_1" are known to be taken
+    // after it: a label that clashes again goes on from there instead of trying each one again.
+    QSet<QString> labels;
+    QHash<QString, int> suffixesTaken;
     prop.TargaList() =
         QStringList{QStringLiteral("File_Name=TAR_File_Name"), QStringLiteral("File_Index=TAR_File_Index")};
     for (int labelCol = 0; labelCol <= 4 && labelCol < plate.ColCount(); labelCol += 2) {
@@ -281,9 +282,16 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
             QString label = trimmed33(plate.GetCell(labelCol, r));
             if (label.isEmpty())
                 continue;
-            while (containsCaseInsensitive(labels, label))
-                label += QStringLiteral("_1");
-            labels << label;
+            const QString key = label.toCaseFolded();
+            if (labels.contains(key)) {
+                int& taken = suffixesTaken[key];
+                label += QStringLiteral("_1").repeated(taken);
+                do {
+                    label += QStringLiteral("_1");
+                    ++taken;
+                } while (labels.contains(label.toCaseFolded()));
+            }
+            labels.insert(label.toCaseFolded());
             const QString column = QStringLiteral("TAR_%1_%2").arg(c).arg(r);
             prop.TargaList() << column + QLatin1Char('=') + label;
             columns << column;
@@ -316,21 +324,26 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
 
     // Channels: "name [unit]", made unique with "_1", "_2"...
     const TDBBox& header = testFile.Header();
-    QStringList channelNames;
+    // Names taken (case-folded), and for each name the next number to try when it clashes again.
+    QSet<QString> channelNames;
+    QHash<QString, int> nextNumber;
     prop.CHNList() = QStringList{QStringLiteral("CHN_0=File_Index")};
     for (int c = 0; c < header.ColCount(); ++c) {
         QString name = header.GetCell(c, 0);
         if (header.Rowcount() >= 2)
             name += QStringLiteral(" [") + header.GetCell(c, 1) + QLatin1Char(']');
-        if (containsCaseInsensitive(channelNames, name)) {
+        const QString key = name.toCaseFolded();
+        if (channelNames.contains(key)) {
+            int& i = nextNumber[key];
+            if (i == 0)
+                i = 1;
             QString candidate;
-            int i = 1;
-            do {
+            do
                 candidate = name + QLatin1Char('_') + QString::number(i++);
-            } while (containsCaseInsensitive(channelNames, candidate));
+            while (channelNames.contains(candidate.toCaseFolded()));
             name = candidate;
         }
-        channelNames << name;
+        channelNames.insert(name.toCaseFolded());
         prop.CHNList() << QStringLiteral("CHN_%1=").arg(c + 1) + name;
     }
 

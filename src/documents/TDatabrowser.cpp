@@ -1,4 +1,5 @@
 #include "documents/TDatabrowser.h"
+#include "platform/stream/DurableSave.h"
 
 #include "documents/TestFileEncoding.h"
 #include "documents/TestLineSplit.h"
@@ -243,7 +244,7 @@ bool TDatabrowser::Savetofile(const QString& afile) {
         FDbHeader.Savetofile(file, m_encoding);
         writeText(QStringLiteral("\r\n"));
         FdbData.Savetofile(file, m_encoding);
-        return file.commit();
+        return platform::commitDurably(file);
     } catch (const std::exception&) {
         file.cancelWriting();
         return false;

@@ -326,7 +326,8 @@ bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QStri
         throw DocumentFileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
     QByteArray body;
-    if (!ReadVnkDocumentBody(file, body))
+    const DocumentLimits limits = DocumentLimitsFromSettings();
+    if (!ReadVnkDocumentBody(file, body, limits))
         return false;
     QBuffer stream(&body);
     stream.open(QIODevice::ReadOnly);
@@ -339,7 +340,7 @@ bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QStri
     cfg.setFilename(cfgPath);
     cfg.SaveCFG(cfgPath);
     QStringList paths;
-    ExtractDocumentFiles(paths, stream, folder);
+    ExtractDocumentFiles(paths, stream, folder, limits);
     files = paths;
     configuration = cfgPath;
     return true;

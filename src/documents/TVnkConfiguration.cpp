@@ -1,4 +1,5 @@
 #include "documents/TVnkConfiguration.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/stream/LittleEndian.h"
 #include "platform/stream/StreamString.h"
@@ -88,7 +89,7 @@ void TVnkConfiguration::SaveCFG(const QString& afile) {
             QStringLiteral("Cannot create file \"%1\". %2").arg(afile, f.errorString()).toStdString());
     WriteStreamString(f, fileTag);
     SaveToStream(f);
-    if (!f.commit())
+    if (!platform::commitDurably(f))
         throw std::runtime_error(
             QStringLiteral("Cannot write file \"%1\". %2").arg(afile, f.errorString()).toStdString());
 }

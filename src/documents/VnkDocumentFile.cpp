@@ -1,7 +1,9 @@
 #include "documents/VnkDocumentFile.h"
+#include "platform/stream/DurableSave.h"
 
 #include "documents/RawDeflate.h"
 #include "documents/TestFileEncoding.h"
+#include "documents/UserData.h"
 #include "platform/stream/LittleEndian.h"
 #include "platform/stream/StreamString.h"
 #include "platform/text/Cp1252.h"
@@ -12,12 +14,30 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Raw Deflate never expands data by more than about 1032 to 1, so no valid body of N compressed
-// bytes inflates beyond this: a bound that keeps a damaged or crafted size from running away.
+// bytes inflates beyond this: a bound that keeps a damaged or crafted size from running away. A
+// negative size is left to the reader, which refuses it.
 qint64 inflateLimit(qint64 compressed) {
-    return compressed * 1032 + 1024;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    if (compressed <= 0)
+        return 1024;
+    return compressed > (kMax - 1024) / 1032 ? kMax : compressed * 1032 + 1024;
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+qint64 megabyteSetting(const char* key, qint64 fallback) {
+    bool ok = false;
+    const qint64 mb = ReadSetupString(QStringLiteral("Setup"), QLatin1String(key)).trimmed().toLongLong(&ok);
+    // Up to a petabyte: anything above is no limit a user meant, and would overflow the shift.
+    return ok && mb > 0 && mb < (qint64(1) << 30) ? mb << 20 : fallback;
 }
 
 // Splits text into lines the way a string list does: CR LF, LF and CR each end a line; a final
@@ -89,8 +109,8 @@ void encodeDocument(QIODevice& out, const std::function<void(QIODevice&)>& write
 
 // The compressed body of `size` bytes from the device's position: from the file's mapping when it
 // can be mapped, else read.
-QByteArray inflateBody(QIODevice& device, qint64 size) {
-    const qint64 limit = inflateLimit(size);
+QByteArray inflateBody(QIODevice& device, qint64 size, qint64 maxBytes) {
+    const qint64 limit = std::min(inflateLimit(size), maxBytes);
     auto* file = qobject_cast<QFileDevice*>(&device);
     const qint64 left = platform::bytesLeft(device);
     if (file && size > 0 && left >= 0 && size <= left) {
@@ -158,11 +178,18 @@ void WriteVnkDocument(const QString& path, const std::function<void(QIODevice&)>
     } catch (const platform::StreamWriteError&) {
         throw failed();
     }
-    if (!file.commit())
+    if (!platform::commitDurably(file))
         throw failed();
 }
 
-bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body) {
+DocumentLimits DocumentLimitsFromSettings() {
+    DocumentLimits limits;
+    limits.maxBodyBytes = megabyteSetting("MAX_DOCUMENT_MB", limits.maxBodyBytes);
+    limits.maxFileBytes = megabyteSetting("MAX_TEST_FILE_MB", limits.maxFileBytes);
+    return limits;
+}
+
+bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body, const DocumentLimits& limits) {
     if (ReadStreamString(device) != QLatin1String(kVnkDocumentTag))
         return false;
     const qint32 version = platform::readInt32(device);
@@ -171,8 +198,17 @@ bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body) {
         return true;
     }
     const qint64 size = platform::readInt64(device);
+    if (size < 0)
+        throw platform::StreamReadError();
     try {
-        body = inflateBody(device, size);
+        body = inflateBody(device, size, limits.maxBodyBytes);
+    } catch (const InflateLimitError& e) {
+        if (inflateLimit(size) <= limits.maxBodyBytes)
+            throw DocumentFileError(e.what());
+        throw DocumentFileError(QStringLiteral("The document unpacks to more than %1 MB, the limit set by "
+                                               "MAX_DOCUMENT_MB in VNKDATA.INI.")
+                                    .arg(megabytes(limits.maxBodyBytes))
+                                    .toStdString());
     } catch (const InflateError& e) {
         throw DocumentFileError(e.what());
     }
@@ -204,13 +240,19 @@ QString NewDocumentFolder(const QString& tempFolder) {
     throw DocumentFileError(QStringLiteral("Cannot create a folder in %1").arg(tempFolder).toStdString());
 }
 
-void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder) {
+void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder,
+                          const DocumentLimits& limits) {
     platform::readInt32(device); // the files-block version is not checked
     const qint32 count = platform::readInt32(device);
     QStringList written;
     for (qint32 i = 0; i < count; ++i) {
         const QString name = uniqueName(StoredFileNamePart(ReadStreamString(device)), written);
         const qint64 size = platform::readInt64(device);
+        if (size > limits.maxFileBytes && size <= platform::bytesLeft(device))
+            throw DocumentFileError(QStringLiteral("The document holds the test file \"%1\" of %2 MB, more than "
+                                                   "the limit of %3 MB set by MAX_TEST_FILE_MB in VNKDATA.INI.")
+                                        .arg(name, megabytes(size), megabytes(limits.maxFileBytes))
+                                        .toStdString());
         const QByteArray bytes = storedBytes(device, size);
         const QByteArray out = isCrLfTestText(bytes) ? bytes : crLfLines(bytes);
 

@@ -31,6 +31,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Bounds on what reading one document may unpack, whatever its fields say: the whole body once
+// inflated, and each stored test file. The defaults are far beyond any real document (a test of a
+// million rows by ten channels is about 100 MB); the settings file can raise them
+// (DocumentLimitsFromSettings).
+struct DocumentLimits {
+    qint64 maxBodyBytes = qint64(1024) << 20;
+    qint64 maxFileBytes = qint64(512) << 20;
+};
+
+// The limits of "VNKDATA.INI", section Setup: MAX_DOCUMENT_MB and MAX_TEST_FILE_MB, each a whole
+// number of megabytes above 0; a missing or unusable value keeps the default.
+DocumentLimits DocumentLimitsFromSettings();
+
 // The whole file for a body: tag, version 2, the size and the raw-deflated body.
 QByteArray EncodeVnkDocument(const QByteArray& body, int level = 1);
 
@@ -46,8 +59,9 @@ void WriteVnkDocument(const QString& path, const std::function<void(QIODevice&)>
 // Reads the body of a document from the device's current position (a file's compressed body is
 // inflated from the file's mapping, not copied first). Returns false, having read only
 // the tag, when the device does not begin with "[VNK_DOC_FILE]". Raises platform::StreamReadError
-// for a file shorter than its fields say and DocumentFileError for a body that does not inflate.
-bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body);
+// for a file shorter than its fields say and DocumentFileError for a body that does not inflate or
+// that inflates beyond the limit.
+bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body, const DocumentLimits& limits = {});
 
 // The file-name part of a name stored in a document: folders and drives ("\", "/", ":") are cut off.
 // Raises DocumentFileError for a name that would not name a file of its own (empty, ".", "..", NUL).
@@ -61,5 +75,7 @@ QString NewDocumentFolder(const QString& tempFolder);
 // `folder` (which must exist) under the file-name part of its stored name: the lines in the encoding
 // the stored bytes have (byte-order mark kept), each ended by CR LF. A name stored twice is written
 // as name_1.ext, name_2.ext, ... Appends the paths to `paths`. Raises platform::StreamReadError for a
-// short or inconsistent block and DocumentFileError when a file cannot be written.
-void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder);
+// short or inconsistent block and DocumentFileError when a file cannot be written or is larger than
+// the limit (nothing of that file is written).
+void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder,
+                          const DocumentLimits& limits = {});

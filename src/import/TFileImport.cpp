@@ -1,4 +1,5 @@
 #include "import/TFileImport.h"
+#include "platform/stream/DurableSave.h"
 
 #include "import/ImportError.h"
 #include "platform/stream/LittleEndian.h"
@@ -52,7 +53,7 @@ void TFileImport::SaveToFileWithStream(const QString& afile) const {
         file.cancelWriting();
         throw;
     }
-    if (!file.commit())
+    if (!platform::commitDurably(file))
         throw EFCreateError(afile, file.errorString());
 }
 

@@ -299,3 +299,64 @@ TEST_F(AccessQueryTest, TextFormsFollowTheUserSettings) {
     EXPECT_EQ(platform::AccessValue::number(0.1).toDisplayString(), QStringLiteral("0,1"));
     EXPECT_EQ(platform::AccessValue::number(1.0 / 3).toDisplayString(), QStringLiteral("0,3333333333333333"));
 }
+
+// Conditions written by a program (or a damaged filter file) can be very long or very deep: deep
+// nesting is refused with a message, long chains are evaluated, and nothing overflows the stack.
+TEST_F(AccessQueryTest, DeepAndLongConditions) {
+    const auto repeat = [](const QString& piece, int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += piece;
+        return s;
+    };
+    const QString deepParens = QStringLiteral("SELECT * FROM Prove WHERE ") + repeat(QStringLiteral("("), 15000) +
+                               QStringLiteral("Id = 1") + repeat(QStringLiteral(")"), 15000);
+    const QString deepNots =
+        QStringLiteral("SELECT * FROM Prove WHERE ") + repeat(QStringLiteral("NOT "), 20000) + QStringLiteral("Active");
+    for (const QString& sql : {deepParens, deepNots}) {
+        q.setSql(sql);
+        try {
+            q.open();
+            ADD_FAILURE() << "accepted a condition nested " << sql.size() << " characters deep";
+        } catch (const AccessError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("nested"))) << e.what();
+        }
+    }
+    // Moderate nesting still works, with the same three-valued logic.
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM Prove WHERE ") + repeat(QStringLiteral("("), 200) +
+                  QStringLiteral("Id = 2") + repeat(QStringLiteral(")"), 200)),
+              QList<int>{2});
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM Prove WHERE ") + repeat(QStringLiteral("NOT NOT "), 100) +
+                  QStringLiteral("Active")),
+              (QList<int>{1, 3, 6}));
+
+    QString ands = QStringLiteral("Id >= 1");
+    QString ors = QStringLiteral("Id = 3");
+    for (int i = 0; i < 50000; ++i) {
+        ands += QStringLiteral(" AND Score IS NOT NULL");
+        ors += QStringLiteral(" OR Id = %1").arg(100 + i);
+    }
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM Prove WHERE ") + ands), (QList<int>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM Prove WHERE ") + ors + QStringLiteral(" OR Id = 5")),
+              (QList<int>{3, 5}));
+    // Unknown operands of a chain: NULL OR ... OR true is true, NULL AND ... AND true is unknown.
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM Prove WHERE City = 'x' OR Score > 100 OR Id = 4")), QList<int>{4});
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM Prove WHERE NOT (Score > 0 AND Id > 0 AND Active)")),
+              (QList<int>{2, 4, 5}));
+}
+
+TEST_F(AccessQueryTest, HugeNumbersInTopAndOrderBy) {
+    EXPECT_EQ(ids(QStringLiteral("SELECT TOP 66666666666666666666 * FROM Prove")), (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ids(QStringLiteral("SELECT TOP 1e300 PERCENT * FROM Prove")), (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ids(QStringLiteral("SELECT TOP 2 * FROM Prove ORDER BY 1 DESC")), (QList<int>{6, 5}));
+    for (const char* sql : {"SELECT * FROM Prove ORDER BY 1e10", "SELECT * FROM Prove ORDER BY 1.5",
+                            "SELECT * FROM Prove ORDER BY 99999999999999999999"}) {
+        q.setSql(QLatin1String(sql));
+        try {
+            q.open();
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const AccessError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("names no column"))) << sql << " -> " << e.what();
+        }
+    }
+}

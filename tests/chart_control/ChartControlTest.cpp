@@ -175,6 +175,22 @@ TEST(ChartControl, StoredSeriesOfAnyClassComeBackAsLineSeries) {
     EXPECT_EQ(d.Series.GetItem(0)->Data.Datacount(), 3);
 }
 
+// Titles come back as they were stored: an empty one (which the stream leaves out) stays empty
+// instead of taking the name a new series gets from its list.
+TEST(ChartControl, SeriesTitlesSurviveTheSeriesBlock) {
+    TPX_Chart c;
+    fill(c, 3);
+    c.Series.Add(std::make_unique<TLineSeries>(&c));
+    c.Series.GetItem(0)->Title.clear();
+    c.Series.GetItem(1)->Title = QStringLiteral("Forza");
+    TPX_Chart d;
+    d.ReadSeriesList(c.SeriesListBlock());
+    ASSERT_EQ(d.Series.Count(), 2);
+    EXPECT_EQ(d.Series.GetItem(0)->Title, QString());
+    EXPECT_EQ(d.Series.GetItem(1)->Title, QStringLiteral("Forza"));
+    EXPECT_EQ(d.SeriesListBlock(), c.SeriesListBlock());
+}
+
 TEST(ChartControl, CorruptCountsAreStreamErrors) {
     auto countBlock = [](qint32 n, const QByteArray& tail = {}) {
         QByteArray b;

@@ -1,54 +1,49 @@
 #pragma once
 
-// A staged report with a chart (the chart report fixture) plus what the editor tests share: the
-// recording message sink and scripted dialogs, the language switch, the chart's stream bytes and
-// a rendering of the prepared first page.
+// What the chart-editor tests share: an application, a chart set up like the demo's, the
+// dialog provider that answers at once, and the chart's stored bytes to compare against.
 
-#include "chart_report/ChartFixture.h"
+#include "chart/TPX_Chart.h"
+#include "platform/i18n/Translation.h"
+#include "platform/text/FormatSettings.h"
 #include "support/TestUi.h"
 
-#include "chart/TfrxPX_Chart.h"
-#include "documents/UserData.h"
-#include "platform/i18n/Translation.h"
-#include "platform/report/engine/ReportEngine.h"
-#include "platform/report/view/PageRenderer.h"
-
-#include <QDir>
+#include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <gtest/gtest.h>
+#include <memory>
 
-class EditorFixture : public ChartFixture {
+namespace editortest {
+
+QApplication& app();
+
+// Italian number format (decimal comma), the interface in `language`.
+class EditorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ChartFixture::SetUp();
-        setLanguage(1);
-        QFile::remove(GetUserDataPath("Varnok/System") + "PyxChart.INI");
-        stage("run1.txt", run1());
-        stage("run2.txt", run2());
-        buildReport();
-        chart()->Report = &report; // as the preparation binds it
+    EditorTest();
+    ~EditorTest() override;
+
+    // The chart's stored bytes.
+    QByteArray bytes() const { return chart->SaveToBytes(); }
+    // The chart drawn at 100 % into an image of the given size (through its cached picture).
+    QImage draw(int width = 400, int height = 300) const;
+    // Queues a handler for the next modal dialog.
+    template <class F> void then(F f) {
+        dialogs.handlers.push_back(std::function<int(QDialog*)>(std::move(f)));
     }
-    void TearDown() override { setLanguage(1); }
+    // Queues a colour dialog answered with `color`, and a font dialog answered with `font`.
+    void thenColor(const QColor& color);
+    void thenFont(const QFont& font);
 
-    static void setLanguage(int language) {
-        SetLanguage(language);
-        platform::SetActiveLanguage(language);
-    }
-
-    static QByteArray bytes(const TfrxPX_Chart& object) { return object.writeBinaryProperty("Chart"); }
-
-    // The first prepared page at scale 1.
-    QImage preparedPage() {
-        platform::ReportEngine engine(&report);
-        EXPECT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
-        const platform::PreparedPage& p = engine.preparedReport().page(0);
-        QImage img(int(p.widthPixels()), int(p.heightPixels()), QImage::Format_ARGB32);
-        img.fill(Qt::white);
-        QPainter painter(&img);
-        platform::PageRenderer().drawPage(engine.preparedReport(), 0, &painter, 1.0, QPointF(0, 0), false);
-        return img;
-    }
-
-    testui::RecordingSink sink;
+    platform::ScopedFormatSettings comma{platform::FormatSettings::italian()};
     testui::ScriptedDialogs dialogs;
+    std::unique_ptr<TPX_Chart> chart;
 };
+
+// Counts the pixels of `image` inside `rect` that have `color`.
+int countColor(const QImage& image, const QColor& color, const QRect& rect = QRect());
+
+// Saves a widget's picture under the build folder for looking at (name without extension).
+QString grab(QWidget* widget, const QString& name);
+
+} // namespace editortest

@@ -125,6 +125,16 @@ TEST(ComponentStream, ComponentLayoutBothWays) {
     const QByteArray flagged = "TPF0" + hex("F3 02 02") + shortStr("TChild") + hex("00 00 00");
     EXPECT_EQ(ComponentWriter::toBytes(inherited), flagged);
     EXPECT_EQ(ComponentReader::fromBytes(flagged), inherited);
+
+    // Class names of every length the format takes read back as written, those whose length byte
+    // looks like a flags prefix included.
+    for (const int length : {1, 239, 240, 247, 255}) {
+        ComponentNode named = child;
+        named.className = QByteArray(length, 'T');
+        named.name = "N";
+        named.children = {child};
+        EXPECT_EQ(ComponentReader::fromBytes(ComponentWriter::toBytes(named)), named) << length;
+    }
 }
 
 TEST(ComponentStream, BadStreamsFailWithAClearError) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <limits>
+
 namespace {
 
 struct StoredFile {
@@ -117,6 +119,14 @@ TEST(VnkDocumentFile, DamagedDocumentsFailClearly) {
         b.seek(22);
         platform::writeInt64(b, Q_INT64_C(1) << 40);
     }
+    const auto withSize = [&good](qint64 size) {
+        QByteArray bytes = good;
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadWrite);
+        b.seek(22);
+        platform::writeInt64(b, size);
+        return bytes;
+    };
     QByteArray flipped = good;
     flipped[30] = static_cast<char>(flipped[30] ^ 0xFF);
     flipped[31] = static_cast<char>(flipped[31] ^ 0x5A);
@@ -125,6 +135,9 @@ TEST(VnkDocumentFile, DamagedDocumentsFailClearly) {
         {"size beyond the file", hugeSize, true},
         {"header cut in the size", good.left(25), true},
         {"tag count beyond the file", QByteArray("\xff\xff\xff\x7f", 4), true},
+        {"largest size", withSize(std::numeric_limits<qint64>::max()), true},
+        {"negative size", withSize(-5), true},
+        {"size that overflows the inflate bound", withSize(std::numeric_limits<qint64>::max() / 1000), true},
         {"damaged deflate data", flipped, false},
     };
     for (const auto& c : cases) {
@@ -144,6 +157,46 @@ TEST(VnkDocumentFile, InflateLimitStopsARunawayBody) {
     const QByteArray packed = RawDeflate(zeros);
     EXPECT_EQ(RawInflate(packed, zeros.size()), zeros);
     EXPECT_THROW(RawInflate(packed, 1 << 20), InflateError);
+}
+
+// A few kilobytes that would unpack to gigabytes: the limits on the whole body and on each stored
+// file refuse them with a message that says which setting raises the limit, and write nothing.
+TEST(VnkDocumentFile, LimitsRefuseADecompressionBomb) {
+    DocumentLimits small;
+    small.maxBodyBytes = 1 << 20;
+    small.maxFileBytes = 1 << 19;
+    QBuffer doc;
+    doc.setData(EncodeVnkDocument(QByteArray(4 << 20, '\0')));
+    ASSERT_LT(doc.data().size(), 32 << 10);
+    doc.open(QIODevice::ReadOnly);
+    QByteArray body;
+    try {
+        ReadVnkDocumentBody(doc, body, small);
+        ADD_FAILURE() << "a body beyond the limit was inflated";
+    } catch (const DocumentFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("MAX_DOCUMENT_MB"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(body.isEmpty());
+
+    // Within the body's limit, one stored file beyond the file limit.
+    QTemporaryDir dir;
+    QBuffer block;
+    block.setData(filesBlock({{"small.txt", "a\r\n"}, {"big.txt", QByteArray(600 << 10, 'x')}}));
+    block.open(QIODevice::ReadOnly);
+    QStringList paths;
+    try {
+        ExtractDocumentFiles(paths, block, dir.path(), small);
+        ADD_FAILURE() << "a stored file beyond the limit was written";
+    } catch (const DocumentFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("MAX_TEST_FILE_MB"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("big.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("big.txt"))));
+
+    // The defaults take a real document.
+    doc.seek(0);
+    EXPECT_TRUE(ReadVnkDocumentBody(doc, body));
+    EXPECT_EQ(body.size(), 4 << 20);
 }
 
 TEST(VnkDocumentFile, StoredNamesKeepOnlyTheirFileNamePart) {

@@ -390,3 +390,51 @@ TEST_F(TDBMasterTest, ClearForgetsTheTests) {
 }
 
 } // namespace
+
+// Files that used to take minutes to stage for their size: many clashing plate labels, many
+// clashing channel names, and data rows that keep getting wider. Each is named and staged as the
+// small cases are.
+TEST_F(TDBMasterTest, ClashingLabelsAndChannelsStageInLinearTime) {
+    const int n = 1900; // below SQLite's limit of 2,000 columns a table
+    QStringList labels{QString::number(n + 2)};
+    for (int i = 0; i < n; ++i)
+        labels << QStringLiteral("X\t%1").arg(i);
+    QString names = QStringLiteral("#"), units = QStringLiteral("#");
+    for (int i = 0; i < n; ++i) {
+        names += QStringLiteral("\tF");
+        units += QStringLiteral("\tN");
+    }
+    labels << names << units << QStringLiteral("-") << QStringLiteral("0\t1");
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("clash.txt"), labels)));
+    const TFileProp* prop = dbm.GetTestFile(0);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_EQ(prop->TargaList().size(), n + 2);
+    EXPECT_EQ(prop->TargaList().at(3), QStringLiteral("TAR_1_1=X_1"));
+    EXPECT_EQ(prop->TargaList().last(),
+              QStringLiteral("TAR_1_%1=X").arg(n - 1) + QStringLiteral("_1").repeated(n - 1));
+    ASSERT_EQ(prop->CHNList().size(), n + 1);
+    EXPECT_EQ(prop->CHNList().at(2), QStringLiteral("CHN_2=F [N]_1"));
+    EXPECT_EQ(prop->CHNList().last(), QStringLiteral("CHN_%1=F [N]_%2").arg(n).arg(n - 1));
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"TAR_1_%1\" FROM \"Info\"").arg(n - 1)),
+              QStringList{QStringLiteral("text:%1").arg(n - 1)});
+
+}
+
+// Rows of 1, 2, 3, ... cells (2 MB): the block takes the widest row's width at once, and every row
+// is staged with the header's channels.
+TEST_F(TDBMasterTest, RowsThatKeepGettingWider) {
+    QStringList lines{"2", "#\tA\tB", "#\ta\tb", "-"};
+    const int rows = 1500;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells{QString::number(r % 7)};
+        for (int c = 1; c <= r; ++c)
+            cells << QString::number(c % 10);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("wide.txt"), lines)));
+    EXPECT_EQ(count(QStringLiteral("Data")), rows);
+    // The same values as when the block was widened row by row (the first row decides the kinds).
+    EXPECT_EQ(typed(QStringLiteral("SELECT * FROM \"Data\" WHERE rowid IN (1, 2, 3, 1500)")),
+              (QStringList{"integer:1 | integer:0 | text: | real:0", "integer:2 | integer:0 | text:1 | real:0",
+                           "integer:3 | integer:0 | text:1 | real:2", "integer:1500 | integer:0 | text:1 | real:2"}));
+}

@@ -106,22 +106,25 @@ struct Context {
     Truth test(const Expr& e, const std::vector<AccessValue>& row) const {
         switch (e.type) {
         case Expr::Type::And: {
-            const Truth l = test(*e.args[0], row);
-            if (l == Truth::False)
-                return Truth::False;
-            const Truth r = test(*e.args[1], row);
-            if (r == Truth::False)
-                return Truth::False;
-            return (l == Truth::True && r == Truth::True) ? Truth::True : Truth::Unknown;
+            // A chain "a AND b AND c ..." is one node with every operand (the parser keeps it flat).
+            bool unknown = false;
+            for (const ExprPtr& a : e.args) {
+                const Truth t = test(*a, row);
+                if (t == Truth::False)
+                    return Truth::False;
+                unknown = unknown || t == Truth::Unknown;
+            }
+            return unknown ? Truth::Unknown : Truth::True;
         }
         case Expr::Type::Or: {
-            const Truth l = test(*e.args[0], row);
-            if (l == Truth::True)
-                return Truth::True;
-            const Truth r = test(*e.args[1], row);
-            if (r == Truth::True)
-                return Truth::True;
-            return (l == Truth::False && r == Truth::False) ? Truth::False : Truth::Unknown;
+            bool unknown = false;
+            for (const ExprPtr& a : e.args) {
+                const Truth t = test(*a, row);
+                if (t == Truth::True)
+                    return Truth::True;
+                unknown = unknown || t == Truth::Unknown;
+            }
+            return unknown ? Truth::Unknown : Truth::False;
         }
         case Expr::Type::Not:
             return negate(test(*e.args[0], row), true);
@@ -322,7 +325,9 @@ QueryResult JetQueryEngine::run(SelectStatement& s, const AccessTable& table, co
     std::size_t limit = picked.size();
     if (s.top >= 0) {
         const double n = s.topPercent ? std::ceil(picked.size() * s.top / 100.0) : std::floor(s.top);
-        limit = std::min(limit, static_cast<std::size_t>(std::max(0.0, n)));
+        // Compared as doubles first: a TOP beyond what a size_t holds keeps every row.
+        if (n < static_cast<double>(limit))
+            limit = static_cast<std::size_t>(std::max(0.0, n));
     }
     QueryResult result;
     result.fields = p.fields;

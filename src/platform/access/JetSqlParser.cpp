@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::jet {
 
@@ -278,7 +279,13 @@ public:
                 OrderItem item;
                 item.position = peek().position;
                 if (peek().kind == Token::Kind::Number) {
-                    item.ordinal = static_cast<int>(next().number);
+                    // An ordinal that is no whole number of a sensible size names no column.
+                    const double n = next().number;
+                    if (!(n >= 0 && n <= 1e6 && n == std::floor(n)))
+                        throw syntaxError(QStringLiteral("ORDER BY %1 names no column of the result")
+                                              .arg(QString::number(n)),
+                                          item.position);
+                    item.ordinal = static_cast<int>(n);
                 } else {
                     columnReference(item.qualifier, item.name);
                 }
@@ -415,30 +422,55 @@ private:
         return e;
     }
 
+    // A chain of ORs (or of ANDs) becomes one node holding every operand, so that a long chain
+    // costs no depth in the tree: only parentheses and NOT nest, and they are bounded.
     ExprPtr condition() {
         ExprPtr left = conjunction();
+        if (!isWord("OR"))
+            return left;
+        auto e = make(Expr::Type::Or, peek().position);
+        e->args.push_back(std::move(left));
         while (isWord("OR")) {
-            auto e = make(Expr::Type::Or, next().position);
-            e->args.push_back(std::move(left));
+            next();
             e->args.push_back(conjunction());
-            left = std::move(e);
         }
-        return left;
+        return e;
     }
 
     ExprPtr conjunction() {
         ExprPtr left = negation();
+        if (!isWord("AND"))
+            return left;
+        auto e = make(Expr::Type::And, peek().position);
+        e->args.push_back(std::move(left));
         while (isWord("AND")) {
-            auto e = make(Expr::Type::And, next().position);
-            e->args.push_back(std::move(left));
+            next();
             e->args.push_back(negation());
-            left = std::move(e);
         }
-        return left;
+        return e;
     }
+
+    // Guards the nesting of parentheses and NOTs, which the parser follows by recursion.
+    class Nesting {
+    public:
+        Nesting(Parser& parser, int position) : parser_(parser) {
+            if (++parser_.depth_ > kMaxNesting)
+                throw syntaxError(
+                    QStringLiteral("the condition is nested more than %1 levels deep").arg(kMaxNesting),
+                    position);
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+    static constexpr int kMaxNesting = 256;
 
     ExprPtr negation() {
         if (isWord("NOT")) {
+            Nesting guard(*this, peek().position);
             auto e = make(Expr::Type::Not, next().position);
             e->args.push_back(negation());
             return e;
@@ -448,6 +480,7 @@ private:
 
     ExprPtr predicate() {
         if (isSymbol("(")) {
+            Nesting guard(*this, peek().position);
             next();
             ExprPtr inner = condition();
             expectSymbol(")");
@@ -590,6 +623,7 @@ private:
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace
@@ -644,6 +678,10 @@ int JetSqlParser::clausePosition(const QString& sql, const QString& word, const 
         }
     }
     return -1;
+}
+
+bool JetSqlParser::isReservedWord(const QString& word) {
+    return reservedWords().contains(word.toUpper());
 }
 
 } // namespace platform::jet

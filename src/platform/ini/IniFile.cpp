@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/text/Conversions.h"
 #include "platform/text/Cp1252.h"
@@ -116,7 +117,7 @@ void save(const QString& path, const Document& doc) {
     else
         bytes = encodeCp1252(text);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitDurably(file))
         throw IniError(QStringLiteral("Unable to write to %1").arg(path));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/shell/FileAssociation.h"
+#include "platform/stream/DurableSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ bool writeIfDifferent(const QString& path, const QByteArray& content, bool& chan
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !platform::commitDurably(file))
         return false;
     changed = true;
     return true;

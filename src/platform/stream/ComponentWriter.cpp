@@ -160,7 +160,9 @@ void ComponentWriter::writeValue(QIODevice& out, const ComponentValue& v) {
 }
 
 void ComponentWriter::writeComponentBody(QIODevice& out, const ComponentNode& c) {
-    if (c.flags != 0) {
+    // A class name of 240 bytes or more begins with a byte the reader takes for the flags prefix:
+    // such a name gets a prefix of its own (no flags), so that it reads back as written.
+    if (c.flags != 0 || c.className.size() >= 0xF0) {
         putByte(out, quint8(0xF0 | (c.flags & 0x0F)));
         if (c.flags & 2)
             writeValue(out, ComponentValue::fromInteger(c.childPos));

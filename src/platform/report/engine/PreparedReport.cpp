@@ -1,4 +1,5 @@
 #include "platform/report/engine/PreparedReport.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/report/model/MemoView.h"
 #include "platform/report/model/ReportError.h"
@@ -219,7 +220,7 @@ void PreparedReport::saveToFile(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     save(file);
-    if (!file.commit())
+    if (!platform::commitDurably(file))
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/report/export/DataPacketWriter.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/report/export/ExportFile.h"
 #include "platform/sqlite/SqliteConnection.h"
@@ -232,7 +233,7 @@ bool DataPacketWriter::writeTable(SqliteConnection& db, const QString& table, co
         xml.writeEndElement(); // ROWDATA
         xml.writeEndElement(); // DATAPACKET
         xml.writeEndDocument();
-        if (xml.hasError() || !file.commit()) {
+        if (xml.hasError() || !platform::commitDurably(file)) {
             *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
             return false;
         }

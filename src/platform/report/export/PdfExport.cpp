@@ -1,4 +1,5 @@
 #include "platform/report/export/PdfExport.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/report/model/LineView.h"
 #include "platform/report/model/MemoView.h"
@@ -162,7 +163,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, const P
         if (!painter.end())
             return fail(QStringLiteral("The PDF writer could not finish"));
     }
-    if (!stamping.finish() || !file.commit())
+    if (!stamping.finish() || !platform::commitDurably(file))
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/report/export/XlsExport.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/report/export/ExportFile.h"
 #include "platform/report/export/ExportFormat.h"
@@ -684,7 +685,7 @@ public:
         }
         if (!close() || !ok)
             return fail(error, QString());
-        if (!m_file.commit())
+        if (!platform::commitDurably(m_file))
             return fail(error, m_file.errorString());
         return true;
     }

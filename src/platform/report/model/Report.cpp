@@ -1,4 +1,5 @@
 #include "platform/report/model/Report.h"
+#include "platform/stream/DurableSave.h"
 
 #include "platform/report/model/DataPage.h"
 #include "platform/report/model/ObjectRegistry.h"
@@ -225,7 +226,7 @@ void Report::SaveToFile(const QString& path) const {
     if (!f.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
     SaveToStream(f);
-    if (!f.commit())
+    if (!platform::commitDurably(f))
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
 }
 

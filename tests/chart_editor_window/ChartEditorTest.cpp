@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "WindowFixture.h"
 
 #include "chart/ChartStreams.h"
 #include "chart/TLineSeries.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-class ChartEditor : public EditorFixture {
+class ChartEditor : public WindowFixture {
 protected:
     void SetUp() override {
-        EditorFixture::SetUp();
+        WindowFixture::SetUp();
         RegisterPyxChartEditor();
     }
     // Runs the chart object's designer editor; `drive` works the window and gives its result.

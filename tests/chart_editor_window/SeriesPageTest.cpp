@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "WindowFixture.h"
 
 #include "chart/TLineSeries.h"
 #include "chart/TPXAxe.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-class SeriesPage : public EditorFixture {
+class SeriesPage : public WindowFixture {
 protected:
     TCustomSeries& series() { return *chart()->Series.GetItem(0); }
     // A page on the series, hosted and filled as the editor does.

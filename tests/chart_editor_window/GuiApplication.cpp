@@ -17,7 +17,7 @@ public:
         qputenv("HOME", h.toUtf8());
         qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/config")).toUtf8());
         static int argc = 1;
-        static char name[] = "test_chart_editors";
+        static char name[] = "test_chart_editor_window";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
     }

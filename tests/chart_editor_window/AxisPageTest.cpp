@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "WindowFixture.h"
 
 #include "chart/TPXAxe.h"
 #include "chart/ValueFormats.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-class AxisPage : public EditorFixture {
+class AxisPage : public WindowFixture {
 protected:
     TPXAxe& axe(int i) { return *chart()->Axeslist.GetAxes(i); }
     // A page on the axis, hosted and filled as the editor does.
