@@ -14,10 +14,7 @@
 #include "documents/UserData.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
-#if __has_include("platform/report/designer/ReportDesigner.h")
 #include "platform/report/designer/ReportDesigner.h"
-#define CHART_EDITOR_HAS_DESIGNER 1
-#endif
 #include "platform/report/model/Report.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/MessageSink.h"
@@ -41,10 +38,8 @@ namespace {
 constexpr int KindRole = Qt::UserRole + 1;
 
 platform::Report* ownerReport(QObject* owner) {
-#ifdef CHART_EDITOR_HAS_DESIGNER
     if (auto* designer = qobject_cast<platform::ReportDesigner*>(owner))
         return designer->report();
-#endif
     return qobject_cast<platform::Report*>(owner);
 }
 
