@@ -119,9 +119,11 @@ ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
         if (sel.isEmpty() || isReadOnly(prop))
             return;
         QVariant v = sel.first()->property(prop.toLatin1().constData());
-        QString text = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char('\n')) : v.toString();
+        QString text = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char('\n'))
+                                                                   : v.toString();
         if (!editTextDialog(this, prop, text))
             return;
+        m_designer->ensureSnapshot();
         QVariant nv = v.metaType().id() == QMetaType::QStringList
                           ? QVariant(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')))
                           : QVariant(text);
@@ -214,6 +216,7 @@ bool ObjectInspector::setPropertyText(const QString& property, const QString& te
     const QList<ReportComponent*> sel = m_designer->selection();
     if (sel.isEmpty() || isReadOnly(property))
         return false;
+    m_designer->ensureSnapshot();
     const QByteArray name = property.toLatin1();
     const int idx = sel.first()->metaObject()->indexOfProperty(name.constData());
     if (idx < 0)
@@ -250,7 +253,8 @@ void ObjectInspector::onItemChanged(QTreeWidgetItem* item, int column) {
     if (item->flags() & Qt::ItemIsUserCheckable)
         text = item->checkState(1) == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
     // The grid is rebuilt after the change: do it once control is back in the event loop.
-    QMetaObject::invokeMethod(this, [this, prop, text] { setPropertyText(prop, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, prop, text] { setPropertyText(prop, text); }, Qt::QueuedConnection);
 }
 
 // --- data tree
@@ -304,8 +308,8 @@ DataTreePanel::DataTreePanel(ReportDesigner* designer, QWidget* parent)
 }
 
 QStringList DataTreePanel::systemVariables() {
-    return {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Page#"), QStringLiteral("TotalPages#"),
-            QStringLiteral("Line#")};
+    return {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Page#"),
+            QStringLiteral("TotalPages#"), QStringLiteral("Line#")};
 }
 
 void DataTreePanel::setTreeFont(const QString& family) {
@@ -417,7 +421,8 @@ void ReportTreePanel::reload() {
     m_syncing = true;
     clear();
     if (Report* r = m_designer->report()) {
-        auto* root = new QTreeWidgetItem(this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
+        auto* root = new QTreeWidgetItem(
+            this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
         for (BasePage* p : r->pages()) {
             auto* it = new QTreeWidgetItem(root, {p->name()});
             it->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(p));
