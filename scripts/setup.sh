@@ -11,7 +11,7 @@ packages=(
     fonts-liberation2
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    python3 python3-xlrd python3-openpyxl python3-pil poppler-utils sqlite3 mdbtools lua5.4
+    python3 python3-xlrd python3-openpyxl python3-pil poppler-utils sqlite3 mdbtools lua5.4 openssl
 )
 
 missing=()

@@ -1,17 +1,20 @@
 #include "app/TFMain.h"
 #include "platform/stream/DurableSave.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
 #include "app/TFDlg_Config.h"
+#include "app/TFWebUpdate_APP.h"
+#include "app/TWebUpdater.h"
 #include "documents/FileUtils.h"
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
+#include "documents/VnkDocumentFile.h"
 #include "import/TFileImport.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
-#include "platform/report/view/PreviewTexts.h"
 #include "platform/text/Cp1252.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/FileDialogFilter.h"
@@ -63,17 +66,18 @@ QString decodeListFile(const QByteArray& bytes) {
     return utf8.hasError() ? platform::decodeText(bytes) : text;
 }
 
-// Removes the per-document sub-folders that OpenDocument makes in the Temp folder ("DOC_..."),
-// with everything in them. Links are removed, never followed.
+// Removes the per-document sub-folders that OpenDocument makes in the Temp folder, with everything
+// in them. Links are never followed; a link named like an earlier release's folder ("DOC_...") goes.
 void DeleteDocumentFolders(const QString& tempFolder) {
     const QFileInfoList entries =
-        QDir(tempFolder)
-            .entryInfoList({QStringLiteral("DOC_*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QDir(tempFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : entries) {
-        if (info.isSymLink())
-            QFile::remove(info.absoluteFilePath());
-        else
+        if (info.isSymLink()) {
+            if (info.fileName().startsWith(QLatin1String("DOC_")))
+                QFile::remove(info.absoluteFilePath());
+        } else if (IsDocumentFolder(info)) {
             QDir(info.absoluteFilePath()).removeRecursively();
+        }
     }
 }
 
@@ -141,6 +145,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
 
     Timer_WebUpdate = new QTimer(this);
     Timer_WebUpdate->setObjectName(QStringLiteral("Timer_WebUpdate"));
+    connect(Timer_WebUpdate, &QTimer::timeout, this, &TFMain::Timer_WebUpdateTimer);
 
     createMenus();
     FormCreate();
@@ -207,16 +212,15 @@ void TFMain::FormCreate() {
     DeleteDocumentFolders(temp);
 
     // The report engine's own texts (preview captions and the like) follow the active language.
-    if (platform::ActiveLanguage() == platform::LanguageItalian)
-        platform::PreviewTexts::setLanguage(platform::PreviewTexts::Language::Italian);
-    else if (platform::ActiveLanguage() == platform::LanguageEnglish)
-        platform::PreviewTexts::setLanguage(platform::PreviewTexts::Language::English);
+    LoadReportEngineTexts(platform::ActiveLanguage());
 
     siLang_FMain = new platform::FormTranslation(this, texts());
 
     BuildImportMenu();
     LoadRecentFiles();
     m_remoteCfgPath = ReadSetupString(QStringLiteral("Setup"), QStringLiteral("REMOTE_CFG_PATH"));
+    m_webUpdate = ReadSetupString(QStringLiteral("Setup"), QStringLiteral("WEB_UPDATE")).trimmed() ==
+                  QLatin1String("1");
 }
 
 QString TFMain::text(const char* id) const {
@@ -484,6 +488,25 @@ void TFMain::Debug1Click() {
         debug(*this);
 }
 
+void TFMain::Timer_WebUpdateTimer() {
+    Timer_WebUpdate->stop();
+    ShowUpdatePrompt();
+}
+
+TFWebUpdate_APP* TFMain::ShowUpdatePrompt() {
+    const TWebUpdaterFactory& factory = webUpdaterFactory();
+    std::unique_ptr<TWebUpdater> updater = factory ? factory() : nullptr;
+    if (!updater)
+        return nullptr;
+    auto* prompt = new TFWebUpdate_APP(std::move(updater));
+    if (prompt->NewVersionAvailable()) {
+        prompt->show();
+        return prompt;
+    }
+    prompt->close(); // it frees itself
+    return nullptr;
+}
+
 // ---- recent files -----------------------------------------------------------------------------------
 
 QString TFMain::RecentFilesPath() {
@@ -606,10 +629,18 @@ void TFMain::MergeDocumentMenus(QMdiSubWindow* window) {
             menuBar()->removeAction(merged);
     }
     m_mergedMenus.clear();
-    auto* document = qobject_cast<TFDocument*>(window);
-    if (!document)
+    // A document gives its menus; another child window (the test editor) offers the menus it owns
+    // directly that carry a merge group.
+    QList<QMenu*> menus;
+    if (auto* document = qobject_cast<TFDocument*>(window)) {
+        menus = document->Menus();
+    } else if (window) {
+        for (QMenu* menu : window->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            if (menu->property("group").isValid())
+                menus << menu;
+    }
+    if (menus.isEmpty())
         return;
-    QList<QMenu*> menus = document->Menus();
     std::stable_sort(menus.begin(), menus.end(), [](const QMenu* a, const QMenu* b) {
         return a->property("group").toInt() < b->property("group").toInt();
     });

@@ -18,6 +18,19 @@ TPXC_TestFormat& TPXC_TestStyles::GetStyle(int Index) const {
     return *items_[size_t(Index)];
 }
 
+int TPXC_TestStyles::IndexOf(const TPXC_TestFormat* style) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == style)
+            return int(i);
+    return -1;
+}
+
+void TPXC_TestStyles::Exchange(int Index1, int Index2) {
+    GetStyle(Index1);
+    GetStyle(Index2);
+    std::swap(items_[size_t(Index1)], items_[size_t(Index2)]);
+}
+
 platform::ComponentValue TPXC_TestStyles::toValue() const {
     const TPXC_TestFormat initial;
     QList<platform::CollectionItem> items;

@@ -23,6 +23,10 @@ public:
     void Clear() { items_.clear(); }
     // Throws std::out_of_range "List index out of bounds (n)" for a bad index.
     TPXC_TestFormat& GetStyle(int Index) const;
+    // The position of `style` in the collection, or -1.
+    int IndexOf(const TPXC_TestFormat* style) const;
+    // Swaps the styles at the two positions (both must exist).
+    void Exchange(int Index1, int Index2);
 
     platform::ComponentValue toValue() const;
     void fromValue(const platform::ComponentValue& value);

@@ -66,6 +66,12 @@ void TVirtualTable::DeleteRow(int aindex) {
             c->DataExp.removeAt(aindex);
 }
 
+void TVirtualTable::DeleteColumn(int aindex) {
+    if (aindex < 0 || aindex >= ColumnCount())
+        return;
+    columns_.erase(columns_.begin() + aindex);
+}
+
 void TVirtualTable::GetColumnListname(QStringList& alist) const {
     for (const auto& c : columns_)
         alist.append(c->Title);

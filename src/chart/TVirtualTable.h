@@ -36,6 +36,8 @@ public:
     void Redim(int acount);
     // Deletes row aindex from every column; an index outside the rows changes nothing.
     void DeleteRow(int aindex);
+    // Removes (and frees) column `aindex`; an index out of range changes nothing.
+    void DeleteColumn(int aindex);
     // Appends the column titles in order (alist is not emptied).
     void GetColumnListname(QStringList& alist) const;
     // The first column titled exactly aname, or nullptr.

@@ -1,9 +1,11 @@
 #include "import/TFImportAccess.h"
 
 #include "documents/TDatabrowser.h"
+#include "documents/TextUtils.h"
 #include "documents/UserData.h"
-#include "import/AccessLoadingSql.h"
+#include "import/AccessFilterSql.h"
 #include "import/ImportError.h"
+#include "import/StringListText.h"
 #include "import/TFormulaEvaluator.h"
 #include "platform/access/AccessQuery.h"
 #include "platform/stream/LittleEndian.h"
@@ -12,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -35,24 +36,6 @@ TFImportAccess::RecordSelector& recordSelector() {
 QSet<QString>& writtenTempFiles() {
     static QSet<QString> files;
     return files;
-}
-
-QString listText(const QStringList& list) {
-    QString text;
-    for (const QString& line : list)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-// A list's text split into lines at CR LF, CR or LF; a final line end gives no empty last line.
-QStringList textLines(const QString& text) {
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
-    if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        lines.removeLast();
-    return lines;
 }
 
 } // namespace
@@ -102,6 +85,11 @@ QString TFImportAccess::ConnectionString() const {
            QStringLiteral(";Persist Security Info=False");
 }
 
+QString TFImportAccess::SelectionFileName() const {
+    return GetUserDataPath(QStringLiteral("Varnok/System")) +
+           SanitizeFileName(ClassName(), QLatin1Char('_')) + QStringLiteral(".Set");
+}
+
 void TFImportAccess::SaveToFile(const QString& afile) {
     SaveToFileWithStream(afile);
 }
@@ -116,8 +104,8 @@ void TFImportAccess::SaveToStream(QIODevice& astream) const {
     WriteStreamString(astream, DatabaseFile);
     WriteStreamString(astream, Sel_Sql);
     WriteStreamString(astream, Load_Sql);
-    WriteStreamString(astream, listText(TargaList));
-    WriteStreamString(astream, listText(DatiList));
+    WriteStreamString(astream, StringListText(TargaList));
+    WriteStreamString(astream, StringListText(DatiList));
     WriteStreamString(astream, KeyField);
     platform::writeInt32(astream, static_cast<qint32>(FFormulas.size()));
     for (const auto& f : FFormulas)
@@ -130,8 +118,8 @@ void TFImportAccess::LoadFromStream(QIODevice& astream) {
     DatabaseFile = ReadStreamString(astream);
     Sel_Sql = ReadStreamString(astream);
     Load_Sql = ReadStreamString(astream);
-    TargaList = textLines(ReadStreamString(astream));
-    DatiList = textLines(ReadStreamString(astream));
+    TargaList = StringListFromText(ReadStreamString(astream));
+    DatiList = StringListFromText(ReadStreamString(astream));
     KeyField = ReadStreamString(astream);
     if (version <= 1)
         return; // no computed channels stored: the filter keeps its own
@@ -144,7 +132,7 @@ void TFImportAccess::LoadFromStream(QIODevice& astream) {
         AddFormula().LoadFromStream(astream);
 }
 
-void TFImportAccess::CopySettingsFrom(const TFImportAccess& other) {
+void TFImportAccess::Assign(const TFImportAccess& other) {
     FFilterTitle = other.FFilterTitle;
     DatabaseFile = other.DatabaseFile;
     Sel_Sql = other.Sel_Sql;
@@ -170,10 +158,10 @@ bool TFImportAccess::Configuration() {
         throw EImportError(QStringLiteral("The definition dialog of the Access filter is not available."));
     // The dialog edits a scratch filter; only OK takes its settings over.
     TFImportAccess scratch;
-    scratch.CopySettingsFrom(*this);
+    scratch.Assign(*this);
     if (!definitionEditor()(scratch))
         return false;
-    CopySettingsFrom(scratch);
+    Assign(scratch);
     return true;
 }
 

@@ -56,6 +56,9 @@ public:
                      const std::function<void(int position, const TImportedTest& test)>& onTest);
 
     QString ConnectionString() const;
+    // The file in the System folder that keeps the record-selection dialog's last state: the class
+    // name made safe for a file name, with ".Set" (one file for every Access filter).
+    QString SelectionFileName() const;
 
     QStringList TargaList;
     QStringList DatiList;
@@ -82,8 +85,11 @@ public:
     // still use it); then "TempFile<position>_<n>.TXT" with the smallest free n.
     static QString TempFileName(int position);
 
+    // Copies every setting of `other`: title, data base, queries, lists, key field and copies of its
+    // computed channels.
+    void Assign(const TFImportAccess& other);
+
 private:
-    void CopySettingsFrom(const TFImportAccess& other);
     static void WriteTestFile(const TImportedTest& test, const QString& path);
 
     std::vector<std::unique_ptr<TFormulaChn>> FFormulas;

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/MainWindowDialogs.h"
 #include "app/Registration.h"
 #include "app/SessionLog.h"
 #include "app/TFMain.h"
@@ -85,6 +86,7 @@ TEST_F(StartupTest, SplashShowsEditionAndVersionAndClosesItself) {
 TEST_F(StartupTest, MainWindowIsCreatedAfterTheSplashAndCaptioned) {
     RunRegistrations();
     EXPECT_TRUE(RegistrationsDone());
+    EXPECT_TRUE(mainWindowDialogs().chooseFilterType); // the filter-type dialog of Create import filter
     ASSERT_TRUE(QDir().mkpath(GetUserDataPath(QStringLiteral("Varnok/System"))));
     SetLanguage(platform::LanguageEnglish);
     ASSERT_EQ(GetLanguage(), platform::LanguageEnglish);

@@ -4,7 +4,7 @@
 #include "support/TestUi.h"
 
 #include "documents/TDatabrowser.h"
-#include "import/AccessLoadingSql.h"
+#include "import/AccessFilterSql.h"
 #include "import/ImportError.h"
 #include "import/ImportRegistration.h"
 #include "import/TFImportAccess.h"

@@ -10,6 +10,8 @@
 #include "platform/i18n/Translation.h"
 #include "platform/report/view/PreviewTexts.h"
 #include "platform/stream/LittleEndian.h"
+#include "reports/DataWindows.h"
+#include "reports/TFTestEditor.h"
 #include "support/TestUi.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -125,6 +128,13 @@ protected:
         });
     }
 
+    QStringList menuTitles() const {
+        QStringList out;
+        for (QAction* a : main->menuBar()->actions())
+            out << a->text();
+        return out;
+    }
+
     QAction* action(const char* name) { return main->findChild<QAction*>(QString::fromLatin1(name)); }
 
     static QStringList titles(const QList<TFDocument*>& windows) {
@@ -153,6 +163,8 @@ TEST_F(MainWindowTest, CreationMakesTheFoldersAndClearsWhatTheLastRunLeft) {
     ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("DOC_1234/test.txt"), "t"));
     ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("DOC_1234/deeper/a.txt"), "t"));
     ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("mine/keep.txt"), "t"));
+    ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("Demo/.varnok-document"), ""));
+    ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("Demo/Trazione.TXT"), "t"));
     // A link named like a document folder goes, what it points to stays.
     QTemporaryDir outside;
     ASSERT_TRUE(mwtest::writeFile(outside.filePath(QStringLiteral("precious.txt")), "p"));
@@ -332,7 +344,8 @@ TEST_F(MainWindowTest, LoadDocumentOpensItFromItsOwnTempFolderAndRemembersIt) {
     const QString folder = QFileInfo(first.at(0)).absolutePath();
     EXPECT_NE(folder, QFileInfo(second.at(0)).absolutePath());
     EXPECT_EQ(QFileInfo(folder).dir().absolutePath() + u'/', mwtest::varnokFolder(QStringLiteral("Temp")));
-    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("DOC_")));
+    EXPECT_EQ(QFileInfo(folder).fileName(), QStringLiteral("Report"));
+    EXPECT_EQ(QFileInfo(second.at(0)).dir().dirName(), QStringLiteral("Old"));
     EXPECT_EQ(QFileInfo(first.at(0)).fileName(), QStringLiteral("t1.txt"));
     EXPECT_EQ(mwtest::readFile(first.at(0)), mwtest::testFileBytes(QStringLiteral("..\\..\\t1.txt")));
     // The configuration is written beside them as a configuration file.
@@ -480,6 +493,28 @@ TEST_F(MainWindowTest, LoadTestAndCompareTestsOpenTheTestsWithTheChosenConfigura
     dialogs.fileNames = {a};
     main->Visualizzaprova1->trigger();
     EXPECT_EQ(edited, a);
+    EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, EditTestOpensTheEditorWithItsMenuInTheMenuBar) {
+    makeMain();
+    mainWindowDialogs().editTest = [](TFMain& m, const QString& file) { OpenTestEditor(m.mdiArea(), file); };
+    const QString a = makeTestFile(QStringLiteral("a.TXT"));
+    dialogs.fileNames = {a};
+    main->Visualizzaprova1->trigger();
+    mainWindowDialogs().editTest = nullptr;
+    const QList<QMdiSubWindow*> children = main->mdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 1);
+    auto* editor = qobject_cast<TFTestEditor*>(children.first());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isMaximized());
+    EXPECT_EQ(editor->windowTitle(), a);
+    main->mdiArea()->setActiveSubWindow(editor);
+    EXPECT_TRUE(menuTitles().contains(QStringLiteral("&Editor")));
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(menuTitles().contains(QStringLiteral("&Editor")));
     EXPECT_TRUE(sink.messages.isEmpty());
 }
 

@@ -31,6 +31,9 @@ public:
     void SetupData();
     void Finish(bool ok);
 
+    // Finishes the edit like the close it is.
+    void done(int result) override;
+
     // The tab of the kind's options, or nullptr for a linear trace.
     QWidget* OptionsTab() const { return optionsTab_; }
 
@@ -43,6 +46,7 @@ private:
     platform::FormTranslation* texts_ = nullptr;
     std::unique_ptr<TCustomTrend> backup_;
     bool setUp_ = false;
+    bool finished_ = false;
     bool loading_ = false;
     QTabWidget* PC_1 = nullptr;
     QWidget* optionsTab_ = nullptr;

@@ -28,6 +28,9 @@ public:
     void SetupData();
     void Finish(bool ok);
 
+    // Finishes the edit like the close it is.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -38,6 +41,7 @@ private:
     platform::FormTranslation* texts_ = nullptr;
     std::unique_ptr<TPXCPanel> backup_;
     bool setUp_ = false;
+    bool finished_ = false;
     bool loading_ = false;
     QLineEdit* Edit1 = nullptr;
     QButtonGroup* RG_Halign = nullptr;

@@ -37,6 +37,10 @@ private:
 
     platform::FormTranslation* texts_ = nullptr;
     bool loading_ = false;
+    // The grade's range for the kind shown; the spin box keeps a grade outside it until it is
+    // changed.
+    int gradeLo_ = 1;
+    int gradeHi_ = 30;
     QComboBox* CB_FitKind = nullptr;
     QSpinBox* SE_Grade = nullptr;
     QLabel* LB_Smothness = nullptr;

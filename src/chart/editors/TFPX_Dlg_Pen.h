@@ -37,6 +37,9 @@ public:
     // Ends the edit: with `ok` the width is read from its box, otherwise the pen is restored.
     void Finish(bool ok);
 
+    // Finishes the edit like the close it is.
+    void done(int result) override;
+
     // The widths offered in the width box, in the user's number format.
     static QStringList WidthChoices();
 
@@ -49,6 +52,7 @@ private:
     platform::FormTranslation* texts_ = nullptr;
     std::unique_ptr<TPXCPen> backup_;
     bool setUp_ = false;
+    bool finished_ = false;
     bool loading_ = false;
     QComboBox* CBStyle = nullptr;
     QComboBox* CB_Dim = nullptr;

@@ -8,7 +8,6 @@
 #include "chart/TVirtualTable.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class QTableWidget;
 
@@ -49,7 +48,7 @@ protected:
 private:
     platform::FormTranslation* texts_ = nullptr;
     TVirtualTable vt_;
-    QPointer<platform::Report> report_;
+    platform::Report* report_ = nullptr;
     bool loaded_ = false;
     QTableWidget* Grid1 = nullptr;
 };

@@ -5,7 +5,6 @@
 // page; UpdateData writes margins, legend settings and the two flags. The stroke, fill and font
 // buttons and the panel and style lists change the chart at once and emit chartChanged.
 
-#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -43,6 +42,7 @@ private:
     void editPen(TPXCPen& pen);
     void editBrush(TPXCBrush& brush);
     void editLegendFont();
+    void SetupButtonsSamples();
     void fillPanels();
     void addPanel();
     void deletePanel();
@@ -57,7 +57,7 @@ private:
 
     platform::FormTranslation* texts_ = nullptr;
     TPX_Chart* FChart = nullptr;
-    QPointer<platform::Report> Freport;
+    platform::Report* Freport = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLineEdit* Ed_mrgtop = nullptr;
     QLineEdit* Ed_mrgleft = nullptr;

@@ -28,6 +28,9 @@ public:
     void SetupData();
     void Finish(bool ok);
 
+    // Finishes the edit like the close it is.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -37,6 +40,7 @@ private:
     platform::FormTranslation* texts_ = nullptr;
     std::unique_ptr<TPXCBrush> backup_;
     bool setUp_ = false;
+    bool finished_ = false;
     bool loading_ = false;
     QComboBox* CB_Style = nullptr;
     platform::ColorButton* BColor = nullptr;

@@ -680,4 +680,8 @@ int JetSqlParser::clausePosition(const QString& sql, const QString& word, const 
     return -1;
 }
 
+bool JetSqlParser::isReservedWord(const QString& word) {
+    return reservedWords().contains(word.toUpper());
+}
+
 } // namespace platform::jet

@@ -18,6 +18,10 @@ public:
     // as a whole word outside quotes, brackets, date literals and parentheses; -1 when there is none
     // or the text does not tokenise.
     static int clausePosition(const QString& sql, const QString& word, const QString& next = QString());
+
+    // True for the words the subset reserves (SELECT, ORDER, NOT, ...), compared without regard to
+    // case: such a word names a column only in brackets.
+    static bool isReservedWord(const QString& word);
 };
 
 } // namespace platform::jet
