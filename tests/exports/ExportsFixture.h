@@ -11,7 +11,9 @@
 #include "documents/UserData.h"
 #include "platform/i18n/Translation.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
@@ -45,6 +47,15 @@ inline QString writeTest(const QString& path, const QString& plate) {
                      "0\t10\t0\r\n1\t20\t1\r\n2\t30\t2\r\n")
                         .toLatin1());
     return path;
+}
+
+// Processes events until `done` holds or `ms` milliseconds passed; whether it holds.
+template <typename Done>
+bool waitUntil(Done done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
 }
 
 class ExportsTest : public ::testing::Test {

@@ -174,8 +174,7 @@ protected:
                     return true;
             return false;
         };
-        for (int i = 0; i < 200 && !ended(); ++i)
-            QTest::qWait(50);
+        EXPECT_TRUE(waitUntil(ended, 10000));
         EXPECT_EQ(success.size(), expectSuccess ? 1 : 0);
         QList<int> codes;
         for (const auto& s : status)
@@ -298,7 +297,7 @@ TEST_F(NetworkUpdaterTest, ThePromptRunsTheWholeUpdate) {
     ASSERT_TRUE(prompt->NewVersionAvailable());
     prompt->show();
     prompt->SpeedButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!prompt->Do_updating, 10000);
+    ASSERT_TRUE(waitUntil([&] { return !prompt->Do_updating; }, 10000));
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join("|").toStdString();
     EXPECT_EQ(prompt->Gauge1->value(), 100);
     ASSERT_GT(prompt->ListBox1->count(), 0);

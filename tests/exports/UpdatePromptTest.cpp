@@ -122,7 +122,7 @@ TEST_F(UpdatePromptTest, TheTimerSwitchesItselfOffAndAsksTheUpdater) {
     EXPECT_FALSE(main.Timer_WebUpdate->isActive()); // nothing switches it on
     offers = false;
     main.Timer_WebUpdate->start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(made, 1, 2000);
+    EXPECT_TRUE(waitUntil([&] { return made == 1; }, 2000));
     EXPECT_FALSE(main.Timer_WebUpdate->isActive());
 }
 
