@@ -1,18 +1,18 @@
 #include "platform/report/engine/EngineRun.h"
 
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DisplayFormat.h"
 #include "platform/report/model/LineView.h"
 #include "platform/report/model/MemoView.h"
-#include "platform/report/view/PageRenderer.h"
 #include "platform/report/model/PictureView.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportDataSet.h"
-#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/ReportError.h"
 #include "platform/report/model/ReportPage.h"
 #include "platform/report/model/RichView.h"
 #include "platform/report/model/ShapeView.h"
+#include "platform/report/view/PageRenderer.h"
 #include "platform/text/DateTime.h"
 
 #include <QMetaProperty>
@@ -102,11 +102,12 @@ ScriptValue Aggregate::value() const {
         return ScriptValue(totals.sum);
     case AggregateCall::Count:
         return ScriptValue(totals.count);
+    // Over no rows every aggregate is 0, a number that the number functions take.
     case AggregateCall::Avg:
         return totals.count ? ScriptValue(totals.sum / double(totals.count)) : ScriptValue(0.0);
     case AggregateCall::Min:
     case AggregateCall::Max:
-        return totals.hasExtreme ? ScriptValue(totals.extreme) : ScriptValue::null();
+        return ScriptValue(totals.hasExtreme ? totals.extreme : 0.0);
     }
     return {};
 }
@@ -568,71 +569,21 @@ void PreparationRun::preparePage(ReportPage* page) {
             else if (auto* rich = qobject_cast<RichView*>(v); rich && rich->allowExpressions())
                 compiledText(v, rich->richText(), QStringLiteral("["), QStringLiteral("]"));
 
-    const bool titleFirst = page->titleBeforeHeader();
-    if (titleFirst && m_layout.title) {
-        // The title stands above the page header of the first page.
-        Band* header = m_layout.pageHeader;
-        m_layout.pageHeader = nullptr;
-        newPage();
-        m_layout.pageHeader = header;
-        printBand(m_layout.title, false);
-        if (header && header->printOnFirstPage())
-            printBand(header, false);
-    } else {
-        newPage();
-        if (m_layout.title)
-            printBand(m_layout.title);
-    }
+    dropKeeps();
+    m_columnCount = std::max(1, page->columns());
+    m_columnWidth = page->columnWidth() > 0 ? page->columnWidth() * mm : page->printableWidth() / m_columnCount;
+    m_inColumns = true;
+    m_pendingTitle = m_layout.title;
+    newPage();
     for (const DataNode& n : m_layout.masters)
         processNode(n);
-    if (m_layout.summary)
+    if (m_layout.summary) {
+        leaveColumns();
         printBand(m_layout.summary);
-    endPage(true);
-    m_page = nullptr;
-}
-
-void PreparationRun::newPage() {
-    if (m_current)
-        endPage(false);
-    PreparedPage& p = m_out.addPage();
-    p.paperWidth = m_page->paperWidth();
-    p.paperHeight = m_page->paperHeight();
-    p.landscape = m_page->orientation() == ReportPage::Landscape;
-    m_current = &p;
-    ++m_pageNo;
-    m_curY = m_page->topMargin() * mm;
-    m_pageTop = m_curY;
-    const double footerRoom = m_layout.pageFooter ? m_layout.pageFooter->height() : 0;
-    m_bodyBottom = (m_page->paperHeight() - m_page->bottomMargin()) * mm - footerRoom;
-    if (m_layout.pageHeader && (m_pageNo > 1 || m_layout.pageHeader->printOnFirstPage()))
-        printBand(m_layout.pageHeader, false);
-    if (m_layout.columnHeader)
-        printBand(m_layout.columnHeader, false);
-    reprintHeaders();
-    // What does not fit below the repeated headers goes on this page all the same: a new page
-    // would repeat them again.
-    m_pageTop = m_curY;
-}
-
-void PreparationRun::reprintHeaders() {
-    if (m_pageNo <= 1)
-        return;
-    for (const DataNode* n : m_active) {
-        if (n->header && n->header->reprintOnNewPage())
-            printBand(n->header, false);
-        for (Band* g : n->groupHeaders)
-            if (g->reprintOnNewPage() && g != m_breaking) // a header that breaks the page prints itself
-                printBand(g, false);
     }
-}
-
-void PreparationRun::endPage(bool last) {
-    if (!m_current)
-        return;
-    if (m_layout.columnFooter)
-        printBand(m_layout.columnFooter, false);
-    printPageFooter(last);
-    m_current = nullptr;
+    endPage(true);
+    dropKeeps();
+    m_page = nullptr;
 }
 
 void PreparationRun::printPageFooter(bool last) {
@@ -709,7 +660,7 @@ void PreparationRun::processNode(const DataNode& node) {
         // KeepHeader: the header does not stand alone at the bottom of a page.
         if (node.header->keepHeader() && node.header->isVisible() &&
             m_curY + node.header->height() + band->height() > m_bodyBottom + 1e-6 && m_curY > m_pageTop)
-            newPage();
+            breakBody(node.header);
         printBand(node.header);
     }
     // From here a new page repeats the headers that ask for it.
@@ -717,11 +668,18 @@ void PreparationRun::processNode(const DataNode& node) {
     std::vector<ScriptValue> previous;
     bool first = true, printedAny = false;
     int line = 0;
+    // KeepTogether groups are kept from their header to their footer; KeepFooter keeps the last
+    // row (with its group footers) together with the footer.
+    std::vector<int> groupKeeps(node.groupHeaders.size(), -1);
+    int footerKeep = -1;
+    const bool keepFooter = band->keepFooter() && node.footer && node.footer->isVisible();
     while (!eof()) {
         if (!band->filter().trimmed().isEmpty() && !evaluate(band->filter()).toBool()) {
             next();
             continue;
         }
+        endKeep(footerKeep);
+        footerKeep = -1;
         if (groups) {
             std::vector<ScriptValue> values;
             for (Band* g : node.groupHeaders)
@@ -736,28 +694,42 @@ void PreparationRun::processNode(const DataNode& node) {
                     }
             // Close the groups that end, innermost first, then open the new ones.
             if (!first)
-                for (std::size_t i = values.size(); i-- > changed;)
+                for (std::size_t i = values.size(); i-- > changed;) {
                     printOnLastRow(node.groupFooters[i]);
-            for (std::size_t i = changed; i < values.size(); ++i)
+                    endKeep(groupKeeps[i]);
+                    groupKeeps[i] = -1;
+                }
+            for (std::size_t i = changed; i < values.size(); ++i) {
+                if (node.groupHeaders[i]->keepTogether())
+                    groupKeeps[i] = beginKeep(true);
                 printBand(node.groupHeaders[i]);
+            }
             previous = std::move(values);
         }
         first = false;
         m_line = ++line;
+        if (keepFooter)
+            footerKeep = beginKeep(false);
+        const int rowKeep = band->keepTogether() ? beginKeep(true) : -1;
         printBand(band);
         printedAny = true;
         for (const DataNode& d : node.details)
             processNode(d);
+        endKeep(rowKeep);
         m_line = line;
         if (keepLastRow)
             lastRow = snapshot(ds);
         next();
     }
+    activateKeep(footerKeep);
     if (printedAny)
-        for (std::size_t i = node.groupFooters.size(); i-- > 0;)
+        for (std::size_t i = node.groupFooters.size(); i-- > 0;) {
             printOnLastRow(node.groupFooters[i]);
+            endKeep(groupKeeps[i]);
+        }
     if (printedAny && node.footer)
         printOnLastRow(node.footer);
+    endKeep(footerKeep);
     m_active.pop_back();
     m_line = savedLine;
 }
@@ -861,8 +833,8 @@ qint32 PreparationRun::styleOf(ReportView* view) {
     return index;
 }
 
-void PreparationRun::outputBand(Band*, const std::vector<LaidOut>& items, double, double top) {
-    const double left = m_page->leftMargin() * mm;
+void PreparationRun::outputBand(Band* band, const std::vector<LaidOut>& items, double, double top) {
+    const double left = m_page->leftMargin() * mm + columnOffset(band);
     for (const LaidOut& item : items) {
         PreparedObject o;
         o.left = float(left + item.left);
@@ -905,6 +877,11 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
     if (!band)
         return;
     bool printed = false;
+    // A band kept together with its child bands (data bands and groups keep in processNode).
+    const int keep = checkFit && band->keepTogether() && !band->isDataBand() &&
+                             band->kind() != Band::Kind::GroupHeader && !band->childBandName().isEmpty()
+                         ? beginKeep(true)
+                         : -1;
     {
         StateGuard guard;
         if (hasEvents(band))
@@ -936,13 +913,19 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
             std::vector<LaidOut> items = layoutBand(band, height);
             if (checkFit && m_curY + height > m_bodyBottom + 1e-6 && m_curY > m_pageTop) {
                 restoreTotals(before);
-                newPage();
+                breakBody(band);
+                // A block that moved along may leave no room for the band: it goes on further.
+                if (m_curY + height > m_bodyBottom + 1e-6 && m_curY > m_pageTop)
+                    breakBody(band);
                 accumulate(row);
                 // Page numbers and the like differ on the new page; a band with events keeps what
                 // its handlers made (they ran once).
                 if (!hasEvents(band))
                     items = layoutBand(band, height);
             }
+            logKeptRow(row);
+            if (!m_keeps.empty())
+                m_keptBands.emplace_back(band, m_current->objects.size());
             for (ReportView* n : m_report.notifyList())
                 n->OnNotify(band);
             outputBand(band, items, height, m_curY);
@@ -956,6 +939,7 @@ void PreparationRun::printBand(Band* band, bool checkFit) {
     }
     if (printed)
         printChildren(band);
+    endKeep(keep);
 }
 
 } // namespace platform::engine

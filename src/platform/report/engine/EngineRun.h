@@ -126,10 +126,35 @@ private:
     void printChildren(Band* band);
     void outputBand(Band* band, const std::vector<LaidOut>& items, double height, double top);
     std::vector<LaidOut> layoutBand(Band* band, double& height);
-    void newPage();
+    // Page and column flow (EngineFlow.cpp).
+    // Starts a page; without columns (a page of several columns that the summary left) it prints no
+    // column header and footer.
+    void newPage(bool columns = true);
     void endPage(bool last);
     void printPageFooter(bool last);
     void reprintHeaders();
+    // The bands that print inside a column of a page of several columns (all but the title,
+    // summary and page header and footer).
+    bool flowsInColumns(const Band* band) const;
+    // Left offset of the current column from the left margin, in report pixels.
+    double columnOffset(const Band* band) const;
+    // Starts the current column: its header and the headers that repeat.
+    void startColumn();
+    // Ends the current column with its footer.
+    void endColumn();
+    // Where a band that does not fit goes on: the next column, else a new page. The block of the
+    // outermost kept mark on this column moves along when it started below the column's top.
+    void breakBody(const Band* band);
+    // Leaves the columns of the page: the full-width bands that follow print below the lowest.
+    void leaveColumns();
+    // Kept blocks: a mark where a block starts; while it is active, a break inside the block moves
+    // the block as a whole. A dormant mark (a data band's last row waiting for its footer) becomes
+    // active with activateKeep. Any break that does not move a mark ends it.
+    int beginKeep(bool active);
+    void activateKeep(int id);
+    void endKeep(int id);
+    void logKeptRow(const std::vector<RowValue>& row);
+    void dropKeeps();
     void fireEvent(const QString& handler, QObject* sender);
     bool hasEvents(Band* band) const;
 
@@ -166,6 +191,30 @@ private:
     double m_curY = 0;
     double m_pageTop = 0;    // first body y of a page
     double m_bodyBottom = 0; // where the page footer's room starts
+    int m_columnCount = 1;
+    double m_columnWidth = 0; // report pixels
+    int m_column = 0;
+    double m_columnTop = 0;    // where the columns of the page start
+    double m_columnsBottom = 0; // the lowest end of the columns already ended on this page
+    bool m_columnEnded = false; // the current column's footer is printed
+    bool m_inColumns = true;    // false once the summary left the columns
+    Band* m_pendingTitle = nullptr; // the title, printed by the first page
+    struct KeepMark {
+        int id = 0;
+        int page = 0;
+        std::size_t object = 0; // first object of the block on the page
+        double y = 0;
+        int column = 0;
+        bool active = false;
+        std::size_t rows = 0; // first entry of m_keptRows
+        std::size_t bands = 0; // first entry of m_keptBands
+        std::vector<Aggregate::Totals> totals; // of every aggregate when the block began
+    };
+    std::vector<KeepMark> m_keeps; // oldest (outermost) first
+    int m_nextKeepId = 0;
+    std::vector<RowValue> m_keptRows; // rows counted since the oldest mark
+    std::vector<std::pair<Band*, std::size_t>> m_keptBands; // bands printed since, with their first object
+    QSet<const Band*> m_noReprint; // headers that moved with a block (they stand on the new page)
     int m_pageNo = 0;
     int m_totalPages = 0;
     bool m_finalPass = true;

@@ -67,6 +67,34 @@ QChar directiveType(const QString& format) {
     return QChar();
 }
 
+// False when a directive of a Format pattern asks for a width or precision beyond any text a
+// report prints: a stored "%99999999.2f" would otherwise make a string of that many characters.
+bool reasonableDirectives(const QString& format) {
+    constexpr int limit = 255;
+    for (qsizetype i = format.indexOf(QLatin1Char('%')); i >= 0 && i < format.size();
+         i = format.indexOf(QLatin1Char('%'), i)) {
+        qsizetype j = i + 1;
+        if (j < format.size() && format[j] == QLatin1Char('%')) {
+            i = j + 1;
+            continue;
+        }
+        while (j < format.size() && (format[j].isDigit() || QStringLiteral("-.:*").contains(format[j]))) {
+            if (format[j].isDigit()) {
+                qsizetype k = j;
+                while (k < format.size() && format[k].isDigit())
+                    ++k;
+                if (k - j > 3 || format.mid(j, k - j).toInt() > limit)
+                    return false;
+                j = k;
+                continue;
+            }
+            ++j;
+        }
+        i = j;
+    }
+    return true;
+}
+
 } // namespace
 
 QString formatDisplayValue(MemoView::FormatKind kind, const QString& format, const QVariant& value,
@@ -81,6 +109,8 @@ QString formatDisplayValue(MemoView::FormatKind kind, const QString& format, con
         if (format.isEmpty())
             return FloatToStr(d, settings);
         if (format.contains(QLatin1Char('%'))) {
+            if (!reasonableDirectives(format))
+                return plainText(value, settings);
             try {
                 // Integer directives (d, u, x) need an integer argument.
                 const QChar type = directiveType(format);
