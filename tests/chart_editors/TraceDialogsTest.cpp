@@ -146,14 +146,13 @@ TEST_F(TraceDialogs, KindOptionsShowTheirOwnControls) {
         then([&](QDialog* d) {
             auto* tabs = child<QTabWidget>(d, "PC_1");
             EXPECT_EQ(tabs->count(), c.secondTab ? 2 : 1);
-            if (c.secondTab)
+            if (c.secondTab) {
                 EXPECT_EQ(tabs->tabText(1), c.tabCaption);
+            }
             for (const char* name : {"Button1", "CB_useAxe", "CB_ShowArea", "Button2"}) {
                 auto* w = child<QWidget>(tabs->widget(0), name);
-                if (std::string(name) == "Button1" || std::string(name) == "CB_useAxe")
-                    EXPECT_EQ(!w->isHidden(), c.kind != TKDot) << name;
-                else
-                    EXPECT_EQ(!w->isHidden(), c.strokeAndArea) << name;
+                const bool strokeOrAxis = std::string(name) == "Button1" || std::string(name) == "CB_useAxe";
+                EXPECT_EQ(!w->isHidden(), strokeOrAxis ? c.kind != TKDot : c.strokeAndArea) << name;
             }
             EXPECT_FALSE(child<QCheckBox>(d, "CB_ShowLCluster")->isHidden());
             return int(QDialog::Rejected);
