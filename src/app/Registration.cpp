@@ -2,7 +2,9 @@
 
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
+#include "app/TFDlg_Setup.h"
 #include "app/TFMain.h"
+#include "app/TF_DebugVnk.h"
 #include "chart/PyxChartRegistration.h"
 #include "import/ImportRegistration.h"
 #include "import/TFDlgBuildFilter.h"
@@ -51,6 +53,10 @@ void RunRegistrations() {
     //    document panel); the translation dispatcher is made, so that every form that follows it
     //    finds it. Images are drawn by their forms; there is no image module to load.
     platform::TranslationDispatcher::instance();
+
+    // 6. The main window's setup dialog and debug window.
+    mainWindowDialogs().setup = RunSetupCommand;
+    mainWindowDialogs().debugWindow = [](TFMain& main) { new TF_DebugVnk(main.mdiArea()); };
 }
 
 bool RegistrationsDone() {
