@@ -6,6 +6,7 @@
 #include "app/TFMain.h"
 #include "app/TF_DebugVnk.h"
 #include "chart/PyxChartRegistration.h"
+#include "chart/editors/TPyxChartEditor.h"
 #include "import/ImportRegistration.h"
 #include "import/TFDlgBuildFilter.h"
 #include "platform/i18n/Translation.h"
@@ -29,6 +30,7 @@ void RunRegistrations() {
 
     // 2. Chart library: its component editor, its report object, its script module and its in-place
     //    editor, registered with the report engine.
+    RegisterPyxChartEditor();
     RegisterPyxChart();
 
     // 3. Import framework: the Access filter class enters the import filter registry.
