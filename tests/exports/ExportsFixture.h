@@ -13,9 +13,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QTest>
 #include <QFile>
 #include <QString>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -50,8 +50,7 @@ inline QString writeTest(const QString& path, const QString& plate) {
 }
 
 // Processes events until `done` holds or `ms` milliseconds passed; whether it holds.
-template <typename Done>
-bool waitUntil(Done done, int ms) {
+template <typename Done> bool waitUntil(Done done, int ms) {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
         QTest::qWait(10);
