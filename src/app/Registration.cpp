@@ -8,6 +8,7 @@
 #include "import/TFDlgBuildFilter.h"
 #include "platform/i18n/Translation.h"
 #include "reports/DataWindows.h"
+#include "reports/TFVNKDesigner.h"
 #include "reports/TVnkFunctions.h"
 
 namespace {
@@ -35,6 +36,8 @@ void RunRegistrations() {
     // 4. Report functions: the "VNK Functions" script module registers itself with the script
     //    engine.
     RegisterVnkFunctions();
+    //    The document panel's designer window.
+    RegisterVnkDesigner();
 
     // 4a. Data windows: the test-data window and the change-data-source dialog of the document
     //     panel, the compare-tests dialog and the test editor of the main window.

@@ -8,6 +8,7 @@
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
+#include "documents/VnkDocumentFile.h"
 #include "import/TFileImport.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
@@ -63,17 +64,18 @@ QString decodeListFile(const QByteArray& bytes) {
     return utf8.hasError() ? platform::decodeText(bytes) : text;
 }
 
-// Removes the per-document sub-folders that OpenDocument makes in the Temp folder ("DOC_..."),
-// with everything in them. Links are removed, never followed.
+// Removes the per-document sub-folders that OpenDocument makes in the Temp folder, with everything
+// in them. Links are never followed; a link named like an earlier release's folder ("DOC_...") goes.
 void DeleteDocumentFolders(const QString& tempFolder) {
     const QFileInfoList entries =
-        QDir(tempFolder)
-            .entryInfoList({QStringLiteral("DOC_*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QDir(tempFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : entries) {
-        if (info.isSymLink())
-            QFile::remove(info.absoluteFilePath());
-        else
+        if (info.isSymLink()) {
+            if (info.fileName().startsWith(QLatin1String("DOC_")))
+                QFile::remove(info.absoluteFilePath());
+        } else if (IsDocumentFolder(info)) {
             QDir(info.absoluteFilePath()).removeRecursively();
+        }
     }
 }
 

@@ -54,7 +54,7 @@ bool TfrxPX_ChartInPlaceEditor::DoMouseDown(int, int, Qt::MouseButton, Qt::Keybo
     return false;
 }
 
-bool TfrxPX_ChartInPlaceEditor::DoMouseUp(int, int, Qt::MouseButton button, Qt::KeyboardModifiers,
+bool TfrxPX_ChartInPlaceEditor::DoMouseUp(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers,
                                           platform::ReportEventParams& params) {
     TfrxPX_Chart* c = chart();
     if (button == Qt::LeftButton && mouseDown_ && c) {
@@ -63,12 +63,13 @@ bool TfrxPX_ChartInPlaceEditor::DoMouseUp(int, int, Qt::MouseButton button, Qt::
             tickShowStatus_ = tickCount();
             tmpCursor_ = c->cursor();
             c->setCursor(Qt::CrossCursor);
-            offsetP_ = QPoint(int(std::lround(c->absLeft() * c->scaleX())),
-                              int(std::lround(c->absTop() * c->scaleY())));
         } else {
             c->setCursor(tmpCursor_);
         }
         resetAxesData();
+        // The corner as shown and the values under the pointer from the click on.
+        if (showDataNavigator_)
+            trackPointer(*c, x, y);
     }
     mouseDown_ = false;
     params.Refresh = true;
@@ -81,11 +82,15 @@ bool TfrxPX_ChartInPlaceEditor::DoMouseMove(int x, int y, Qt::KeyboardModifiers,
     TfrxPX_Chart* c = chart();
     if (!showDataNavigator_ || !c)
         return false;
+    trackPointer(*c, x, y);
+    return false;
+}
+
+void TfrxPX_ChartInPlaceEditor::trackPointer(TfrxPX_Chart& c, int x, int y) {
     // The object's corner as shown now: zoom and scroll may have changed since the switch.
-    offsetP_ =
-        QPoint(int(std::lround(c->absLeft() * c->scaleX())), int(std::lround(c->absTop() * c->scaleY())));
-    c->LayoutForView();
-    const TAxesList& axes = c->PyxChart()->Axeslist;
+    offsetP_ = QPoint(int(std::lround(c.absLeft() * c.scaleX())), int(std::lround(c.absTop() * c.scaleY())));
+    c.LayoutForView();
+    const TAxesList& axes = c.PyxChart()->Axeslist;
     if (axesData_.size() != axes.Count())
         axesData_ = QList<double>(axes.Count(), 0.0);
     mouseP_ = QPoint(x - offsetP_.x(), y - offsetP_.y());
@@ -93,7 +98,6 @@ bool TfrxPX_ChartInPlaceEditor::DoMouseMove(int x, int y, Qt::KeyboardModifiers,
         const TPXAxe* a = axes.GetAxes(i);
         axesData_[i] = a->Pix2Value(a->isVertical() ? mouseP_.y() : mouseP_.x());
     }
-    return false;
 }
 
 bool TfrxPX_ChartInPlaceEditor::DoMouseWheel(Qt::KeyboardModifiers, int, const QPoint&,

@@ -54,6 +54,8 @@ private:
     void drawExistingValues(QPainter& p, int& y);
     double axeCursorValue(qint32 idAsse) const;
     void resetAxesData();
+    // Takes the object's corner as shown and the axis values under the pointer at x, y.
+    void trackPointer(TfrxPX_Chart& c, int x, int y);
 
     // The object, or nothing once it is gone (prepared pages replaced under the editor).
     QPointer<platform::ReportView> object_;

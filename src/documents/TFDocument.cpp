@@ -8,8 +8,8 @@
 #include "documents/VnkDocumentFile.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
-#include "platform/report/model/Report.h"
 #include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/Report.h"
 #include "platform/report/view/ReportPreview.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/FileDialogFilter.h"
@@ -335,7 +335,7 @@ bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QStri
     cfg.LoadFromStream(stream);
     // Each document gets a folder of its own, so that documents never overwrite each other's files.
     const QString temp = tempFolder.isEmpty() ? folderOf(QStringLiteral("Varnok/Temp")) : tempFolder;
-    const QString folder = NewDocumentFolder(temp);
+    const QString folder = NewDocumentFolder(temp, fileName);
     const QString cfgPath = folder + ChangeExtension(ExtractFileName(fileName), QStringLiteral(".CFG"));
     cfg.setFilename(cfgPath);
     cfg.SaveCFG(cfgPath);

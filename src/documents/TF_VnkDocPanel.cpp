@@ -9,13 +9,13 @@
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
 #include "platform/i18n/TranslationTable.h"
-#include "platform/report/model/DataPage.h"
-#include "platform/report/view/PreviewTexts.h"
-#include "platform/report/model/Report.h"
 #include "platform/report/engine/ReportEngine.h"
-#include "platform/report/view/ReportPreview.h"
+#include "platform/report/model/DataPage.h"
+#include "platform/report/model/Report.h"
 #include "platform/report/model/SqliteDatabase.h"
 #include "platform/report/model/SqliteQuery.h"
+#include "platform/report/view/PreviewTexts.h"
+#include "platform/report/view/ReportPreview.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/widgets/MessageSink.h"
 
@@ -528,6 +528,8 @@ void TF_VnkDocPanel::buildFrame() {
     m_zoomCB->setObjectName(QStringLiteral("ZoomCB"));
     m_zoomCB->setEditable(true);
     m_zoomCB->setInsertPolicy(QComboBox::NoInsert);
+    // A typed zoom is taken as typed: "10" must not become "100%".
+    m_zoomCB->setCompleter(nullptr);
     for (const char* z : {"25%", "50%", "75%", "100%", "150%", "200%"})
         m_zoomCB->addItem(QString::fromLatin1(z));
     m_zoomCB->setCurrentIndex(3);

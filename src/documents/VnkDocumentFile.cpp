@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QUuid>
 
 #include <algorithm>
 #include <limits>
@@ -230,14 +229,34 @@ QString StoredFileNamePart(const QString& storedName) {
     return name;
 }
 
-QString NewDocumentFolder(const QString& tempFolder) {
+QString NewDocumentFolder(const QString& tempFolder, const QString& documentPath) {
+    QString base = QFileInfo(documentPath).completeBaseName().trimmed();
+    for (QChar& c : base)
+        if (c == u'/' || c == u'\\' || c == u':' || c.isNull())
+            c = u'_';
+    if (base.isEmpty() || base.startsWith(u'.'))
+        base.prepend(QStringLiteral("Document"));
     QDir dir(tempFolder);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral("DOC_") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
-        if (!dir.exists(name) && dir.mkdir(name))
-            return dir.filePath(name) + u'/';
+    for (int n = 0; n < 10000; ++n) {
+        const QString name = n == 0 ? base : base + u'_' + QString::number(n);
+        const QFileInfo taken(dir.filePath(name));
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        if (!dir.mkdir(name))
+            break;
+        QFile marker(dir.filePath(name + u'/' + QLatin1String(kDocumentFolderMarker)));
+        if (!marker.open(QIODevice::WriteOnly))
+            break;
+        return dir.filePath(name) + u'/';
     }
     throw DocumentFileError(QStringLiteral("Cannot create a folder in %1").arg(tempFolder).toStdString());
+}
+
+bool IsDocumentFolder(const QFileInfo& folder) {
+    if (folder.isSymLink() || !folder.isDir())
+        return false;
+    return folder.fileName().startsWith(QLatin1String("DOC_")) ||
+           QFileInfo::exists(folder.absoluteFilePath() + u'/' + QLatin1String(kDocumentFolderMarker));
 }
 
 void ExtractDocumentFiles(QStringList& paths, QIODevice& device, const QString& folder,

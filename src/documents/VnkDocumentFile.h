@@ -16,6 +16,7 @@
 // All integers are little-endian.
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -68,8 +69,14 @@ bool ReadVnkDocumentBody(QIODevice& device, QByteArray& body, const DocumentLimi
 QString StoredFileNamePart(const QString& storedName);
 
 // Creates a new, empty sub-folder of `tempFolder` for one opened document and returns its path
-// (ending with '/'). Raises DocumentFileError when it cannot be made.
-QString NewDocumentFolder(const QString& tempFolder);
+// (ending with '/'). The folder is named after the document's file ("Demo" for Demo.VNK), with "_1",
+// "_2", ... when that name is taken, so that the paths shown tell documents apart; a marker file
+// (kDocumentFolderMarker) in it says that it is a document's. Raises DocumentFileError when it
+// cannot be made.
+QString NewDocumentFolder(const QString& tempFolder, const QString& documentPath);
+inline constexpr char kDocumentFolderMarker[] = ".varnok-document";
+// Whether `folder` is one that NewDocumentFolder made (or an earlier release's "DOC_..." folder).
+bool IsDocumentFolder(const QFileInfo& folder);
 
 // Reads the files block from the device's current position and writes every stored test file into
 // `folder` (which must exist) under the file-name part of its stored name: the lines in the encoding

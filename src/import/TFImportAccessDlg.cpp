@@ -1,5 +1,6 @@
 #include "import/TFImportAccessDlg.h"
 
+#include "import/DialogControls.h"
 #include "import/TFImportAccess.h"
 #include "import/TF_DlgNewChn.h"
 #include "platform/access/AccessError.h"
@@ -107,54 +108,42 @@ const platform::TranslationTable& TFImportAccessDlg::texts() {
 TFImportAccessDlg::TFImportAccessDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FImportAccessDlg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    const auto named = [](auto* widget, const char* name) {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    };
-    const auto label = [this, &named](const char* name, QWidget* buddy) {
-        auto* l = named(new QLabel(this), name);
-        l->setBuddy(buddy);
-        return l;
-    };
-    const auto tool = [this, &named](const char* name, QStyle::StandardPixmap icon, const QString& glyph) {
-        auto* b = named(new QToolButton(this), name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setText(glyph);
+    const auto tool = [this](const char* name, QStyle::StandardPixmap icon, const QString& glyph) {
+        QToolButton* b = importui::pictureButton(this, name, icon, glyph);
         b->setAutoRaise(true);
-        b->setIconSize(QSize(16, 16));
         return b;
     };
+
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    Edit1 = named(new QLineEdit(this), "Edit1");
-    ED_DBname = named(new QLineEdit(this), "ED_DBname");
+    Edit1 = importui::named(new QLineEdit(this), "Edit1");
+    ED_DBname = importui::named(new QLineEdit(this), "ED_DBname");
     SB_DBname = tool("SB_DBname", QStyle::SP_DirOpenIcon, QStringLiteral("..."));
-    Me_Query = named(new QPlainTextEdit(this), "Me_Query");
-    Me_Load_Query = named(new QPlainTextEdit(this), "Me_Load_Query");
+    Me_Query = importui::named(new QPlainTextEdit(this), "Me_Query");
+    Me_Load_Query = importui::named(new QPlainTextEdit(this), "Me_Load_Query");
     for (QPlainTextEdit* memo : {Me_Query, Me_Load_Query}) {
         memo->setFont(fixed);
         memo->setTabChangesFocus(true);
     }
-    SB_Connect = named(new QPushButton(this), "SB_Connect");
-    ListBox1 = named(new QListWidget(this), "ListBox1");
-    CB_Fieldkey = named(new QComboBox(this), "CB_Fieldkey");
+    SB_Connect = importui::named(new QPushButton(this), "SB_Connect");
+    ListBox1 = importui::named(new QListWidget(this), "ListBox1");
+    CB_Fieldkey = importui::named(new QComboBox(this), "CB_Fieldkey");
     CB_Fieldkey->setEditable(true);
     CB_Fieldkey->setInsertPolicy(QComboBox::NoInsert);
-    Label1 = label("Label1", Edit1);
-    Label2 = label("Label2", ED_DBname);
-    Label3 = label("Label3", Me_Query);
-    Label4 = label("Label4", Me_Load_Query);
-    Label5 = label("Label5", ListBox1);
-    Label6 = label("Label6", CB_Fieldkey);
+    Label1 = importui::label(this, "Label1", Edit1);
+    Label2 = importui::label(this, "Label2", ED_DBname);
+    Label3 = importui::label(this, "Label3", Me_Query);
+    Label4 = importui::label(this, "Label4", Me_Load_Query);
+    Label5 = importui::label(this, "Label5", ListBox1);
+    Label6 = importui::label(this, "Label6", CB_Fieldkey);
 
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
-    TS_Targa = named(new QWidget, "TS_Targa");
-    TS_Dati = named(new QWidget, "TS_Dati");
-    TS_Extra = named(new QWidget, "TS_Extra");
-    LB_Targa = named(new QListWidget(TS_Targa), "LB_Targa");
-    LB_Dati = named(new QListWidget(TS_Dati), "LB_Dati");
-    ListBox2 = named(new QListWidget(TS_Extra), "ListBox2");
+    PageControl1 = importui::named(new QTabWidget(this), "PageControl1");
+    TS_Targa = importui::named(new QWidget, "TS_Targa");
+    TS_Dati = importui::named(new QWidget, "TS_Dati");
+    TS_Extra = importui::named(new QWidget, "TS_Extra");
+    LB_Targa = importui::named(new QListWidget(TS_Targa), "LB_Targa");
+    LB_Dati = importui::named(new QListWidget(TS_Dati), "LB_Dati");
+    ListBox2 = importui::named(new QListWidget(TS_Extra), "ListBox2");
     for (auto [page, list] : {std::pair{TS_Targa, LB_Targa}, std::pair{TS_Dati, LB_Dati}}) {
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(4, 4, 4, 4);
@@ -186,11 +175,11 @@ TFImportAccessDlg::TFImportAccessDlg(QWidget* parent) : QDialog(parent) {
     SB_Down = tool("SB_Down", QStyle::SP_ArrowDown, QStringLiteral("v"));
     SB_Delete = tool("SB_Delete", QStyle::SP_ArrowLeft, QStringLiteral("<"));
 
-    SpeedButton2 = named(new QPushButton(this), "SpeedButton2");
+    SpeedButton2 = importui::named(new QPushButton(this), "SpeedButton2");
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn1 = importui::named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
     BitBtn1->setDefault(true);
-    BitBtn2 = named(new QPushButton(this), "BitBtn2");
+    BitBtn2 = importui::named(new QPushButton(this), "BitBtn2");
 
     connect(SB_DBname, &QToolButton::clicked, this, &TFImportAccessDlg::SB_DBnameClick);
     connect(SB_Connect, &QPushButton::clicked, this, &TFImportAccessDlg::Do_connection);

@@ -2,6 +2,7 @@
 
 #include "import/AccessFilterSql.h"
 #include "import/AccessRecordModel.h"
+#include "import/DialogControls.h"
 #include "import/TFImportAccess.h"
 #include "platform/access/AccessError.h"
 #include "platform/i18n/FormTranslation.h"
@@ -94,41 +95,25 @@ TF_Access_Selection::TF_Access_Selection(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    const auto named = [](auto* widget, const char* name) {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    };
-    const auto label = [this, &named](const char* name, QWidget* buddy) {
-        auto* l = named(new QLabel(this), name);
-        l->setBuddy(buddy);
-        return l;
-    };
-    const auto picture = [this, &named](const char* name, QStyle::StandardPixmap icon, const QString& glyph) {
-        auto* b = named(new QToolButton(this), name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setText(glyph);
-        b->setIconSize(QSize(16, 16));
-        return b;
-    };
-
     // Conditions.
-    CB_Filtro = named(new QComboBox(this), "CB_Filtro");
-    ED_Value = named(new QLineEdit(this), "ED_Value");
-    LB_Query = named(new QListWidget(this), "LB_Query");
-    SB_AddCond = picture("SB_AddCond", QStyle::SP_ArrowDown, QStringLiteral("+"));
-    SB_DelCond = picture("SB_DelCond", QStyle::SP_DialogDiscardButton, QStringLiteral("-"));
-    SB_ClearCond = picture("SB_ClearCond", QStyle::SP_TrashIcon, QStringLiteral("x"));
-    Label1 = label("Label1", CB_Filtro);
-    Label2 = label("Label2", ED_Value);
-    Label3 = label("Label3", LB_Query);
-    SpeedButton2 = named(new QPushButton(this), "SpeedButton2");
+    CB_Filtro = importui::named(new QComboBox(this), "CB_Filtro");
+    ED_Value = importui::named(new QLineEdit(this), "ED_Value");
+    LB_Query = importui::named(new QListWidget(this), "LB_Query");
+    SB_AddCond = importui::pictureButton(this, "SB_AddCond", QStyle::SP_ArrowDown, QStringLiteral("+"));
+    SB_DelCond =
+        importui::pictureButton(this, "SB_DelCond", QStyle::SP_DialogDiscardButton, QStringLiteral("-"));
+    SB_ClearCond = importui::pictureButton(this, "SB_ClearCond", QStyle::SP_TrashIcon, QStringLiteral("x"));
+    Label1 = importui::label(this, "Label1", CB_Filtro);
+    Label2 = importui::label(this, "Label2", ED_Value);
+    Label3 = importui::label(this, "Label3", LB_Query);
+    SpeedButton2 = importui::named(new QPushButton(this), "SpeedButton2");
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     // Period.
-    GroupBox7 = named(new QGroupBox(this), "GroupBox7");
-    Btn_Today = named(new QToolButton(GroupBox7), "Btn_Today");
-    Btn_Interval = named(new QToolButton(GroupBox7), "Btn_Interval");
-    Btn_Allday = named(new QToolButton(GroupBox7), "Btn_Allday");
+    GroupBox7 = importui::named(new QGroupBox(this), "GroupBox7");
+    Btn_Today = importui::named(new QToolButton(GroupBox7), "Btn_Today");
+    Btn_Interval = importui::named(new QToolButton(GroupBox7), "Btn_Interval");
+    Btn_Allday = importui::named(new QToolButton(GroupBox7), "Btn_Allday");
     m_period = new QButtonGroup(this);
     m_period->setExclusive(true);
     m_period->addButton(Btn_Allday, TAccessSelectionState::PeriodAll);
@@ -140,17 +125,14 @@ TF_Access_Selection::TF_Access_Selection(QWidget* parent) : QDialog(parent) {
         b->setMinimumWidth(72);
     }
     Btn_Allday->setChecked(true);
-    DateTimePicker1 = named(new QDateEdit(QDate::currentDate(), GroupBox7), "DateTimePicker1");
-    DateTimePicker2 = named(new QDateEdit(QDate::currentDate(), GroupBox7), "DateTimePicker2");
+    DateTimePicker1 = importui::named(new QDateEdit(QDate::currentDate(), GroupBox7), "DateTimePicker1");
+    DateTimePicker2 = importui::named(new QDateEdit(QDate::currentDate(), GroupBox7), "DateTimePicker2");
     for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2})
         picker->setCalendarPopup(true);
-    ComboBox1 = named(new QComboBox(GroupBox7), "ComboBox1");
-    Label4 = named(new QLabel(GroupBox7), "Label4");
-    Label4->setBuddy(DateTimePicker1);
-    Label5 = named(new QLabel(GroupBox7), "Label5");
-    Label5->setBuddy(DateTimePicker2);
-    Label6 = named(new QLabel(GroupBox7), "Label6");
-    Label6->setBuddy(ComboBox1);
+    ComboBox1 = importui::named(new QComboBox(GroupBox7), "ComboBox1");
+    Label4 = importui::label(GroupBox7, "Label4", DateTimePicker1);
+    Label5 = importui::label(GroupBox7, "Label5", DateTimePicker2);
+    Label6 = importui::label(GroupBox7, "Label6", ComboBox1);
     {
         auto* g = new QGridLayout(GroupBox7);
         auto* presses = new QHBoxLayout;
@@ -169,7 +151,7 @@ TF_Access_Selection::TF_Access_Selection(QWidget* parent) : QDialog(parent) {
 
     // Records.
     GridModel = new AccessRecordModel(ADO_Qry, this);
-    DBGrid1 = named(new QTableView(this), "DBGrid1");
+    DBGrid1 = importui::named(new QTableView(this), "DBGrid1");
     DBGrid1->setModel(GridModel);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -186,18 +168,18 @@ TF_Access_Selection::TF_Access_Selection(QWidget* parent) : QDialog(parent) {
                 if (size > 0 && column < m_columnWidths.size())
                     m_columnWidths[column] = size;
             });
-    SpeedButton1 = named(new QPushButton(this), "SpeedButton1");
+    SpeedButton1 = importui::named(new QPushButton(this), "SpeedButton1");
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    SE_Cntfields = named(new QSpinBox(this), "SE_Cntfields");
+    SE_Cntfields = importui::named(new QSpinBox(this), "SE_Cntfields");
     SE_Cntfields->setRange(INT_MIN, INT_MAX);
     SE_Cntfields->setValue(0);
-    Label8 = label("Label8", SE_Cntfields);
-    ListBox1 = named(new QListWidget(this), "ListBox1");
-    Label7 = label("Label7", ListBox1);
-    SpeedButton3 = named(new QPushButton(this), "SpeedButton3");
-    SpeedButton4 = named(new QPushButton(this), "SpeedButton4");
-    BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(this), "BitBtn2");
+    Label8 = importui::label(this, "Label8", SE_Cntfields);
+    ListBox1 = importui::named(new QListWidget(this), "ListBox1");
+    Label7 = importui::label(this, "Label7", ListBox1);
+    SpeedButton3 = importui::named(new QPushButton(this), "SpeedButton3");
+    SpeedButton4 = importui::named(new QPushButton(this), "SpeedButton4");
+    BitBtn1 = importui::named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn2 = importui::named(new QPushButton(this), "BitBtn2");
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
     SpeedButton2->setAutoDefault(false);

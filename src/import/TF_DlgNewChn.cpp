@@ -1,5 +1,6 @@
 #include "import/TF_DlgNewChn.h"
 
+#include "import/DialogControls.h"
 #include "platform/i18n/FormTranslation.h"
 
 #include <QFontDatabase>
@@ -32,12 +33,6 @@ TF_DlgNewChn::TF_DlgNewChn(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_DlgNewChn"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    const auto label = [this](const char* name, QWidget* buddy) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setBuddy(buddy);
-        return l;
-    };
     ED_Nome = new QLineEdit(this);
     ED_Nome->setObjectName(QStringLiteral("ED_Nome"));
     ED_Umis = new QLineEdit(this);
@@ -47,10 +42,10 @@ TF_DlgNewChn::TF_DlgNewChn(QWidget* parent) : QDialog(parent) {
     ED_Formula->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    Label1 = label("Label1", ED_Nome);
-    Label2 = label("Label2", ED_Umis);
-    Label3 = label("Label3", ED_Formula);
-    Label4 = label("Label4", ListBox1);
+    Label1 = importui::label(this, "Label1", ED_Nome);
+    Label2 = importui::label(this, "Label2", ED_Umis);
+    Label3 = importui::label(this, "Label3", ED_Formula);
+    Label4 = importui::label(this, "Label4", ListBox1);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

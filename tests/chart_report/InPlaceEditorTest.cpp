@@ -157,6 +157,25 @@ TEST_F(EditorTest, ReadOutShowsExistingAndPositionValues) {
     EXPECT_FALSE(editor.ShowDirectValues());
 }
 
+// The click that switches the read-out on shows the values under the pointer at once.
+TEST_F(EditorTest, TheSwitchingClickReadsUnderThePointer) {
+    const TPX_Chart& c = *object.PyxChart();
+    const TPXAxe* x = c.Axeslist.GetAxes(1);
+    const TPXAxe* y = c.Axeslist.GetAxes(0);
+    const int px = x->Val2Pix(70.0) + 50;
+    const int py = y->Val2Pix(40.0) + 40;
+    platform::ReportEventParams params;
+    editor.DoMouseDown(px, py, Qt::LeftButton, {}, params);
+    editor.DoMouseUp(px, py, Qt::LeftButton, {}, params);
+    ASSERT_TRUE(editor.ShowDataNavigator());
+    EXPECT_NEAR(editor.AxesData()[1], 70.0, 0.5);
+    EXPECT_NEAR(editor.AxesData()[0], 40.0, 1.0);
+    overlay();
+    ASSERT_EQ(editor.LastLines().size(), 1);
+    EXPECT_EQ(editor.LastLines()[0],
+              y->Caption() + ":[" + x->ToFormatStr(70) + " ; " + y->ToFormatStr(140) + "]");
+}
+
 TEST_F(EditorTest, LinesStandRightOfTheCursorUpTo70Percent) {
     click();
     now += 5000; // no mode name

@@ -4,20 +4,21 @@
 
 #include "PanelFixture.h"
 
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DataPage.h"
 #include "platform/report/model/MemoView.h"
 #include "platform/report/model/Report.h"
-#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/ReportPage.h"
-#include "platform/report/view/ReportPreview.h"
 #include "platform/report/model/SqliteDatabase.h"
 #include "platform/report/model/SqliteQuery.h"
+#include "platform/report/view/ReportPreview.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 
 using namespace panelfx;
 using platform::Report;
@@ -189,4 +190,30 @@ TEST_F(PanelTest, TheZoomBoxShowsTheZoomInForce) {
     // The window's size changes the zoom of the whole-page mode; the box keeps the mode's name.
     panel->resize(600, 900);
     EXPECT_EQ(zoom->currentText(), zoom->itemText(7));
+}
+
+// What the user types into the zoom box is the zoom, as typed: the box completes nothing.
+TEST_F(PanelTest, ATypedZoomIsTakenAsTyped) {
+    const QString a = writeTest(path("a.txt"), "AB123", "Rossi", 12);
+    const QString cfg = path("Zoom.cfg");
+    writeConfiguration(cfg, {{"Samples", samplesSection("Forza [N]")}});
+    ASSERT_TRUE(panel->Init(a, cfg, false));
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    ReportPreview* preview = panel->frxPreview1();
+    QComboBox* zoom = panel->ZoomCB();
+    const struct {
+        const char* typed;
+        double zoom;
+    } cases[] = {{"10", 0.1}, {"15", 0.15}, {"20", 0.2}, {"7", 0.1}, {"1", 0.1}, {"150", 1.5}};
+    for (const auto& c : cases) {
+        zoom->lineEdit()->setFocus();
+        zoom->lineEdit()->selectAll();
+        QTest::keyClicks(zoom->lineEdit(), c.typed);
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(preview->zoom(), c.zoom) << c.typed;
+        EXPECT_EQ(zoom->currentText(), zoomText(*preview)) << c.typed;
+    }
+    EXPECT_TRUE(sink.messages.isEmpty());
 }

@@ -212,11 +212,34 @@ TEST(VnkDocumentFile, StoredNamesKeepOnlyTheirFileNamePart) {
         EXPECT_THROW(StoredFileNamePart(bad), DocumentFileError) << bad.toStdString();
 }
 
+// Each opened document gets a new folder named after it, so that the paths shown tell them apart.
+TEST(VnkDocumentFile, DocumentFoldersAreNamedAfterTheirDocument) {
+    QTemporaryDir temp;
+    const QString root = temp.path() + u'/';
+    const struct {
+        const char* document;
+        const char* folder;
+    } cases[] = {{"/docs/Demo.VNK", "Demo/"}, {"/other/Demo.vnk", "Demo_1/"},
+                 {"Demo.VNK", "Demo_2/"},     {"/d/Prove 2026.VNK", "Prove 2026/"},
+                 {"/d/.VNK", "Document/"},    {"/d/", "Document_1/"}};
+    for (const auto& c : cases) {
+        const QString folder = NewDocumentFolder(temp.path(), QString::fromUtf8(c.document));
+        EXPECT_EQ(folder, root + QString::fromUtf8(c.folder)) << c.document;
+        EXPECT_TRUE(IsDocumentFolder(QFileInfo(folder.chopped(1)))) << c.document;
+    }
+    // A name taken by a file or a link is passed over too; other folders are no document's.
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("Mine")));
+    QFile(root + QStringLiteral("Report")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(NewDocumentFolder(temp.path(), QStringLiteral("Report.VNK")),
+              root + QStringLiteral("Report_1/"));
+    EXPECT_FALSE(IsDocumentFolder(QFileInfo(root + QStringLiteral("Mine"))));
+    EXPECT_TRUE(IsDocumentFolder(QFileInfo(root + QStringLiteral("Demo"))));
+}
+
 TEST(VnkDocumentFile, ExtractWritesLinesWithCrLfInTheirEncoding) {
     QTemporaryDir temp;
-    const QString folder = NewDocumentFolder(temp.path());
+    const QString folder = NewDocumentFolder(temp.path(), QStringLiteral("/docs/Demo.VNK"));
     EXPECT_TRUE(QDir(folder).exists());
-    EXPECT_NE(NewDocumentFolder(temp.path()), folder);
 
     const QByteArray cp1252("Targa\tProva \xe8\nTempo\r\ns\r1\t2");
     const QByteArray utf8("\xef\xbb\xbfOperatore\tN\xc3\xa9\n");

@@ -153,6 +153,8 @@ TEST_F(MainWindowTest, CreationMakesTheFoldersAndClearsWhatTheLastRunLeft) {
     ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("DOC_1234/test.txt"), "t"));
     ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("DOC_1234/deeper/a.txt"), "t"));
     ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("mine/keep.txt"), "t"));
+    ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("Demo/.varnok-document"), ""));
+    ASSERT_TRUE(mwtest::writeFile(temp + QStringLiteral("Demo/Trazione.TXT"), "t"));
     // A link named like a document folder goes, what it points to stays.
     QTemporaryDir outside;
     ASSERT_TRUE(mwtest::writeFile(outside.filePath(QStringLiteral("precious.txt")), "p"));
@@ -332,7 +334,8 @@ TEST_F(MainWindowTest, LoadDocumentOpensItFromItsOwnTempFolderAndRemembersIt) {
     const QString folder = QFileInfo(first.at(0)).absolutePath();
     EXPECT_NE(folder, QFileInfo(second.at(0)).absolutePath());
     EXPECT_EQ(QFileInfo(folder).dir().absolutePath() + u'/', mwtest::varnokFolder(QStringLiteral("Temp")));
-    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("DOC_")));
+    EXPECT_EQ(QFileInfo(folder).fileName(), QStringLiteral("Report"));
+    EXPECT_EQ(QFileInfo(second.at(0)).dir().dirName(), QStringLiteral("Old"));
     EXPECT_EQ(QFileInfo(first.at(0)).fileName(), QStringLiteral("t1.txt"));
     EXPECT_EQ(mwtest::readFile(first.at(0)), mwtest::testFileBytes(QStringLiteral("..\\..\\t1.txt")));
     // The configuration is written beside them as a configuration file.

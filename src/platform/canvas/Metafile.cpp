@@ -25,7 +25,15 @@ void Metafile::play(QPainter& painter, const QRectF& target) const {
         return;
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(target.width() / frame_.width(), target.height() / frame_.height());
+    // QPicture keeps its drawing's physical size: it replays scaled by the target device's
+    // resolution over its own (the screen's). The frame is mapped onto the target here, so that
+    // scale is taken back out.
+    const QPaintDevice* device = painter.device();
+    const double dpiRatioX =
+        device && device->logicalDpiX() > 0 ? double(picture_.logicalDpiX()) / device->logicalDpiX() : 1.0;
+    const double dpiRatioY =
+        device && device->logicalDpiY() > 0 ? double(picture_.logicalDpiY()) / device->logicalDpiY() : 1.0;
+    painter.scale(dpiRatioX * target.width() / frame_.width(), dpiRatioY * target.height() / frame_.height());
     painter.drawPicture(QPointF(0, 0), picture_);
     painter.restore();
 }

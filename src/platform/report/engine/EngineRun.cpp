@@ -1,18 +1,18 @@
 #include "platform/report/engine/EngineRun.h"
 
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DisplayFormat.h"
 #include "platform/report/model/LineView.h"
 #include "platform/report/model/MemoView.h"
-#include "platform/report/view/PageRenderer.h"
 #include "platform/report/model/PictureView.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportDataSet.h"
-#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/ReportError.h"
 #include "platform/report/model/ReportPage.h"
 #include "platform/report/model/RichView.h"
 #include "platform/report/model/ShapeView.h"
+#include "platform/report/view/PageRenderer.h"
 #include "platform/text/DateTime.h"
 
 #include <QMetaProperty>
@@ -102,11 +102,12 @@ ScriptValue Aggregate::value() const {
         return ScriptValue(totals.sum);
     case AggregateCall::Count:
         return ScriptValue(totals.count);
+    // Over no rows every aggregate is 0, a number that the number functions take.
     case AggregateCall::Avg:
         return totals.count ? ScriptValue(totals.sum / double(totals.count)) : ScriptValue(0.0);
     case AggregateCall::Min:
     case AggregateCall::Max:
-        return totals.hasExtreme ? ScriptValue(totals.extreme) : ScriptValue::null();
+        return ScriptValue(totals.hasExtreme ? totals.extreme : 0.0);
     }
     return {};
 }

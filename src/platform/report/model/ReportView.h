@@ -42,6 +42,7 @@ class ReportView : public ReportComponent {
     Q_PROPERTY(QString OnBeforePrint READ onBeforePrint WRITE setOnBeforePrint)
     Q_PROPERTY(QString OnAfterPrint READ onAfterPrint WRITE setOnAfterPrint)
     Q_PROPERTY(QString OnAfterData READ onAfterData WRITE setOnAfterData)
+    Q_PROPERTY(int GroupIndex READ groupIndex WRITE setGroupIndex)
 public:
     enum FrameSide { Left = 1, Top = 2, Right = 4, Bottom = 8 };
     Q_DECLARE_FLAGS(FrameSides, FrameSide)
@@ -88,6 +89,11 @@ public:
     void setOnAfterPrint(const QString& v) { m_onAfterPrint = v; }
     QString onAfterData() const { return m_onAfterData; }
     void setOnAfterData(const QString& v) { m_onAfterData = v; }
+
+    // Objects of one band with the same non-zero group index are selected and moved together in
+    // the designer.
+    int groupIndex() const { return m_groupIndex; }
+    void setGroupIndex(int v) { m_groupIndex = v; }
 
     // The cursor shown over the object in the preview (run-time only).
     Qt::CursorShape cursor() const { return m_cursor; }
@@ -148,6 +154,7 @@ private:
     QString m_onBeforePrint;
     QString m_onAfterPrint;
     QString m_onAfterData;
+    int m_groupIndex = 0;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     QPainter* m_painter = nullptr;
     double m_scaleX = 1, m_scaleY = 1;

@@ -1,13 +1,14 @@
 #include "platform/report/view/PageRenderer.h"
 
-#include "platform/report/model/MemoView.h"
 #include "platform/report/engine/PreparedReport.h"
+#include "platform/report/model/MemoView.h"
 #include "platform/report/model/RichView.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace platform {
@@ -68,18 +69,13 @@ double PageRenderer::textHeight(const MemoView& memo, const QString& text) {
     return r.height() + 2 * memo.gapY();
 }
 
-const PageRenderer::DeviceFont& PageRenderer::deviceFont(const MemoView& memo, QPainter* painter,
-                                                         double scaleY) {
-    const int dpi = painter->device() ? painter->device()->logicalDpiY() : kReportDpi;
-    const FontKey key{&memo, scaleY, dpi};
-    auto it = m_fonts.find(key);
+const PageRenderer::LayoutFont& PageRenderer::layoutFont(const MemoView& memo) {
+    auto it = m_fonts.find(&memo);
     if (it == m_fonts.end()) {
-        DeviceFont d;
-        d.font = memo.font();
-        // A point on the report is 96/72 report pixels, `scaleY` device pixels each.
-        d.font.setPointSizeF(std::max(0.1, memo.fontSize() * kReportDpi * scaleY / dpi));
-        d.id = ++m_nextFontId;
-        it = m_fonts.insert(key, d);
+        // Resolved for the measuring device: the same metrics on every device.
+        LayoutFont f{QFont(memo.font(), &measuringDevice()), 0};
+        f.leading = QFontMetricsF(f.font, &measuringDevice()).leading();
+        it = m_fonts.insert(&memo, f);
     }
     return *it;
 }
@@ -88,33 +84,70 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
     QPainter* p = memo.painter();
     if (!p || text.isEmpty())
         return;
-    const double sx = memo.scaleX(), sy = memo.scaleY();
-    const QRectF box(memo.FX + memo.gapX() * sx, memo.FY + memo.gapY() * sy,
-                     std::max(0.0, (memo.FX1 - memo.FX) - 2 * memo.gapX() * sx),
-                     std::max(0.0, (memo.FY1 - memo.FY) - 2 * memo.gapY() * sy));
-    const DeviceFont& font = deviceFont(memo, p, sy);
-    if (p != m_fontPainter || font.id != m_fontSet) {
-        p->setFont(font.font);
-        m_fontPainter = p;
-        m_fontSet = font.id;
-    }
-    p->setPen(memo.fontColor());
-    if (memo.rotation() % 360 == 0) {
-        // QPainter cuts a text to its box itself, and only when the laid-out text does not fit;
-        // a clip of our own around every text would cost much on printers and in PDF.
-        p->drawText(box, textFlags(memo), text);
-        return;
-    }
-    // Rotated text turns about the box's centre and stays inside its object.
-    p->save();
-    p->setClipRect(QRectF(memo.FX, memo.FY, memo.FX1 - memo.FX, memo.FY1 - memo.FY), Qt::IntersectClip);
-    const QPointF c = box.center();
-    p->translate(c);
-    p->rotate(-memo.rotation());
+    // The text is laid out once in report pixels, on the device the preparation measured it on,
+    // and drawn through the painter's scale: line breaks and widths are the same on the screen, on
+    // printers and in PDF whatever their resolution and hinting.
+    const double w = std::max(0.0, memo.width() - 2 * memo.gapX());
+    const double h = std::max(0.0, memo.height() - 2 * memo.gapY());
+    const int flags = textFlags(memo);
     const bool quarter = (memo.rotation() / 90) % 2 != 0;
-    const QSizeF s = quarter ? QSizeF(box.height(), box.width()) : box.size();
-    p->drawText(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), textFlags(memo), text);
-    p->restore();
+    const double lineWidth = quarter ? h : w;
+    const double boxHeight = quarter ? w : h;
+
+    QString laidOut = text;
+    laidOut.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    laidOut.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    const LayoutFont& font = layoutFont(memo);
+    QTextLayout layout(laidOut, font.font, const_cast<QPaintDevice*>(&measuringDevice()));
+    QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    option.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                  : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const double leading = font.leading;
+    double height = -leading;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    double y = 0;
+    if (flags & Qt::AlignBottom)
+        y = boxHeight - height;
+    else if (flags & Qt::AlignVCenter)
+        y = (boxHeight - height) / 2;
+
+    const double sx = memo.scaleX(), sy = memo.scaleY();
+    p->setPen(memo.fontColor());
+    // A clip only where the laid-out text does not fit its box or turns in it: a saved state and
+    // a clip around every text would cost much on printers and in PDF.
+    const bool rotated = memo.rotation() % 360 != 0;
+    const bool clipped = rotated || height > boxHeight + 0.01 || widest > lineWidth + 0.01;
+    if (clipped) {
+        p->save();
+        p->setClipRect(QRectF(memo.FX, memo.FY, memo.FX1 - memo.FX, memo.FY1 - memo.FY), Qt::IntersectClip);
+    }
+    const QTransform deviceTransform = p->transform();
+    QTransform t = deviceTransform;
+    t.translate(memo.FX + memo.gapX() * sx, memo.FY + memo.gapY() * sy);
+    t.scale(sx, sy);
+    if (rotated) {
+        // Rotated text turns about the box's centre and stays inside its object.
+        t.translate(w / 2, h / 2);
+        t.rotate(-memo.rotation());
+        t.translate(-lineWidth / 2, -boxHeight / 2);
+    }
+    p->setTransform(t);
+    layout.draw(p, QPointF(0, y));
+    if (clipped)
+        p->restore();
+    else
+        p->setTransform(deviceTransform);
 }
 
 void PageRenderer::drawObject(const PreparedReport& report, const PreparedObject& o, QPainter* painter,
@@ -146,15 +179,16 @@ QImage PageRenderer::objectImage(const PreparedReport& report, const PreparedObj
     const double scale = std::max(1, dpi) / double(kReportDpi);
     QImage image(std::max(1, int(std::ceil(o.width * scale))), std::max(1, int(std::ceil(o.height * scale))),
                  QImage::Format_ARGB32_Premultiplied);
+    // Views that size their drawing by the device's resolution find the asked one.
+    image.setDotsPerMeterX(int(std::lround(std::max(1, dpi) / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(std::max(1, dpi) / 0.0254)));
     image.fill(Qt::transparent);
-    m_fontPainter = nullptr;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     PreparedObject local = o;
     local.left = 0;
     local.top = 0;
     drawObject(report, local, &p, scale, scale, QPointF(0, 0), true);
-    m_fontPainter = nullptr;
     return image;
 }
 
@@ -172,7 +206,6 @@ void PageRenderer::drawPage(const PreparedReport& report, int index, QPainter* p
     if (index < 0 || index >= report.pageCount() || !painter)
         return;
     const PreparedPage& page = report.page(index);
-    m_fontPainter = nullptr; // a painter of its own: its font is not known
     if (withPaper)
         painter->fillRect(
             QRectF(offset.x(), offset.y(), page.widthPixels() * scale, page.heightPixels() * scale),

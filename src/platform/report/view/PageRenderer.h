@@ -20,16 +20,13 @@ struct PreparedPage;
 // Draws prepared pages with QPainter on any device (screen, image, printer, PDF) at any scale:
 // device pixels = report pixels * scale + offset. Every object goes through the view drawing steps
 // (BeginDraw, DrawBackground, its content, DrawFrame); text objects draw their prepared text. A
-// renderer keeps the fonts it made, so keep one alive while drawing many pages.
+// renderer keeps the fonts it resolved, so keep one alive while drawing many pages. Texts are laid
+// out in report pixels and drawn scaled, so they break and fit alike on every device.
 class PageRenderer {
 public:
     PageRenderer() = default;
     // Forgets the fonts made so far (call when the styles they were made for may be gone).
-    void clearCache() {
-        m_fonts.clear();
-        m_fontPainter = nullptr;
-        m_fontSet = 0;
-    }
+    void clearCache() { m_fonts.clear(); }
 
     // Draws page `index`: a white paper when withPaper, then its objects. printing is passed to
     // the views as IsPrinting. The painter's own transform is left as it is.
@@ -51,26 +48,13 @@ public:
     void drawMemoText(MemoView& memo, const QString& text);
 
 private:
-    struct DeviceFont {
+    // The font of a text object, resolved for the device texts are laid out on.
+    struct LayoutFont {
         QFont font;
-        int id = 0; // unique in this renderer
+        double leading;
     };
-    const DeviceFont& deviceFont(const MemoView& memo, QPainter* painter, double scaleY);
-
-    struct FontKey {
-        const MemoView* memo;
-        double scale;
-        int dpi;
-        bool operator==(const FontKey&) const = default;
-    };
-    friend size_t qHash(const FontKey& k, size_t seed) noexcept {
-        return qHashMulti(seed, k.memo, k.scale, k.dpi);
-    }
-    QHash<FontKey, DeviceFont> m_fonts;
-    // The font last set on m_fontPainter: consecutive texts of one style set it once.
-    QPainter* m_fontPainter = nullptr;
-    int m_fontSet = 0;
-    int m_nextFontId = 0;
+    const LayoutFont& layoutFont(const MemoView& memo);
+    QHash<const MemoView*, LayoutFont> m_fonts;
 };
 
 } // namespace platform
