@@ -177,8 +177,9 @@ TEST(BuildCondition, WritesValuesAsSqlLiteralsOnly) {
         QString condition;
         const bool ok = TFDlgFonteDati::BuildCondition(4, c.op, c.numeric, c.value, &condition);
         EXPECT_EQ(ok, *c.expected != 0) << c.value;
-        if (ok)
+        if (ok) {
             EXPECT_EQ(condition, c.expected);
+        }
     }
 }
 
