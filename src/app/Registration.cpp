@@ -2,8 +2,11 @@
 
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
+#include "app/TFDlg_Setup.h"
 #include "app/TFMain.h"
+#include "app/TF_DebugVnk.h"
 #include "chart/PyxChartRegistration.h"
+#include "chart/editors/TPyxChartEditor.h"
 #include "import/ImportRegistration.h"
 #include "import/TFDlgBuildFilter.h"
 #include "platform/i18n/Translation.h"
@@ -28,6 +31,7 @@ void RunRegistrations() {
 
     // 2. Chart library: its component editor, its report object, its script module and its in-place
     //    editor, registered with the report engine.
+    RegisterPyxChartEditor();
     RegisterPyxChart();
 
     // 3. Import framework: the Access filter class enters the import filter registry.
@@ -53,6 +57,10 @@ void RunRegistrations() {
     //    document panel); the translation dispatcher is made, so that every form that follows it
     //    finds it. Images are drawn by their forms; there is no image module to load.
     platform::TranslationDispatcher::instance();
+
+    // 6. The main window's setup dialog and debug window.
+    mainWindowDialogs().setup = RunSetupCommand;
+    mainWindowDialogs().debugWindow = [](TFMain& main) { new TF_DebugVnk(main.mdiArea()); };
 }
 
 bool RegistrationsDone() {
