@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -131,16 +132,24 @@ void TVnkDesignerTools::connectControls() {
         format->setEditable(true);
         format->setInsertPolicy(QComboBox::NoInsert);
         connect(format, &QComboBox::activated, this, &TVnkDesignerTools::ApplyFormatString);
-        // A typed format applies with Enter as well.
-        connect(format->lineEdit(), &QLineEdit::returnPressed, this, &TVnkDesignerTools::ApplyFormatString);
     }
     if (ReportDesigner* d = designer())
         connect(d, &ReportDesigner::selectionChanged, this, &TVnkDesignerTools::SyncFormatPanel);
     SyncFormatPanel();
 }
 
-bool TVnkDesignerTools::eventFilter(QObject*, QEvent* event) {
+bool TVnkDesignerTools::eventFilter(QObject* watched, QEvent* event) {
     // Every event of the application passes here: the type test comes first.
+    if (event->type() == QEvent::KeyPress && m_window->VNK_Frmt_Numeric &&
+        watched == m_window->VNK_Frmt_Numeric->lineEdit()) {
+        // A typed format applies with Enter as well (the box itself keeps Enter to itself).
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ApplyFormatString();
+            return true;
+        }
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonRelease || m_syncPending || !m_window->DecFrmt)
         return false;
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)

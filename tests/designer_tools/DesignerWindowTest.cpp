@@ -68,7 +68,7 @@ protected:
     void checkUndoRedo(const QByteArray& before, int stepsBefore) {
         const QByteArray after = designed().saveToXml();
         ASSERT_NE(after, before);
-        EXPECT_EQ(d->undoStack()->count(), stepsBefore + 1) << "one step";
+        EXPECT_EQ(d->undoStack()->index(), stepsBefore + 1) << "one step";
         d->undoStack()->undo();
         EXPECT_EQ(designed().saveToXml(), before);
         d->undoStack()->redo();
@@ -103,7 +103,7 @@ TEST_F(DesignerWindow, TheToolButtonsAreEnabledOnceTheToolsAttach) {
 TEST_F(DesignerWindow, AGroupMadeWithTheWizardListsTheRowsOfItsNewDataSource) {
     open();
     const QByteArray before = designed().saveToXml();
-    const int steps = d->undoStack()->count();
+    const int steps = d->undoStack()->index();
     dialogs.handlers.push_back([&](QDialog* dlg) {
         auto* w = qobject_cast<TFGroupGenerate*>(dlg);
         EXPECT_EQ(w->cbb1->itemText(0), "Test_Info");
@@ -189,7 +189,7 @@ TEST_F(DesignerWindow, TheBandGeneratorWantsAReportPageAndAFreeName) {
 TEST_F(DesignerWindow, TheQueryGeneratorAddsADataSourceOrSaysWhyNot) {
     open();
     const QByteArray before = designed().saveToXml();
-    const int steps = d->undoStack()->count();
+    const int steps = d->undoStack()->index();
     auto name = [&](const QString& text) {
         dialogs.handlers.push_back([text](QDialog* f) {
             auto* filter = qobject_cast<TFDlgFonteDati*>(f);
@@ -212,7 +212,7 @@ TEST_F(DesignerWindow, TheQueryGeneratorAddsADataSourceOrSaysWhyNot) {
     name("2019");
     EXPECT_EQ(sink.messages,
               (QStringList{"Una fonte dati dati chiamata holds2 esiste già!", "Nome oggetto già utilizzato"}));
-    EXPECT_EQ(d->undoStack()->count(), steps + 1);
+    EXPECT_EQ(d->undoStack()->index(), steps + 1);
 }
 
 TEST_F(DesignerWindow, AChangeOfDataSourceRewritesTheSelectedBandAndTexts) {
@@ -234,7 +234,7 @@ TEST_F(DesignerWindow, AChangeOfDataSourceRewritesTheSelectedBandAndTexts) {
     EXPECT_EQ(sink.messages, QStringList{"Attenzione selezionare il gruppo o almeno un oggetto testo!"});
 
     const QByteArray before = designed().saveToXml();
-    const int steps = d->undoStack()->count();
+    const int steps = d->undoStack()->index();
     d->select(find<Band>("Rows"), true);
     dialogs.handlers.push_back([](QDialog* dlg) {
         auto* c = qobject_cast<TFDlgChangeDatasrc*>(dlg);
@@ -258,6 +258,7 @@ TEST_F(DesignerWindow, FormatsFollowTheSelectionAndApplyToTextsThatMayBeModified
     Band* band = static_cast<Band*>(report.createObject("MasterData", page));
     band->setName("Rows");
     band->setHeight(40);
+    band->setRowCount(1);
     MemoView* a = memoIn(report, band, "A", 0, 100, "[1.5]");
     a->setDisplayFormatKind(MemoView::FormatNumeric);
     a->setDisplayFormat("%0.2f");
@@ -280,7 +281,7 @@ TEST_F(DesignerWindow, FormatsFollowTheSelectionAndApplyToTextsThatMayBeModified
 
     // Numeric for the three, then 0.3 from the list.
     const QByteArray before = designed().saveToXml();
-    const int steps = d->undoStack()->count();
+    const int steps = d->undoStack()->index();
     d->setSelection({find<MemoView>("Locked"), find<MemoView>("B"), find<MemoView>("A")});
     emit kind->activated(1);
     EXPECT_EQ(find<MemoView>("B")->displayFormatKind(), MemoView::FormatNumeric);
@@ -312,7 +313,7 @@ TEST_F(DesignerWindow, LayoutButtonsActOnSelectionsInAnyOrder) {
     open();
     auto at = [&](const char* name) { return find<MemoView>(name)->left(); };
     const QByteArray before = designed().saveToXml();
-    const int steps = d->undoStack()->count();
+    const int steps = d->undoStack()->index();
 
     d->setSelection({find<MemoView>("C"), find<MemoView>("A"), find<MemoView>("B")});
     window->VNK_Affianca_L->trigger();
@@ -336,7 +337,7 @@ TEST_F(DesignerWindow, LayoutButtonsActOnSelectionsInAnyOrder) {
     d->setSelection({find<MemoView>("A"), find<MemoView>("B")});
     window->VNK_SmartResize->trigger();
     EXPECT_EQ(designed().saveToXml(), before) << "the first selected stands to the right";
-    EXPECT_EQ(d->undoStack()->count(), steps);
+    EXPECT_EQ(d->undoStack()->index(), steps);
     d->setSelection({find<MemoView>("B"), find<MemoView>("A")});
     window->VNK_SmartResize->trigger();
     EXPECT_DOUBLE_EQ(find<MemoView>("B")->width(), 90);
