@@ -5,6 +5,7 @@
 #include "app/SessionLog.h"
 #include "app/TFDlg_Config.h"
 #include "documents/FileUtils.h"
+#include "documents/ProgramIcon.h"
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
@@ -128,6 +129,7 @@ QString TFMain::captionFor(const QString& version) {
 
 TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FMain"));
+    setWindowIcon(ProgramIcon());
     resize(1024, 720);
 
     m_mdiArea = new QMdiArea(this);

@@ -86,6 +86,10 @@ TEST(MainWindowScreenshot, DocumentWindowsOpenInsideTheClientArea) {
             EXPECT_GE(w->width(), std::min(640, area.width() * 4 / 5));
             EXPECT_GE(w->height(), std::min(480, area.height() * 4 / 5));
         }
+        // The program's icon on the main window and on every document window.
+        EXPECT_GE(main.windowIcon().availableSizes().size(), 7);
+        for (const QMdiSubWindow* w : windows)
+            EXPECT_EQ(w->windowIcon().availableSizes(), main.windowIcon().availableSizes());
         // The second window stands apart from the first, so that both captions show.
         EXPECT_NE(windows[0]->pos(), windows[1]->pos());
         // The captions tell the documents apart by their folders in Temp.
