@@ -10,7 +10,7 @@ packages=(
     libsqlite3-dev zlib1g-dev libxlsxwriter-dev libgsf-1-dev mdbtools-dev libmdb3
     fonts-liberation2
     googletest libgtest-dev libbenchmark-dev
-    python3 python3-xlrd python3-openpyxl python3-pil poppler-utils sqlite3 mdbtools lua5.4
+    python3 python3-xlrd python3-openpyxl python3-pil poppler-utils sqlite3 mdbtools lua5.4 openssl
 )
 
 missing=()

@@ -2,13 +2,17 @@
 
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
+#include "app/TFDlg_Setup.h"
 #include "app/TFMain.h"
+#include "app/TF_DebugVnk.h"
 #include "chart/PyxChartRegistration.h"
+#include "chart/editors/TPyxChartEditor.h"
 #include "import/ImportRegistration.h"
 #include "import/TFDlgBuildFilter.h"
 #include "platform/i18n/Translation.h"
 #include "reports/DataWindows.h"
 #include "reports/TFVNKDesigner.h"
+#include "reports/TVnkDesignerTools.h"
 #include "reports/TVnkFunctions.h"
 
 namespace {
@@ -27,6 +31,7 @@ void RunRegistrations() {
 
     // 2. Chart library: its component editor, its report object, its script module and its in-place
     //    editor, registered with the report engine.
+    RegisterPyxChartEditor();
     RegisterPyxChart();
 
     // 3. Import framework: the Access filter class enters the import filter registry.
@@ -38,6 +43,7 @@ void RunRegistrations() {
     RegisterVnkFunctions();
     //    The document panel's designer window.
     RegisterVnkDesigner();
+    RegisterVnkDesignerTools();
 
     // 4a. Data windows: the test-data window and the change-data-source dialog of the document
     //     panel, the compare-tests dialog and the test editor of the main window.
@@ -51,6 +57,10 @@ void RunRegistrations() {
     //    document panel); the translation dispatcher is made, so that every form that follows it
     //    finds it. Images are drawn by their forms; there is no image module to load.
     platform::TranslationDispatcher::instance();
+
+    // 6. The main window's setup dialog and debug window.
+    mainWindowDialogs().setup = RunSetupCommand;
+    mainWindowDialogs().debugWindow = [](TFMain& main) { new TF_DebugVnk(main.mdiArea()); };
 }
 
 bool RegistrationsDone() {

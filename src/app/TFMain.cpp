@@ -1,9 +1,12 @@
 #include "app/TFMain.h"
 #include "platform/stream/DurableSave.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindowDialogs.h"
 #include "app/SessionLog.h"
 #include "app/TFDlg_Config.h"
+#include "app/TFWebUpdate_APP.h"
+#include "app/TWebUpdater.h"
 #include "documents/FileUtils.h"
 #include "documents/ProgramIcon.h"
 #include "documents/TFDocument.h"
@@ -13,7 +16,6 @@
 #include "import/TFileImport.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/Translation.h"
-#include "platform/report/view/PreviewTexts.h"
 #include "platform/text/Cp1252.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/FileDialogFilter.h"
@@ -146,6 +148,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
 
     Timer_WebUpdate = new QTimer(this);
     Timer_WebUpdate->setObjectName(QStringLiteral("Timer_WebUpdate"));
+    connect(Timer_WebUpdate, &QTimer::timeout, this, &TFMain::Timer_WebUpdateTimer);
 
     createMenus();
     FormCreate();
@@ -212,16 +215,15 @@ void TFMain::FormCreate() {
     DeleteDocumentFolders(temp);
 
     // The report engine's own texts (preview captions and the like) follow the active language.
-    if (platform::ActiveLanguage() == platform::LanguageItalian)
-        platform::PreviewTexts::setLanguage(platform::PreviewTexts::Language::Italian);
-    else if (platform::ActiveLanguage() == platform::LanguageEnglish)
-        platform::PreviewTexts::setLanguage(platform::PreviewTexts::Language::English);
+    LoadReportEngineTexts(platform::ActiveLanguage());
 
     siLang_FMain = new platform::FormTranslation(this, texts());
 
     BuildImportMenu();
     LoadRecentFiles();
     m_remoteCfgPath = ReadSetupString(QStringLiteral("Setup"), QStringLiteral("REMOTE_CFG_PATH"));
+    m_webUpdate = ReadSetupString(QStringLiteral("Setup"), QStringLiteral("WEB_UPDATE")).trimmed() ==
+                  QLatin1String("1");
 }
 
 QString TFMain::text(const char* id) const {
@@ -502,6 +504,25 @@ void TFMain::Impostazioni1Click() {
 void TFMain::Debug1Click() {
     if (const auto& debug = mainWindowDialogs().debugWindow)
         debug(*this);
+}
+
+void TFMain::Timer_WebUpdateTimer() {
+    Timer_WebUpdate->stop();
+    ShowUpdatePrompt();
+}
+
+TFWebUpdate_APP* TFMain::ShowUpdatePrompt() {
+    const TWebUpdaterFactory& factory = webUpdaterFactory();
+    std::unique_ptr<TWebUpdater> updater = factory ? factory() : nullptr;
+    if (!updater)
+        return nullptr;
+    auto* prompt = new TFWebUpdate_APP(std::move(updater));
+    if (prompt->NewVersionAvailable()) {
+        prompt->show();
+        return prompt;
+    }
+    prompt->close(); // it frees itself
+    return nullptr;
 }
 
 // ---- recent files -----------------------------------------------------------------------------------

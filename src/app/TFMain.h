@@ -35,6 +35,7 @@ class QMenu;
 class QMdiSubWindow;
 class QTimer;
 class TFDocument;
+class TFWebUpdate_APP;
 
 namespace platform {
 class FormTranslation;
@@ -98,8 +99,17 @@ public:
     // The items the Import sub-menu holds for filter files, in menu order.
     QList<QAction*> importFilterActions() const;
 
-    // "Setup"/"REMOTE_CFG_PATH", read when the window was created.
+    // "Setup"/"REMOTE_CFG_PATH", read when the window was created; the setup dialog changes it.
     QString RemoteConfigurationFolder() const { return m_remoteCfgPath; }
+    void setRemoteConfigurationFolder(const QString& folder) { m_remoteCfgPath = folder; }
+    // The automatic-update switch: "Setup"/"WEB_UPDATE" ("1"), read when the window was created.
+    bool AutomaticUpdate() const { return m_webUpdate; }
+    void setAutomaticUpdate(bool on) { m_webUpdate = on; }
+
+    // Makes the update prompt (a window of its own) with webUpdaterFactory()'s updater and shows it,
+    // without waiting, when a newer version is offered; otherwise it is freed at once. Returns the
+    // prompt when shown.
+    TFWebUpdate_APP* ShowUpdatePrompt();
 
     // The File menu and its items.
     QMenu* File1;
@@ -115,7 +125,7 @@ public:
     QAction* Exit1;
 
     QTimer* TimerOpenDoc;    // the open-document timer
-    QTimer* Timer_WebUpdate; // the update-check timer, created disabled
+    QTimer* Timer_WebUpdate; // the update-check timer, created disabled: it calls ShowUpdatePrompt
 
 signals:
     // TimerOpenDoc fired: open `path` as a document.
@@ -146,6 +156,7 @@ private:
     void RecentFileClick(QAction* item);
     void Impostazioni1Click();
     void Debug1Click();
+    void Timer_WebUpdateTimer();
 
     void LoadRecentFiles();
     void SaveRecentFiles() const;
@@ -161,4 +172,5 @@ private:
     bool m_commandLineHandled = false;
     QStringList Last_file_open;
     QString m_remoteCfgPath;
+    bool m_webUpdate = false;
 };

@@ -71,6 +71,23 @@ void TAxesList::Delete(int Index) {
     items_.erase(items_.begin() + Index);
 }
 
+void TAxesList::Move(int From, int To) {
+    GetAxes(From);
+    GetAxes(To);
+    std::unique_ptr<TPXAxe> item = std::move(items_[size_t(From)]);
+    items_.erase(items_.begin() + From);
+    items_.insert(items_.begin() + To, std::move(item));
+}
+
+void TAxesList::ClearTiesTo(qint32 aIDasse) {
+    for (const std::unique_ptr<TPXAxe>& a : items_) {
+        if (a->SubDivAxe == aIDasse)
+            a->SubDivAxe = -1;
+        if (a->ConvAxe_Rif == aIDasse)
+            a->ConvAxe_Rif = -1;
+    }
+}
+
 void TAxesList::Clear() {
     items_.clear();
 }

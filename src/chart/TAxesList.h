@@ -40,7 +40,12 @@ public:
     // A copy of every stored property of Source, with its own name and a new IDAsse.
     TPXAxe* Duplicate(const TPXAxe& Source);
     void Delete(int Index);
+    // Moves the axis at From to the place To (both valid indexes); the others keep their order.
+    void Move(int From, int To);
     void Clear();
+    // Unties every axis from the axis of that identifier (its subdivision and conversion
+    // references become -1): a later axis that is given the identifier again must not inherit them.
+    void ClearTiesTo(qint32 aIDasse);
 
     // The first axis with that identifier or that exact name (case counts); nullptr when none.
     TPXAxe* FindAsse(qint32 aIDasse) const;

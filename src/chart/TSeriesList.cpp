@@ -66,6 +66,14 @@ void TSeriesList::Insert(int Index, std::unique_ptr<TCustomSeries> AObject) {
     items_.insert(items_.begin() + Index, std::move(AObject));
 }
 
+void TSeriesList::Move(int From, int To) {
+    GetItem(From);
+    GetItem(To);
+    std::unique_ptr<TCustomSeries> item = std::move(items_[size_t(From)]);
+    items_.erase(items_.begin() + From);
+    items_.insert(items_.begin() + To, std::move(item));
+}
+
 int TSeriesList::Remove(const TCustomSeries* AObject) {
     const int i = IndexOf(AObject);
     if (i >= 0)

@@ -27,6 +27,8 @@ public:
     // Takes out and frees the first occurrence; its former index, or -1.
     int Remove(const TCustomSeries* AObject);
     void Delete(int Index);
+    // Moves the series at From to the place To (both valid indexes); the others keep their order.
+    void Move(int From, int To);
     void Clear();
 
 private:

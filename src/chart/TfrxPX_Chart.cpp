@@ -108,7 +108,7 @@ void TfrxPX_Chart::readBinaryProperty(const QString& name, const QByteArray& dat
         return;
     }
     auto fresh = std::make_unique<TPX_Chart>();
-    fresh->Report = report();
+    fresh->Report = dataReport();
     try {
         fresh->LoadFromBytes(data);
     } catch (const std::exception& e) {
@@ -116,6 +116,18 @@ void TfrxPX_Chart::readBinaryProperty(const QString& name, const QByteArray& dat
             QStringLiteral("Invalid chart data: %1").arg(QString::fromUtf8(e.what())));
     }
     chart_ = std::move(fresh);
+}
+
+void TfrxPX_Chart::SetDetachedReport(platform::Report* source) {
+    detachedReport_ = source;
+    chart_->Report = dataReport();
+    for (int i = 0; i < chart_->Series.Count(); ++i)
+        chart_->Series.GetItem(i)->Assign_Dataset();
+}
+
+platform::Report* TfrxPX_Chart::dataReport() const {
+    platform::Report* r = report();
+    return r ? r : detachedReport_.data();
 }
 
 void TfrxPX_Chart::BeforeStartReport() {

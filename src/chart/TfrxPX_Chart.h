@@ -16,13 +16,15 @@
 #include "platform/report/model/ReportView.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
 namespace platform {
+class Report;
 class ReportDataSet;
-}
+} // namespace platform
 
 // The categories of text values: numbered 0, 1, 2 in order of first appearance, found without
 // regard to case, keeping the spelling first seen.
@@ -72,11 +74,19 @@ public:
     // against that geometry).
     void LayoutForView();
 
+    // A copy kept outside every report (an editor's working copy) reads the data sets of `source`:
+    // its series are bound to them now and whenever the chart is read again. An object inside a
+    // report always uses its own report.
+    void SetDetachedReport(platform::Report* source);
+    // The report whose data sets the chart uses: its own, else the detached one.
+    platform::Report* dataReport() const;
+
 private:
     void fillSeries(TCustomSeries& s, platform::ReportDataSet* ds);
     void fillFromTable(TCustomSeries& s);
 
     std::unique_ptr<TPX_Chart> chart_;
+    QPointer<platform::Report> detachedReport_;
     int screenDpiX_ = 96;
     int screenDpiY_ = 96;
     TChartCategories xCategories_, yCategories_, groupCategories_;

@@ -131,36 +131,59 @@ QString TimeFormatToMask(const QString& format) {
     return mask;
 }
 
-double StrToDateTimeFmt(const QString& format, const QString& text) {
+namespace {
+
+// The fields of a date-time text; nothing for an invalid date or time, and with `strict` also for
+// a text without pieces or with a piece that is no whole number of a known field.
+std::optional<double> readDateTime(const QString& format, const QString& text, bool strict) {
     const platform::FormatSettings& fs = platform::formatSettings();
     const QStringList fields = nonEmpty(cut(format, fs.dateSeparator, fs.timeSeparator));
     const QStringList pieces = nonEmpty(cut(text, fs.dateSeparator, fs.timeSeparator));
+    if (strict && (pieces.isEmpty() || pieces.size() > fields.size()))
+        return std::nullopt;
     quint16 counters[7] = {0, 0, 0, 0, 0, 0, 0};
     for (qsizetype k = 0; k < pieces.size() && k < fields.size(); ++k) {
         const int unit = TimeTokenIndex(fields[k].left(1));
         qint64 v;
-        if (unit < 0 || !wholeNumber(pieces[k], v))
+        if (unit < 0 || !wholeNumber(pieces[k], v)) {
+            if (strict)
+                return std::nullopt;
             continue;
+        }
         counters[unit] = quint16(counters[unit] + quint16(v));
     }
     TDateTime date, time;
     if (!TryEncodeDate(counters[0], counters[1], counters[2], date) ||
         !TryEncodeTime(counters[3], counters[4], counters[5], counters[6], time))
-        return 0;
+        return std::nullopt;
     return date + time;
 }
 
-double StrToSecondsFmt(const QString& format, const QString& text) {
+std::optional<double> readSeconds(const QString& format, const QString& text, bool strict) {
     const QChar sep = platform::formatSettings().timeSeparator;
     const QStringList fields = nonEmpty(cut(format, sep, QChar()));
     const QStringList pieces = nonEmpty(cut(text, sep, QChar()));
+    if (strict && (pieces.isEmpty() || pieces.size() > fields.size()))
+        return std::nullopt;
     double sum = 0;
     for (qsizetype k = 0; k < pieces.size() && k < fields.size(); ++k) {
         qint64 v;
         if (wholeNumber(pieces[k], v))
             sum += TimeUnitToSeconds(TimeTokenIndex(fields[k].left(1)), v);
+        else if (strict)
+            return std::nullopt;
     }
     return sum;
+}
+
+} // namespace
+
+double StrToDateTimeFmt(const QString& format, const QString& text) {
+    return readDateTime(format, text, false).value_or(0.0);
+}
+
+double StrToSecondsFmt(const QString& format, const QString& text) {
+    return readSeconds(format, text, false).value_or(0.0);
 }
 
 QString SecondsToStrFmt(const QString& format, double value) {
@@ -222,6 +245,26 @@ double TextToAxeValue(TFormatKind kind, const QString& format, const QString& te
         return StrToSecondsFmt(format, text) * 1000;
     }
     return 0;
+}
+
+std::optional<double> TryTextToAxeValue(TFormatKind kind, const QString& format, const QString& text) {
+    switch (kind) {
+    case FK_Value: {
+        double v;
+        if (TryStrToFloat(text, v) && std::isfinite(v))
+            return v;
+        return std::nullopt;
+    }
+    case FK_DateTime:
+        return readDateTime(format, text, true);
+    case FK_SecondsNum:
+        return readSeconds(format, text, true);
+    case FK_MillisecNum:
+        if (const std::optional<double> s = readSeconds(format, text, true))
+            return *s * 1000;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString AxeValueToText(TFormatKind kind, const QString& format, double value) {

@@ -7,6 +7,7 @@
 #include "chart/PyxChartTypes.h"
 
 #include <QStringList>
+#include <optional>
 
 // The time-unit tokens with their fixed indexes: 0 "y", 1 "m", 2 "d", 3 "h", 4 "n" (minute),
 // 5 "s", 6 "u" (millisecond).
@@ -31,4 +32,7 @@ double StrToSecondsFmt(const QString& format, const QString& text);
 QString SecondsToStrFmt(const QString& format, double value);
 
 double TextToAxeValue(TFormatKind kind, const QString& format, const QString& text);
+// As TextToAxeValue, but nothing for a text that is no value of the kind: no number, a piece that
+// is no whole number, more pieces than the format has fields, an invalid date or time, or nothing.
+std::optional<double> TryTextToAxeValue(TFormatKind kind, const QString& format, const QString& text);
 QString AxeValueToText(TFormatKind kind, const QString& format, double value);

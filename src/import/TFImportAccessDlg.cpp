@@ -297,8 +297,8 @@ void TFImportAccessDlg::Do_connection() {
         return;
     }
     try {
-        Qry_DB.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-                                   QStringLiteral(";Persist Security Info=False"));
+        // The file name goes to the query as it stands: a connection string could not carry a ';'.
+        Qry_DB.setDatabaseFile(path);
         Qry_DB.setSql(Me_Load_Query->toPlainText());
         // Only the fields are needed: they are read without scanning the table.
         const QList<platform::AccessColumn> columns = Qry_DB.describe();

@@ -256,7 +256,8 @@ TF_Access_Selection::~TF_Access_Selection() {
 void TF_Access_Selection::Prepare(TFImportAccess& filter) {
     FFilter = &filter;
     ADO_Qry.close();
-    ADO_Qry.setConnectionString(filter.ConnectionString());
+    // The file name goes to the query as it stands: a connection string could not carry a ';'.
+    ADO_Qry.setDatabaseFile(filter.DatabaseFile);
     ADO_Qry.setSql(filter.Sel_Sql);
     CB_Filtro->clear();
     CB_Filtro->addItems(filter.TargaList);

@@ -18,12 +18,12 @@ const platform::TranslationTable& TF_DlgNewChn::texts() {
         platform::TranslationTable(QStringLiteral("TF_DlgNewChn"))
             .addCaption(QStringLiteral("F_DlgNewChn"), QStringLiteral("Definisci canale"),
                         QStringLiteral("Define channel"))
-            .addCaption(QStringLiteral("Label1"), QStringLiteral("Nome canale"),
+            .addCaption(QStringLiteral("LabelNome"), QStringLiteral("Nome canale"),
                         QStringLiteral("Channel name"))
-            .addCaption(QStringLiteral("Label2"), QStringLiteral("Unità di misura"),
+            .addCaption(QStringLiteral("LabelUmis"), QStringLiteral("Unità di misura"),
                         QStringLiteral("Measure unit"))
-            .addCaption(QStringLiteral("Label3"), QStringLiteral("Formula"), QStringLiteral("Formulas"))
-            .addCaption(QStringLiteral("Label4"), QStringLiteral("Lista canali"),
+            .addCaption(QStringLiteral("LabelFormula"), QStringLiteral("Formula"), QStringLiteral("Formulas"))
+            .addCaption(QStringLiteral("LabelCanali"), QStringLiteral("Lista canali"),
                         QStringLiteral("Channels list"))
             .addCaption(QStringLiteral("BitBtn2"), QStringLiteral("Annulla"), QStringLiteral("Cancel")));
     return table;
@@ -42,10 +42,10 @@ TF_DlgNewChn::TF_DlgNewChn(QWidget* parent) : QDialog(parent) {
     ED_Formula->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    Label1 = importui::label(this, "Label1", ED_Nome);
-    Label2 = importui::label(this, "Label2", ED_Umis);
-    Label3 = importui::label(this, "Label3", ED_Formula);
-    Label4 = importui::label(this, "Label4", ListBox1);
+    LabelNome = importui::label(this, "LabelNome", ED_Nome);
+    LabelUmis = importui::label(this, "LabelUmis", ED_Umis);
+    LabelFormula = importui::label(this, "LabelFormula", ED_Formula);
+    LabelCanali = importui::label(this, "LabelCanali", ListBox1);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -56,18 +56,18 @@ TF_DlgNewChn::TF_DlgNewChn(QWidget* parent) : QDialog(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(LabelNome, 0, 0);
     fields->addWidget(ED_Nome, 1, 0);
-    fields->addWidget(Label2, 0, 1);
+    fields->addWidget(LabelUmis, 0, 1);
     fields->addWidget(ED_Umis, 1, 1);
     fields->setColumnStretch(0, 3);
     fields->setColumnStretch(1, 1);
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
-    left->addWidget(Label3);
+    left->addWidget(LabelFormula);
     left->addWidget(ED_Formula, 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(Label4);
+    right->addWidget(LabelCanali);
     right->addWidget(ListBox1, 1);
     auto* body = new QHBoxLayout;
     body->addLayout(left, 3);

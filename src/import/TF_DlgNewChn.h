@@ -24,13 +24,13 @@ public:
 
     static const platform::TranslationTable& texts();
 
-    QLabel* Label1;
+    QLabel* LabelNome;
     QLineEdit* ED_Nome;
-    QLabel* Label2;
+    QLabel* LabelUmis;
     QLineEdit* ED_Umis;
-    QLabel* Label3;
+    QLabel* LabelFormula;
     QPlainTextEdit* ED_Formula;
-    QLabel* Label4;
+    QLabel* LabelCanali;
     QListWidget* ListBox1;
     QPushButton* BitBtn1; // OK
     QPushButton* BitBtn2; // Cancel

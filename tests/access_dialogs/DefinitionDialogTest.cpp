@@ -12,6 +12,7 @@
 #include "platform/stream/StreamString.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -370,6 +371,12 @@ TEST_F(DefinitionDialogTest, TextsFollowTheActiveLanguage) {
         d.SB_Connect->click();
         EXPECT_EQ(sink.messages.takeLast(), QLatin1String(c.notFound));
     }
+    // A change of language while the channel dialog is open gives each form its own captions.
+    TFImportAccessDlg d;
+    TF_DlgNewChn channel(&d);
+    platform::SetActiveLanguage(platform::LanguageItalian);
+    EXPECT_EQ(channel.LabelNome->text(), QStringLiteral("Nome canale"));
+    EXPECT_EQ(d.Label1->text(), QStringLiteral("Titolo filtro"));
     platform::SetActiveLanguage(platform::LanguageItalian);
 }
 

@@ -86,6 +86,13 @@ TEST_F(SelectionDialogTest, ActivationBuildsTheGridFromThePlateFieldsOnce) {
     d->show();
     EXPECT_EQ(d->ComboBox1->count(), 1);
     EXPECT_EQ(items(d->LB_Query), QStringList{QStringLiteral("Station=Roma")});
+    // A data-base path holding ';' is taken as it stands.
+    const QString odd = db.dir.filePath(QStringLiteral("a;Provider=x;b.mdb"));
+    ASSERT_TRUE(QFile::copy(db.path, odd));
+    filter.DatabaseFile = odd;
+    auto again = open();
+    EXPECT_EQ(again->GridModel->rowCount(), 5);
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
 }
 
 TEST_F(SelectionDialogTest, FindRunsTheConditionsAndThePeriodAsParameters) {

@@ -251,13 +251,19 @@ QString MdbReaderProcess::helperPath() {
         if (beside.isExecutable())
             return beside.absoluteFilePath();
     }
-    // Beside the shared library that holds this code, when a host program loaded it.
+    // Beside the shared library that holds this code, when a host program loaded it, or where the
+    // installed layout puts it relative to that library.
     Dl_info where;
     if (dladdr(reinterpret_cast<void*>(&MdbReaderProcess::helperPath), &where) && where.dli_fname) {
-        const QFileInfo beside(QFileInfo(QString::fromLocal8Bit(where.dli_fname)).absolutePath() +
-                               QLatin1Char('/') + name);
+        const QString folder = QFileInfo(QString::fromLocal8Bit(where.dli_fname)).absolutePath();
+        const QFileInfo beside(folder + QLatin1Char('/') + name);
         if (beside.isExecutable())
             return beside.absoluteFilePath();
+#ifdef VARNOK_MDB_HELPER_FROM_LIBRARY
+        const QFileInfo installed(folder + QStringLiteral("/" VARNOK_MDB_HELPER_FROM_LIBRARY "/") + name);
+        if (installed.isExecutable())
+            return installed.absoluteFilePath();
+#endif
     }
 #ifdef VARNOK_MDB_HELPER
     const QFileInfo built(QStringLiteral(VARNOK_MDB_HELPER));

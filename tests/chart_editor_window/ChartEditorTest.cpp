@@ -1,0 +1,356 @@
+#include "WindowFixture.h"
+
+#include "chart/ChartStreams.h"
+#include "chart/TLineSeries.h"
+#include "chart/TPXAxe.h"
+#include "chart/editors/ChartTemplates.h"
+#include "chart/editors/TFAxe_Dlg.h"
+#include "chart/editors/TFChartEditor.h"
+#include "chart/editors/TFPXC_DLGAxePos.h"
+#include "chart/editors/TFPyxchart_Wizard.h"
+#include "chart/editors/TFrm_SeriesDlg.h"
+#include "chart/editors/TPyxChartEditor.h"
+#include "platform/report/designer/ComponentEditorRegistry.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class ChartEditor : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        RegisterPyxChartEditor();
+    }
+    // Runs the chart object's designer editor; `drive` works the window and gives its result.
+    bool edit(const std::function<int(TFChartEditor&)>& drive) {
+        std::unique_ptr<platform::ComponentEditor> editor =
+            platform::componentEditorRegistry().create(chartObject, nullptr);
+        EXPECT_TRUE(editor && editor->HasEditor());
+        dialogs.handlers.push_back([drive](QDialog* d) { return drive(*qobject_cast<TFChartEditor*>(d)); });
+        return editor->Edit();
+    }
+    static QStringList children(QTreeWidgetItem* folder) {
+        QStringList out;
+        for (int i = 0; i < folder->childCount(); ++i)
+            out << folder->child(i)->text(0);
+        return out;
+    }
+    static int ok(TFChartEditor& w) {
+        w.BitBtn1->click();
+        return w.result();
+    }
+    static QByteArray axeBytes(const TPXAxe& a) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        SaveObjectToStream(b, &a, TPXAxe::properties());
+        return b.data();
+    }
+};
+
+} // namespace
+
+TEST_F(ChartEditor, TheOwnerIsADesignerOrAReport) {
+    QWidget other;
+    try {
+        TFChartEditor w(&other);
+        FAIL() << "an editor owned by a plain widget";
+    } catch (const ChartEditorError& e) {
+        EXPECT_STREQ(e.what(), "Invalid Owner!");
+    }
+    TFChartEditor w(&report);
+    EXPECT_EQ(w.report(), &report);
+    EXPECT_EQ(w.windowTitle(), "Definisci grafico");
+    EXPECT_TRUE(w.TemplateDir().endsWith("Varnok/Templates/"));
+    EXPECT_TRUE(w.Panel2->isHidden());
+}
+
+TEST_F(ChartEditor, TreeAndPagesFollowTheSelection) {
+    chart()->Axeslist.Add(AK_Right);
+    chart()->Axeslist.GetAxes(2)->SubDivAxe = chart()->Axeslist.GetAxes(0)->IDAsse;
+    EXPECT_FALSE(edit([&](TFChartEditor& w) -> int {
+        QTreeWidgetItem* root = w.rootNode();
+        EXPECT_EQ(root->text(0), "Grafico");
+        EXPECT_EQ(w.seriesFolder()->text(0), "Dati");
+        EXPECT_EQ(w.axesFolder()->text(0), "Assi");
+        EXPECT_EQ(children(w.seriesFolder()), QStringList{"Serie1"});
+        EXPECT_EQ(children(w.axesFolder()), (QStringList{chart()->Axeslist.GetAxes(0)->Name,
+                                                           chart()->Axeslist.GetAxes(1)->Name,
+                                                           chart()->Axeslist.GetAxes(2)->Name}));
+        w.selectNode(root);
+        EXPECT_EQ(w.currentPage()->objectName(), "ChartPage");
+        w.selectNode(w.seriesFolder());
+        if (!w.seriesPage())
+            return 0;
+        EXPECT_TRUE(w.seriesPage()->PC1->isHidden());
+        EXPECT_TRUE(w.seriesPage()->BtnAddSer->isEnabled());
+        EXPECT_FALSE(w.seriesPage()->BtnDelSer->isEnabled());
+        w.selectNode(w.seriesFolder()->child(0));
+        TFrm_SeriesDlg* s = w.seriesPage();
+        EXPECT_EQ(s->DatasetsCB->count(), 1);
+        EXPECT_EQ(s->DatasetsCB->itemText(0), "Data"); // never "Test_Info"
+        EXPECT_EQ(s->CB_AxeX->count(), 1);
+        EXPECT_EQ(s->CB_AxeY->count(), 2);
+        EXPECT_FALSE(s->BtnAddSer->isEnabled());
+        EXPECT_TRUE(s->BtnDupSer->isEnabled());
+        // Axis 0: the conversion list holds it, the subdivision list neither it nor axis 2, which
+        // is tied to it.
+        w.selectNode(w.axesFolder()->child(0));
+        TFAxe_Dlg* a = w.axisPage();
+        if (!a)
+            return 0;
+        EXPECT_EQ(a->CB_ConvAxe->count(), 3);
+        EXPECT_EQ(a->CB_ConvAxe->itemText(0), "Nessuno");
+        EXPECT_EQ(a->CB_ConvAxe->itemText(1), chart()->Axeslist.GetAxes(0)->Name);
+        EXPECT_EQ(a->CB_SubDivAxe->count(), 1);
+        w.selectNode(w.axesFolder()->child(2));
+        EXPECT_EQ(w.axisPage()->CB_SubDivAxe->count(), 2);
+        EXPECT_EQ(w.axisPage()->CB_SubDivAxe->currentIndex(), 1);
+        // Nothing of the working copy is in the report.
+        EXPECT_EQ(w.Chart()->parent(), nullptr);
+        EXPECT_EQ(report.FindObject(w.Chart()->name()), chartObject);
+        EXPECT_FALSE(report.allObjects().contains(w.Chart()));
+        return int(QDialog::Rejected);
+    }));
+}
+
+TEST_F(ChartEditor, OkAppliesEveryEditAndTheSectionDrawsIt) {
+    const QImage before = preparedPage();
+    const QByteArray original = bytes(*chartObject);
+    const int objects = int(report.allObjects().size());
+    EXPECT_TRUE(edit([&](TFChartEditor& w) -> int {
+        w.selectNode(w.seriesFolder()->child(0));
+        w.seriesPage()->CB_Visible->click(); // the curve goes
+        w.selectNode(w.axesFolder()->child(0));
+        TFAxe_Dlg* a = w.axisPage();
+        a->Ed_Nome->setText("Y_Forza");
+        a->CBMaxauto->click();
+        a->Edmaximum->setText("20");
+        w.selectNode(w.axesFolder()->child(1));
+        w.axisPage()->Ed_Nome->setText("X_Corsa"); // the page shown last
+        EXPECT_EQ(children(w.axesFolder())[0], "Y_Forza");
+        // Until OK the report's object is as it was, and holds no more objects.
+        EXPECT_EQ(bytes(*chartObject), original);
+        EXPECT_EQ(int(report.allObjects().size()), objects);
+        return ok(w);
+    }));
+    TPX_Chart& c = *chart();
+    EXPECT_FALSE(c.Series.GetItem(0)->visible);
+    EXPECT_EQ(c.Axeslist.GetAxes(0)->Name, "Y_Forza");
+    EXPECT_FALSE(c.Axeslist.GetAxes(0)->MaxAuto);
+    EXPECT_EQ(c.Axeslist.GetAxes(0)->Max, 20);
+    EXPECT_EQ(c.Axeslist.GetAxes(1)->Name, "X_Corsa");
+    EXPECT_EQ(c.Version, 1);
+    EXPECT_EQ(int(report.allObjects().size()), objects);
+
+    // The section prepared again draws the edited chart: as the same edits made in code draw it.
+    const QImage after = preparedPage();
+    EXPECT_NE(after, before);
+    const QByteArray edited = bytes(*chartObject);
+    chartObject->readBinaryProperty("Chart", original);
+    chart()->Series.GetItem(0)->visible = false;
+    chart()->Axeslist.GetAxes(0)->Name = "Y_Forza";
+    chart()->Axeslist.GetAxes(0)->MaxAuto = false;
+    chart()->Axeslist.GetAxes(0)->Max = 20;
+    chart()->Axeslist.GetAxes(1)->Name = "X_Corsa";
+    chart()->Version = 1;
+    EXPECT_EQ(bytes(*chartObject), edited);
+    EXPECT_EQ(preparedPage(), after);
+}
+
+TEST_F(ChartEditor, CancelLeavesTheChartByteForByte) {
+    const QByteArray original = bytes(*chartObject);
+    EXPECT_FALSE(edit([&](TFChartEditor& w) -> int {
+        w.selectNode(w.seriesFolder());
+        w.seriesPage()->BtnAddSer->click();
+        w.seriesPage()->Ed_Title->setText("changed");
+        w.selectNode(w.axesFolder()->child(0));
+        w.axisPage()->BtnDelAxe->click();
+        w.selectNode(w.rootNode());
+        w.BitBtn2->click();
+        return w.result();
+    }));
+    EXPECT_EQ(bytes(*chartObject), original);
+}
+
+TEST_F(ChartEditor, SeriesCommands) {
+    EXPECT_TRUE(edit([&](TFChartEditor& w) -> int {
+        TPX_Chart& c = *w.Chart()->PyxChart();
+        w.selectNode(w.seriesFolder());
+        w.seriesPage()->BtnAddSer->click();
+        EXPECT_EQ(c.Series.Count(), 2);
+        EXPECT_EQ(w.ChartTree->currentItem(), w.seriesFolder()->child(1));
+        EXPECT_EQ(w.seriesPage()->series(), c.Series.GetItem(1));
+        // Duplicating takes the page's edits first.
+        w.seriesPage()->Ed_Title->setText("Ser2title");
+        w.seriesPage()->BtnDupSer->click();
+        if (c.Series.Count() != 3)
+            return 0;
+        TCustomSeries* copy = c.Series.GetItem(2);
+        EXPECT_EQ(copy->Title, "Ser2title_copy");
+        EXPECT_NE(copy->name(), c.Series.GetItem(1)->name());
+        EXPECT_EQ(children(w.seriesFolder()), (QStringList{"Serie1", "Ser2title", "Ser2title_copy"}));
+        // Moves: up from the last, not past the first.
+        w.seriesPage()->BtnmoveUp->click();
+        w.seriesPage()->BtnmoveUp->click();
+        w.seriesPage()->BtnmoveUp->click();
+        EXPECT_EQ(c.Series.GetItem(0), copy);
+        EXPECT_EQ(children(w.seriesFolder()), (QStringList{"Ser2title_copy", "Serie1", "Ser2title"}));
+        EXPECT_EQ(w.seriesPage()->series(), copy);
+        w.seriesPage()->BtnmoveDwn->click();
+        EXPECT_EQ(c.Series.GetItem(1), copy);
+        // Dropping: the page lets go before the node goes.
+        w.seriesPage()->BtnDelSer->click();
+        EXPECT_EQ(c.Series.Count(), 2);
+        EXPECT_EQ(children(w.seriesFolder()), (QStringList{"Serie1", "Ser2title"}));
+        return ok(w);
+    }));
+    EXPECT_EQ(chart()->Series.Count(), 2);
+    EXPECT_EQ(chart()->Series.GetItem(1)->Title, "Ser2title");
+}
+
+TEST_F(ChartEditor, AxisCommands) {
+    EXPECT_TRUE(edit([&](TFChartEditor& w) -> int {
+        TPX_Chart& c = *w.Chart()->PyxChart();
+        w.selectNode(w.axesFolder());
+        dialogs.handlers.push_back([](QDialog* d) {
+            qobject_cast<TFPXC_DLGAxePos*>(d)->items->button(int(AK_Bottom))->click();
+            return int(QDialog::Accepted);
+        });
+        w.axisPage()->BtnAddAxe->click();
+        EXPECT_EQ(dialogs.dialogs.last(), "TFPXC_DLGAxePos");
+        if (c.Axeslist.Count() != 3)
+            return 0;
+        TPXAxe* added = c.Axeslist.GetAxes(2);
+        EXPECT_EQ(added->Kind, AK_Bottom);
+        EXPECT_EQ(w.axisPage()->axe(), added);
+
+        w.selectNode(w.axesFolder()->child(0));
+        w.axisPage()->SE_Length->setValue(80);
+        w.axisPage()->BtnDupAxe->click();
+        if (c.Axeslist.Count() != 4)
+            return 0;
+        TPXAxe* source = c.Axeslist.GetAxes(0);
+        TPXAxe* copy = c.Axeslist.GetAxes(3);
+        EXPECT_NE(copy->Name, source->Name);
+        EXPECT_NE(copy->IDAsse, source->IDAsse);
+        EXPECT_FLOAT_EQ(copy->AxeLength, 0.8f);
+        const QString name = copy->Name;
+        const qint32 id = copy->IDAsse;
+        copy->Name = source->Name;
+        copy->IDAsse = source->IDAsse;
+        EXPECT_EQ(axeBytes(*copy), axeBytes(*source));
+        copy->Name = name;
+        copy->IDAsse = id;
+
+        // Deleting unties the axes tied to it.
+        copy->SubDivAxe = added->IDAsse;
+        copy->ConvAxe_Rif = added->IDAsse;
+        w.selectNode(w.axesFolder()->child(2));
+        w.axisPage()->BtnDelAxe->click();
+        EXPECT_EQ(c.Axeslist.Count(), 3);
+        EXPECT_EQ(copy->SubDivAxe, -1);
+        EXPECT_EQ(copy->ConvAxe_Rif, -1);
+        EXPECT_EQ(children(w.axesFolder()).size(), 3);
+
+        w.selectNode(w.axesFolder()->child(2));
+        w.axisPage()->BtnmoveUp->click();
+        EXPECT_EQ(c.Axeslist.GetAxes(1), copy);
+        EXPECT_EQ(w.axesFolder()->child(1)->text(0), copy->Name);
+        w.axisPage()->BtnmoveDwn->click();
+        w.axisPage()->BtnmoveDwn->click(); // past the end: nothing
+        EXPECT_EQ(c.Axeslist.GetAxes(2), copy);
+        return ok(w);
+    }));
+    EXPECT_EQ(chart()->Axeslist.Count(), 3);
+}
+
+TEST_F(ChartEditor, TemplatesAreAskedForAndReadBackEqual) {
+    const QString dir = GetUserDataPath("Varnok/Templates");
+    QFile::remove(dir + "MyChart.CTE");
+    auto answer = [this](const QString& name) {
+        dialogs.handlers.push_back([name](QDialog* d) {
+            qobject_cast<QInputDialog*>(d)->setTextValue(name);
+            return int(QDialog::Accepted);
+        });
+    };
+    TFChartEditor w(&report);
+    w.Chart()->Assign(*chartObject);
+    w.BuildTree();
+    answer("bad/name");
+    answer("MyChart");
+    EXPECT_TRUE(w.SaveTemplate());
+    EXPECT_EQ(sink.messages, QStringList{"bad/name \r\nNome file non valido!"});
+    ASSERT_TRUE(QFile::exists(dir + "MyChart.CTE"));
+
+    // An existing name: No asks again, Yes replaces.
+    w.Chart()->PyxChart()->Series.GetItem(0)->Title = "Second";
+    answer("MyChart");
+    answer("my.chart");
+    dialogs.answers = {platform::DialogProvider::Answer::No};
+    EXPECT_TRUE(w.SaveTemplate());
+    EXPECT_EQ(dialogs.questions, QStringList{"Il template esiste già, lo vuoi sostituire?"});
+    EXPECT_TRUE(QFile::exists(dir + "my.CTE"));
+    answer("MyChart");
+    dialogs.answers = {platform::DialogProvider::Answer::Yes};
+    EXPECT_TRUE(w.SaveTemplate());
+    dialogs.handlers.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(w.SaveTemplate());
+
+    const std::unique_ptr<TfrxPX_Chart> read = ReadChartTemplate(dir + "MyChart.CTE");
+    EXPECT_EQ(bytes(*read), bytes(*w.Chart()));
+    EXPECT_EQ(read->PyxChart()->Series.GetItem(0)->Title, "Second");
+
+    // A damaged template is refused and the chart stays as it was.
+    QFile f(dir + "Broken.CTE");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray xml;
+    {
+        QFile good(dir + "MyChart.CTE");
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        xml = good.readAll();
+    }
+    const qsizetype hex = xml.indexOf("Property=\"Chart\">") + 40;
+    xml[hex] = 'Z';
+    f.write(xml);
+    f.close();
+    const QByteArray kept = bytes(*chartObject);
+    sink.messages.clear();
+    EXPECT_FALSE(LoadChartTemplate(dir + "Broken.CTE", *chartObject));
+    EXPECT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(bytes(*chartObject), kept);
+    EXPECT_TRUE(LoadChartTemplate(dir + "MyChart.CTE", *chartObject));
+    EXPECT_EQ(chart()->Series.GetItem(0)->Title, "Second");
+}
+
+TEST_F(ChartEditor, TheWizardReplacesTheWorkingCopyOnOk) {
+    EXPECT_TRUE(edit([&](TFChartEditor& w) -> int {
+        w.selectNode(w.seriesFolder()->child(0));
+        w.seriesPage()->Ed_Title->setText("Before wizard");
+        dialogs.handlers.push_back([](QDialog* d) {
+            auto* wizard = qobject_cast<TFPyxchart_Wizard*>(d);
+            EXPECT_TRUE(wizard->ViewMode_Limited());
+            wizard->Activate();
+            wizard->AddAxe();
+            wizard->Next();
+            wizard->Next();
+            return wizard->result();
+        });
+        w.ActWizard->trigger();
+        EXPECT_EQ(w.Chart()->PyxChart()->Axeslist.Count(), 3);
+        EXPECT_EQ(children(w.axesFolder()).size(), 3);
+        EXPECT_EQ(w.ChartTree->currentItem(), w.rootNode());
+        EXPECT_EQ(w.Chart()->PyxChart()->Series.GetItem(0)->Title, "Before wizard");
+        return ok(w);
+    }));
+    EXPECT_EQ(chart()->Axeslist.Count(), 3);
+}
