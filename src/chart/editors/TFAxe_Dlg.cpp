@@ -5,6 +5,8 @@
 #include "chart/ValueFormats.h"
 #include "chart/editors/ChartPageSettings.h"
 #include "chart/editors/RadioGroupBox.h"
+#include "chart/editors/TFPX_Dlg_Pen.h"
+#include "chart/editors/TFPX_Font_Edit.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
 #include "platform/report/model/Report.h"
@@ -248,9 +250,6 @@ void TFAxe_Dlg::buildFormatTab(QWidget* tab) {
     Img_Lock = named(new QLabel(axe), "Img_Lock");
     Img_Lock->setPixmap(lockPicture());
     Img_Lock->setVisible(false);
-    // The pen dialog is not part of the program yet: the pen buttons stay disabled.
-    Button5->setEnabled(false);
-    Button6->setEnabled(false);
     grid->addWidget(Button5, 0, 0);
     grid->addWidget(SB_Lock, 0, 1);
     grid->addWidget(Img_Lock, 0, 2);
@@ -276,14 +275,11 @@ void TFAxe_Dlg::buildFormatTab(QWidget* tab) {
     grid->addWidget(SE_TitleOffset, 3, 1);
     grid->setRowStretch(4, 1);
     connect(SB_Lock, &QToolButton::toggled, this, [this](bool down) { lockChanged(down); });
+    connect(Button5, &QPushButton::clicked, this, [this] { editPen(Button5); });
+    connect(Button6, &QPushButton::clicked, this, [this] { editPen(Button6); });
 
     TabFontText = named(new QWidget, "TabFontText");
     TabFontValue = named(new QWidget, "TabFontValue");
-    new QVBoxLayout(TabFontText);
-    new QVBoxLayout(TabFontValue);
-    // The font frame is not part of the program yet: the two font tabs stay disabled.
-    TabFontText->setEnabled(false);
-    TabFontValue->setEnabled(false);
 
     auto* grids = named(new QWidget, "TabGrid");
     auto* gl = new QGridLayout(grids);
@@ -291,14 +287,14 @@ void TFAxe_Dlg::buildFormatTab(QWidget* tab) {
     Button3 = named(new QPushButton(grids), "Button3");
     CB_Grid2 = named(new QCheckBox(grids), "CB_Grid2");
     Button2 = named(new QPushButton(grids), "Button2");
-    Button3->setEnabled(false);
-    Button2->setEnabled(false);
     gl->addWidget(CB_Grid1, 0, 0);
     gl->addWidget(Button3, 0, 1);
     gl->addWidget(CB_Grid2, 1, 0);
     gl->addWidget(Button2, 1, 1);
     gl->setRowStretch(2, 1);
 
+    connect(Button3, &QPushButton::clicked, this, [this] { editPen(Button3); });
+    connect(Button2, &QPushButton::clicked, this, [this] { editPen(Button2); });
     PC2->addTab(axe, QString());
     PC2->addTab(TabFontText, QString());
     PC2->addTab(TabFontValue, QString());
@@ -498,6 +494,34 @@ void TFAxe_Dlg::updateVisibility() {
     GB_Base->setVisible(CB_Logarithmic->isChecked());
 }
 
+void TFAxe_Dlg::editPen(QPushButton* button) {
+    if (!TheAxe)
+        return;
+    TPXAxe& a = *TheAxe;
+    if (button == Button5) {
+        if (ExecutePenDialog(this, a.AxePen) && a.KeepSamePenColor)
+            a.TracePen.Color = a.AxePen.Color;
+    } else if (button == Button6) {
+        // The curves take the axis colour back only while the two are locked together.
+        if (ExecutePenDialog(this, a.TracePen) && a.KeepSamePenColor)
+            a.AxePen.Color = a.TracePen.Color;
+    } else {
+        ExecutePenDialog(this, button == Button3 ? a.Grid1 : a.Grid2);
+    }
+}
+
+void TFAxe_Dlg::attachFontFrames() {
+    for (QWidget* sheet : {TabFontText, TabFontValue})
+        for (TFPX_Font_Edit* frame : sheet->findChildren<TFPX_Font_Edit*>(Qt::FindDirectChildrenOnly)) {
+            frame->setParent(nullptr);
+            frame->deleteLater();
+        }
+    if (!parentWidget())
+        return;
+    AttachFontFrame(TabFontText, TheAxe->Font);
+    AttachFontFrame(TabFontValue, TheAxe->FontVal);
+}
+
 void TFAxe_Dlg::lockChanged(bool down) {
     Img_Lock->setVisible(down);
     if (TheAxe)
@@ -535,6 +559,7 @@ void TFAxe_Dlg::SetupData() {
         return;
     TPXAxe& a = *TheAxe;
     QSignalBlocker lockBlock(SB_Lock);
+    attachFontFrames();
 
     PC1->setCurrentIndex(qBound(0, ReadLastTab(kSection, QStringLiteral("LastTab1")), PC1->count() - 1));
     PC2->setCurrentIndex(qBound(0, ReadLastTab(kSection, QStringLiteral("LastTab2")), PC2->count() - 1));
@@ -654,4 +679,6 @@ void TFAxe_Dlg::UpdateData() {
         a.Logbase = -1;
     }
     a.KeepSamePenColor = SB_Lock->isChecked();
+    ApplyFontFrame(TabFontText, a.Font);
+    ApplyFontFrame(TabFontValue, a.FontVal);
 }

@@ -5,7 +5,12 @@
 #include "chart/TPXAxe.h"
 #include "chart/ValueFormats.h"
 #include "chart/editors/ChartPageSettings.h"
+#include "chart/editors/ExpressionEditor.h"
 #include "chart/editors/RadioGroupBox.h"
+#include "chart/editors/TFPXC_DLG_CTrend.h"
+#include "chart/editors/TFPXC_Dlg_Panel.h"
+#include "chart/editors/TFPyxchart_Dlg_VirtualTable.h"
+#include "chart/editors/TF_Dlg_SelTrend.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
 #include "platform/report/model/Report.h"
@@ -143,8 +148,6 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     VirtualSourceRB = named(new QRadioButton(type), "VirtualSourceRB");
     DatasetsCB = named(new QComboBox(type), "DatasetsCB");
     SB_creatabella = named(new QToolButton(type), "SB_creatabella");
-    // The virtual-table dialog is not part of the program yet.
-    SB_creatabella->setEnabled(false);
     tl->addWidget(DBSourceRB, 0, 0);
     tl->addWidget(DatasetsCB, 0, 1);
     tl->addWidget(VirtualSourceRB, 1, 0);
@@ -157,9 +160,8 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     CB_FieldY = named(new QComboBox(fields), "CB_FieldY");
     ED_X_Exp = named(new QLineEdit(fields), "ED_X_Exp");
     ED_Y_Exp = named(new QLineEdit(fields), "ED_Y_Exp");
-    // The expression editor is not part of the program yet: the expressions are typed.
-    SpeedButton5 = toolButton(fields, "SpeedButton5", QStringLiteral("\u2026"), false);
-    SpeedButton4 = toolButton(fields, "SpeedButton4", QStringLiteral("\u2026"), false);
+    SpeedButton5 = toolButton(fields, "SpeedButton5", QStringLiteral("\u2026"), true);
+    SpeedButton4 = toolButton(fields, "SpeedButton4", QStringLiteral("\u2026"), true);
     fl->addWidget(label(fields, "Lbl_FieldX"), 0, 0);
     fl->addWidget(CB_FieldX, 0, 1);
     fl->addWidget(label(fields, "Lbl_ExpX"), 0, 2);
@@ -176,6 +178,9 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     connect(DBSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(true); });
     connect(VirtualSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(false); });
     connect(DatasetsCB, &QComboBox::activated, this, [this] { dataSetChosen(); });
+    connect(SB_creatabella, &QToolButton::clicked, this, [this] { editVirtualTable(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { editExpression(ED_X_Exp); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { editExpression(ED_Y_Exp); });
     for (QComboBox* c : {CB_AxeX, CB_AxeY, CB_FieldX, CB_FieldY})
         connect(c, &QComboBox::activated, this, [this] { markModified(); });
     for (QCheckBox* c : {CB_Sorted, CB_Visible, CB_ignoreNullX})
@@ -204,8 +209,6 @@ void TFrm_SeriesDlg::buildSpecialTab(QWidget* tab) {
     CB_ViewFrmt->setEditable(true);
     CB_ViewFrmt->setInsertPolicy(QComboBox::NoInsert);
     Button3 = named(new QPushButton(group), "Button3");
-    // The panel dialog is not part of the program yet.
-    Button3->setEnabled(false);
     grid->addWidget(CB_ViewFrmt, 4, 0);
     grid->addWidget(Button3, 4, 1);
     CB_Use_Styles = named(new QCheckBox(group), "CB_Use_Styles");
@@ -213,6 +216,10 @@ void TFrm_SeriesDlg::buildSpecialTab(QWidget* tab) {
     outer->addWidget(group);
     outer->addStretch(1);
 
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        if (FSeries)
+            FModified = ExecutePanelDialog(this, FSeries->ClusterLabelPanel);
+    });
     connect(Cb_separationfield, &QComboBox::activated, this, [this] { markModified(); });
     connect(CB_Use_Styles, &QCheckBox::clicked, this, [this] { markModified(); });
     connect(RG_ClusterFormat, &RadioGroupBox::itemClicked, this, [this] { markModified(); });
@@ -224,8 +231,7 @@ void TFrm_SeriesDlg::buildTrendsTab(QWidget* tab) {
     auto* layout = new QHBoxLayout(tab);
     LB_Trends = named(new QListWidget(tab), "LB_Trends");
     auto* buttons = new QVBoxLayout;
-    // Adding a trace asks for its kind in a dialog that is not part of the program yet.
-    SpeedButton1 = toolButton(tab, "SpeedButton1", QStringLiteral("+"), false);
+    SpeedButton1 = toolButton(tab, "SpeedButton1", QStringLiteral("+"), true);
     SpeedButton2 = toolButton(tab, "SpeedButton2", QStringLiteral("\u2212"), true);
     SpeedButton3 = toolButton(tab, "SpeedButton3", QStringLiteral("\u2716"), true);
     buttons->addWidget(SpeedButton1);
@@ -234,7 +240,9 @@ void TFrm_SeriesDlg::buildTrendsTab(QWidget* tab) {
     buttons->addStretch(1);
     layout->addWidget(LB_Trends, 1);
     layout->addLayout(buttons);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { addTrend(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { deleteTrend(); });
+    connect(LB_Trends, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { editTrend(item); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { clearTrends(); });
 }
 
@@ -334,7 +342,7 @@ void TFrm_SeriesDlg::refillFieldLists() {
 }
 
 void TFrm_SeriesDlg::dataTypeClicked(bool database) {
-    SB_creatabella->setEnabled(false); // stays off until the virtual-table dialog exists
+    SB_creatabella->setEnabled(!database);
     DatasetsCB->setEnabled(database);
     if (FSeries && !invalidType_) {
         FSeries->DataType = database ? dtDBData : dtFixedData;
@@ -369,6 +377,44 @@ void TFrm_SeriesDlg::fillTrendList() {
         auto* item = new QListWidgetItem(t->Title, LB_Trends);
         item->setData(Qt::UserRole, QVariant::fromValue(quintptr(t.get())));
     }
+}
+
+void TFrm_SeriesDlg::editVirtualTable() {
+    if (!FSeries || invalidType_)
+        return;
+    if (ExecuteVirtualTableDialog(this, FSeries->VirtualTab, Freport))
+        refillFieldLists();
+}
+
+void TFrm_SeriesDlg::editExpression(QLineEdit* edit) {
+    QString expression = edit->text();
+    // Only the data set chosen for the series is offered; none when nothing is chosen.
+    const QString dataSet = DatasetsCB->currentIndex() >= 0 ? DatasetsCB->currentText() : QString();
+    if (ExecuteExpressionEditor(this, Freport, expression, dataSet))
+        edit->setText(expression);
+}
+
+void TFrm_SeriesDlg::addTrend() {
+    if (!FSeries)
+        return;
+    TTrendsKinds kind = TKLinear;
+    if (!ExecuteSelTrendDialog(this, kind))
+        return;
+    TCustomTrend* trend = FSeries->ADDTrend(int(kind));
+    if (!trend)
+        return;
+    auto* item = new QListWidgetItem(trend->Title, LB_Trends);
+    item->setData(Qt::UserRole, QVariant::fromValue(quintptr(trend)));
+    markModified();
+}
+
+void TFrm_SeriesDlg::editTrend(QListWidgetItem* item) {
+    const int index = LB_Trends->row(item);
+    if (!FSeries || index < 0 || index >= int(FSeries->Trends.size()))
+        return;
+    TCustomTrend& trend = *FSeries->Trends[size_t(index)];
+    ExecuteTrendDialog(this, trend);
+    item->setText(trend.Title);
 }
 
 void TFrm_SeriesDlg::deleteTrend() {
@@ -414,7 +460,7 @@ void TFrm_SeriesDlg::SetupData() {
     PC1->setEnabled(true);
     const bool database = s.DataType == dtDBData;
     (database ? DBSourceRB : VirtualSourceRB)->setChecked(true);
-    SB_creatabella->setEnabled(false);
+    SB_creatabella->setEnabled(!database);
     DatasetsCB->setEnabled(database);
 
     PC1->setCurrentIndex(qBound(0, ReadLastTab(kSection, QStringLiteral("LastTab")), PC1->count() - 1));
