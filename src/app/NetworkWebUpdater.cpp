@@ -152,7 +152,8 @@ bool NetworkWebUpdater::parseInformation(const QByteArray& data, Information& in
     info.version = ini.readString(section, QStringLiteral("Version")).trimmed();
     const QString package = ini.readString(section, QStringLiteral("Package")).trimmed();
     const QString digest = ini.readString(section, QStringLiteral("SHA256")).trimmed();
-    info.news = ini.readString(section, QStringLiteral("News")).replace(QLatin1String("\\n"), QLatin1String("\n"));
+    info.news =
+        ini.readString(section, QStringLiteral("News")).replace(QLatin1String("\\n"), QLatin1String("\n"));
     if (info.version.isEmpty() || package.isEmpty() || digest.isEmpty()) {
         error = QStringLiteral("The update information lacks Version, Package or SHA256");
         return false;
@@ -168,7 +169,8 @@ bool NetworkWebUpdater::parseInformation(const QByteArray& data, Information& in
         return false;
     }
     info.sha256 = QByteArray::fromHex(digest.toLatin1());
-    if (digest.size() != 64 || info.sha256.size() != 32 || info.sha256.toHex() != digest.toLatin1().toLower()) {
+    if (digest.size() != 64 || info.sha256.size() != 32 ||
+        info.sha256.toHex() != digest.toLatin1().toLower()) {
         error = QStringLiteral("The SHA256 of the update information is not 64 hexadecimal digits");
         return false;
     }
@@ -191,8 +193,10 @@ bool NetworkWebUpdater::reportFailure(QNetworkReply* reply, int failureCode) {
     else if (http >= 400)
         fail(QStringLiteral("%1: HTTP %2").arg(where).arg(http), failureCode, http);
     else if (error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError ||
-             error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::NetworkSessionFailedError)
-        fail(QStringLiteral("Cannot connect to %1: %2").arg(where, reply->errorString()), WUS_ConnectFailed, 2);
+             error == QNetworkReply::RemoteHostClosedError ||
+             error == QNetworkReply::NetworkSessionFailedError)
+        fail(QStringLiteral("Cannot connect to %1: %2").arg(where, reply->errorString()), WUS_ConnectFailed,
+             2);
     else
         fail(QStringLiteral("%1: %2").arg(where, reply->errorString()), failureCode, 2);
     return true;
@@ -230,7 +234,8 @@ bool NetworkWebUpdater::NewVersionAvailable() {
     m_newVersion = info.version;
     const bool newer = CompareVersions(info.version, m_currentVersion) > 0;
     log(QStringLiteral("Offered %1, running %2: %3")
-            .arg(info.version, m_currentVersion, newer ? QStringLiteral("newer") : QStringLiteral("not newer")));
+            .arg(info.version, m_currentVersion,
+                 newer ? QStringLiteral("newer") : QStringLiteral("not newer")));
     return newer;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/i18n/Translation.h"
 #include "reports/DataWindows.h"
 #include "reports/TFVNKDesigner.h"
+#include "reports/TVnkDesignerTools.h"
 #include "reports/TVnkFunctions.h"
 
 namespace {
@@ -42,6 +43,7 @@ void RunRegistrations() {
     RegisterVnkFunctions();
     //    The document panel's designer window.
     RegisterVnkDesigner();
+    RegisterVnkDesignerTools();
 
     // 4a. Data windows: the test-data window and the change-data-source dialog of the document
     //     panel, the compare-tests dialog and the test editor of the main window.

@@ -46,7 +46,8 @@ const platform::TranslationTable& TFWebUpdate_APP::texts() {
                      QStringLiteral("Update failed!"))
             .addCaption(QStringLiteral("FWebUpdate_APP"), QStringLiteral("Aggiornamento applicazione"),
                         QStringLiteral("Application update"))
-            .addCaption(QStringLiteral("Label1"), QStringLiteral("E' disponibile un nuovo aggiornamento di Varnok"),
+            .addCaption(QStringLiteral("Label1"),
+                        QStringLiteral("E' disponibile un nuovo aggiornamento di Varnok"),
                         QStringLiteral("A new varsion of Varnok application it is available"))
             .addCaption(QStringLiteral("Label2"), QStringLiteral("Vuoi scaricare la nuova versione?"),
                         QStringLiteral("Do you want to download it?"))
@@ -54,7 +55,8 @@ const platform::TranslationTable& TFWebUpdate_APP::texts() {
             .addCaption(QStringLiteral("SpeedButton2"), QStringLiteral("NO"), QStringLiteral("No"))
             .addCaption(QStringLiteral("Label3"), QStringLiteral("Versione corrente:"),
                         QStringLiteral("Current version:"))
-            .addCaption(QStringLiteral("Label5"), QStringLiteral("Nuova versione:"), QStringLiteral("New version:")));
+            .addCaption(QStringLiteral("Label5"), QStringLiteral("Nuova versione:"),
+                        QStringLiteral("New version:")));
     return table;
 }
 
@@ -200,7 +202,8 @@ void TFWebUpdate_APP::WebUpdate1Status(const QString& text, int statusCode, int 
     ListBox1->addItem(line);
     ListBox1->scrollToBottom();
     if (isFailureStatus(statusCode) && errorCode > 1) {
-        platform::showMessage(m_texts->GetTextOrDefault(QStringLiteral("IDS_2")) + QStringLiteral("\r\n") + line,
+        platform::showMessage(m_texts->GetTextOrDefault(QStringLiteral("IDS_2")) + QStringLiteral("\r\n") +
+                                  line,
                               platform::MessageKind::Error);
         updateEnded();
     }

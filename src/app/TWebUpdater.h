@@ -15,21 +15,21 @@
 // The status codes of TWebUpdater::Status. The error code that comes with a status is 0 when all
 // is well, 1 for a notice, and above 1 for a failure (the HTTP status when the server sent one).
 enum TWebUpdateStatus {
-    WUS_Connecting = 0,      // reading the update information
-    WUS_ConnectFailed = 1,   // the server could not be reached
-    WUS_InfoFailed = 2,      // the update information is missing or not valid
-    WUS_InfoRead = 3,        // the update information was read
-    WUS_NoUpdate = 4,        // nothing newer is offered; the update ends
-    WUS_Downloading = 5,     // the package is being fetched
-    WUS_Downloaded = 6,      // the package was fetched
-    WUS_Verified = 7,        // the package's SHA-256 matches the information
-    WUS_DownloadFailed = 8,  // the package could not be fetched
-    WUS_DigestMismatch = 9,  // the package's SHA-256 does not match: nothing is kept
-    WUS_StoreFailed = 10,    // the package could not be moved into the download folder
+    WUS_Connecting = 0,          // reading the update information
+    WUS_ConnectFailed = 1,       // the server could not be reached
+    WUS_InfoFailed = 2,          // the update information is missing or not valid
+    WUS_InfoRead = 3,            // the update information was read
+    WUS_NoUpdate = 4,            // nothing newer is offered; the update ends
+    WUS_Downloading = 5,         // the package is being fetched
+    WUS_Downloaded = 6,          // the package was fetched
+    WUS_Verified = 7,            // the package's SHA-256 matches the information
+    WUS_DownloadFailed = 8,      // the package could not be fetched
+    WUS_DigestMismatch = 9,      // the package's SHA-256 does not match: nothing is kept
+    WUS_StoreFailed = 10,        // the package could not be moved into the download folder
     WUS_CertificateRefused = 11, // the server's certificate is not trusted
-    WUS_Stored = 12,         // the package is in the download folder (the text names the file)
-    WUS_NotHttps = 16,       // an address that is not https: refused
-    WUS_TimedOut = 17,       // the server did not answer in time
+    WUS_Stored = 12,             // the package is in the download folder (the text names the file)
+    WUS_NotHttps = 16,           // an address that is not https: refused
+    WUS_TimedOut = 17,           // the server did not answer in time
 };
 
 class TWebUpdater : public QObject {

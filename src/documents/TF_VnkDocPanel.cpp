@@ -407,12 +407,16 @@ void TF_VnkDocPanel::Setup_Report(int aPage) {
         m_report->setDoublePass(true);
         prepareShown(true);
     }
+    refillChangeSource();
+    m_report->AddFunction(QStringLiteral("Procedure UpdateReport"));
+}
+
+void TF_VnkDocPanel::refillChangeSource() {
     for (QWidget* w : QApplication::allWidgets())
         if (dynamic_cast<TVnkChangeSourceDialog*>(w) && w->isVisible()) {
             Change_Fonte_Dati();
             break;
         }
-    m_report->AddFunction(QStringLiteral("Procedure UpdateReport"));
 }
 
 void TF_VnkDocPanel::Relink_Databases() {

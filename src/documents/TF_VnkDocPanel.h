@@ -127,6 +127,8 @@ private:
     void reportFailure(const QString& error);
     void afterPreparation();
     void setTabsVisible();
+    // Fills an open change-data-source dialog again from the report shown.
+    void refillChangeSource();
     // The zoom box shows the preview's zoom: "NNN%", or the name of the page-width or whole-page mode.
     void showZoom();
 

@@ -235,6 +235,8 @@ void TF_VnkDocPanel::Show_Designer() {
         m_report->Assign(copy);
         Update_Configuration();
         Fischanged = true;
+        // An open change-data-source dialog lists the queries of the report now shown.
+        refillChangeSource();
         m_timer->stop();
         PrepareReport();
         m_preview->show();

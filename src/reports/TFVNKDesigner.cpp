@@ -173,7 +173,11 @@ TFVNKDesigner::TFVNKDesigner(QWidget* owner) : QDialog(owner) {
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TFVNKDesigner::~TFVNKDesigner() = default;
+TFVNKDesigner::~TFVNKDesigner() {
+    // The designer goes before the report it edits.
+    delete m_designer;
+    m_designer = nullptr;
+}
 
 const platform::TranslationTable& TFVNKDesigner::texts() {
     static const platform::TranslationTable& table = []() -> const platform::TranslationTable& {

@@ -128,11 +128,10 @@ TFrm_Data_Dlg::TFrm_Data_Dlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->hide();
     QFont bold = DBGrid1->horizontalHeader()->font();
     bold.setBold(true);
     DBGrid1->horizontalHeader()->setFont(bold);
-    // Column widths come from the rows in view only: the table is never read to size them.
-    DBGrid1->horizontalHeader()->setResizeContentsPrecision(0);
 
     DBNavigator2 = new QToolBar(this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
@@ -180,6 +179,7 @@ TFrm_Data_Dlg::TFrm_Data_Dlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     connect(NavRefresh, &QAction::triggered, this, [this] { refreshData(); });
     connect(DBGrid1, &TDataGrid::textCellKey, this, [this](const QModelIndex& i) { editTextCell(i); });
     connect(m_model, &TestDataModel::editFailed, this, [this](const QString& e) { reportError(e); });
+    connect(m_model, &TestDataModel::readFailed, this, [this](const QString& e) { reportError(e); });
     connect(m_model, &TestDataModel::dataWritten, this, [this] {
         if (FOnupdatedata)
             FOnupdatedata();
@@ -290,6 +290,7 @@ void TFrm_Data_Dlg::Init_fields() {
     if (values)
         for (const QString& entry : channels)
             CB_FilterFields->addItem(PairValue(entry));
+    CB_FilterFields->setCurrentIndex(-1); // no field chosen yet
 
     const int tests = FDBM ? FDBM->Count() : 0;
     GB_Prove->setVisible(tests >= 2);
@@ -313,9 +314,12 @@ void TFrm_Data_Dlg::Init_fields() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         DBGrid1->setColumnHidden(
             c, m_model->columnName(c).compare(QLatin1String("IDKEY"), Qt::CaseInsensitive) == 0);
-    DBGrid1->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    // Widths from the titles: sizing to the contents would read the table.
+    const QFontMetrics metrics(DBGrid1->horizontalHeader()->font());
     for (int c = 0; c < m_model->columnCount(); ++c)
-        DBGrid1->setColumnWidth(c, std::clamp(DBGrid1->columnWidth(c), 60, 260));
+        DBGrid1->setColumnWidth(
+            c, std::clamp(metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 24,
+                          70, 260));
 }
 
 void TFrm_Data_Dlg::RG_TabellaClick() {

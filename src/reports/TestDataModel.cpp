@@ -118,6 +118,7 @@ void TestDataModel::readKeys() {
 }
 
 void TestDataModel::dropPages() {
+    m_readFailed = false;
     m_pages.clear();
     m_pages.squeeze();
 }
@@ -238,8 +239,16 @@ QVariant TestDataModel::value(int row, int column) const {
     try {
         const Page& p = page(row / PageRows);
         return p.values[size_t(row % PageRows) * size_t(m_columns.size()) + size_t(column)];
-    } catch (const std::exception&) {
-        return QVariant(); // the connection went: the cell shows empty
+    } catch (const std::exception& e) {
+        // The cell shows empty; the reason is told once, after the drawing that asked for it.
+        if (!m_readFailed) {
+            m_readFailed = true;
+            const QString message = QString::fromUtf8(e.what());
+            auto* self = const_cast<TestDataModel*>(this);
+            QMetaObject::invokeMethod(
+                self, [self, message] { emit self->readFailed(message); }, Qt::QueuedConnection);
+        }
+        return QVariant();
     }
 }
 

@@ -138,3 +138,44 @@ TEST_F(ChangeSource, UsesThePanelsCurrentReportAfterItWasReplaced) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 }
+
+namespace {
+
+class FakeDesigner : public TVnkDesignerWindow {
+public:
+    QDialog* dialog() override { return &window; }
+    void Initialize(TDBMaster&, bool) override {}
+    void setDefaultConnection(platform::SqliteConnection&) override {}
+    platform::Report& designedReport() override { return report; }
+    void Show_Hidden_Pages() override {}
+
+    QDialog window;
+    platform::Report report;
+};
+
+} // namespace
+
+TEST_F(ChangeSource, IsRefilledWhenTheDesignerReplacesTheReport) {
+    FakeDesigner* designer = nullptr;
+    panelWindowFactories().designer = [&](QWidget*) {
+        auto d = std::make_unique<FakeDesigner>();
+        designer = d.get();
+        return std::unique_ptr<TVnkDesignerWindow>(std::move(d));
+    };
+    dialogs.handlers.push_back([&](QDialog*) {
+        for (auto* c : designer->report.dataPage()->allObjects())
+            if (auto* q = qobject_cast<platform::SqliteQuery*>(c); q && q->name() == "Q_Group")
+                q->setName("Q_Renamed");
+        return int(QDialog::Accepted);
+    });
+    panel->Show_Designer();
+    panelWindowFactories().designer = nullptr;
+    sink.messages.clear(); // the band still names the old query: the preparation says so
+    ASSERT_GE(dialog->LB_Query->count(), 1);
+    EXPECT_EQ(dialog->LB_Query->item(0)->text(), "Q_Renamed");
+    dialog->LB_Query->setCurrentRow(0);
+    dialog->CB_Gruppi->setCurrentIndex(dialog->CB_Gruppi->findText("B"));
+    dialog->SpeedButton1->click();
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join("|").toStdString();
+    EXPECT_TRUE(dialog->ST_Testo->text().contains("D.CHN_1='B'"));
+}

@@ -300,4 +300,14 @@ TEST_F(DataWindow, ReadsOnlyTheRowsShown) {
     pump(20);
     EXPECT_LE(m->rowsRead(), 2048);
     EXPECT_EQ(m->value(19999, 3).toDouble(), 200000);
+
+    // Rows that cannot be read show empty, and the reason is told once.
+    big->con1().exec("ALTER TABLE Data RENAME TO Gone");
+    EXPECT_FALSE(m->value(10000, 3).isValid());
+    EXPECT_FALSE(m->value(12000, 3).isValid());
+    EXPECT_TRUE(sink.messages.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages.first().contains("Data")) << sink.messages.first().toStdString();
+    big->con1().exec("ALTER TABLE Gone RENAME TO Data");
 }

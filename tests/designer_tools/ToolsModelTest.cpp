@@ -122,8 +122,9 @@ TEST_F(ToolsFixture, GeneratedBandsListTheChannelsInEqualColumnsWithTheirFramesA
             EXPECT_EQ(memos[i]->frameSides(), sides);
             EXPECT_DOUBLE_EQ(memos[i]->frameWidth(), b == header ? 3 : 1);
         }
-        if (b == header)
+        if (b == header) {
             EXPECT_EQ(memos[1]->expressionDelimiters(), "<%,%>");
+        }
     }
     const QList<MemoView*> fields = memosOf(data);
     EXPECT_EQ(fields[1]->displayFormatKind(), MemoView::FormatText) << "the phase is text";

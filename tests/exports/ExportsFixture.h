@@ -11,9 +11,11 @@
 #include "documents/UserData.h"
 #include "platform/i18n/Translation.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -40,10 +42,19 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 
 // A test file of one plate line, channels Forza [N] and Corsa [mm] and three samples.
 inline QString writeTest(const QString& path, const QString& plate) {
-    writeFile(path, ("3\r\nTarga:\t" + plate + "\r\n#\tForza\tCorsa\r\n#\tN\tmm\r\n-\r\n"
+    writeFile(path, ("3\r\nTarga:\t" + plate +
+                     "\r\n#\tForza\tCorsa\r\n#\tN\tmm\r\n-\r\n"
                      "0\t10\t0\r\n1\t20\t1\r\n2\t30\t2\r\n")
                         .toLatin1());
     return path;
+}
+
+// Processes events until `done` holds or `ms` milliseconds passed; whether it holds.
+template <typename Done> bool waitUntil(Done done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
 }
 
 class ExportsTest : public ::testing::Test {

@@ -51,8 +51,8 @@ const Certificates& certificates() {
         bool ok = true;
         for (const QString& ca : {QString("ca"), QString("other")})
             ok = ok && openssl(QStringList{"req", "-x509"} + ec +
-                                   QStringList{"-keyout", ca + ".key", "-out", ca + ".pem", "-days", "2", "-subj",
-                                               "/CN=Varnok test " + ca, "-addext",
+                                   QStringList{"-keyout", ca + ".key", "-out", ca + ".pem", "-days", "2",
+                                               "-subj", "/CN=Varnok test " + ca, "-addext",
                                                "basicConstraints=critical,CA:TRUE", "-addext",
                                                "keyUsage=critical,keyCertSign,cRLSign"},
                                f, c->error);
@@ -65,8 +65,8 @@ const Certificates& certificates() {
              openssl(QStringList{"req"} + ec +
                          QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
                      f, c->error) &&
-             openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                      "-out", "server.pem", "-days", "2", "-extfile", "server.ext"},
+             openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                      "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"},
                      f, c->error);
         if (ok) {
             c->trustedCa = QSslCertificate::fromPath(f + "/ca.pem").value(0);
@@ -97,7 +97,9 @@ public:
         listen(QHostAddress::LocalHost, 0);
     }
 
-    QString url(const QString& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    QString url(const QString& path) const {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
 
     std::map<QString, QByteArray> files;
     QStringList requests;
@@ -118,17 +120,19 @@ private:
             requests << path;
             const auto it = files.find(path);
             const QByteArray body = it == files.end() ? QByteArray("missing") : it->second;
-            socket->write((it == files.end() ? QByteArray("HTTP/1.1 404 Not Found") : QByteArray("HTTP/1.1 200 OK")) +
-                          "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
+            socket->write(
+                (it == files.end() ? QByteArray("HTTP/1.1 404 Not Found") : QByteArray("HTTP/1.1 200 OK")) +
+                "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                body);
             socket->disconnectFromHost();
         });
     }
 };
 
 QByteArray information(const QString& version, const QString& package, const QByteArray& payload) {
-    return ("[Update]\r\nVersion=" + version + "\r\nPackage=" + package + "\r\nSHA256=" +
-            QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() + "\r\nNews=Nuovi grafici\r\n")
+    return ("[Update]\r\nVersion=" + version + "\r\nPackage=" + package +
+            "\r\nSHA256=" + QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() +
+            "\r\nNews=Nuovi grafici\r\n")
         .toUtf8();
 }
 
@@ -170,8 +174,7 @@ protected:
                     return true;
             return false;
         };
-        for (int i = 0; i < 200 && !ended(); ++i)
-            QTest::qWait(50);
+        EXPECT_TRUE(waitUntil(ended, 10000));
         EXPECT_EQ(success.size(), expectSuccess ? 1 : 0);
         QList<int> codes;
         for (const auto& s : status)
@@ -212,8 +215,9 @@ TEST_F(NetworkUpdaterTest, AVerifiedPackageLandsInTheDownloadFolder) {
 
 TEST_F(NetworkUpdaterTest, ACertificateTheProgramDoesNotTrustIsRefused) {
     for (const bool systemStore : {true, false}) {
-        auto u = systemStore ? std::make_unique<NetworkWebUpdater>(server->url("/WEB_UPDATES/VARNOK/Varnok.INF"))
-                             : updater(false);
+        auto u = systemStore
+                     ? std::make_unique<NetworkWebUpdater>(server->url("/WEB_UPDATES/VARNOK/Varnok.INF"))
+                     : updater(false);
         u->setDownloadFolder(downloads.path());
         u->setTimeoutMs(10000);
         QSignalSpy status(u.get(), &TWebUpdater::Status);
@@ -293,7 +297,7 @@ TEST_F(NetworkUpdaterTest, ThePromptRunsTheWholeUpdate) {
     ASSERT_TRUE(prompt->NewVersionAvailable());
     prompt->show();
     prompt->SpeedButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!prompt->Do_updating, 10000);
+    ASSERT_TRUE(waitUntil([&] { return !prompt->Do_updating; }, 10000));
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join("|").toStdString();
     EXPECT_EQ(prompt->Gauge1->value(), 100);
     ASSERT_GT(prompt->ListBox1->count(), 0);

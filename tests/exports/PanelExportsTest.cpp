@@ -82,7 +82,8 @@ TEST_F(PanelExportsTest, TerminateClosesTheConnectionAndLeavesThePreview) {
     VNK_Init(made, utf16(test + "\r\n"), utf16(cfg));
     EXPECT_TRUE(panel->con1().isOpen());
     EXPECT_EQ(panel->DocPages()->count(), 2);
-    EXPECT_TRUE(preparedTexts(*panel).contains("Section Uno")) << preparedTexts(*panel).join("|").toStdString();
+    EXPECT_TRUE(preparedTexts(*panel).contains("Section Uno"))
+        << preparedTexts(*panel).join("|").toStdString();
     EXPECT_TRUE(VNK_Terminate(made));
     EXPECT_FALSE(panel->con1().isOpen());
     EXPECT_TRUE(panel->frxPreview1()->isVisible());

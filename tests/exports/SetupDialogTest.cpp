@@ -94,7 +94,8 @@ TEST_F(SetupDialogTest, OkStoresTheChoicesAndSwitchesTheLanguageAtOnce) {
 }
 
 TEST_F(SetupDialogTest, CancelLeavesTheSettingsFileAndTheWindowAsTheyWere) {
-    const QByteArray before = "; mine\r\n[setup]\r\nlanguage = 2\r\nREMOTE_CFG_PATH=/x\r\n[PATH]\r\nLASTPATH=/y/\r\n";
+    const QByteArray before =
+        "; mine\r\n[setup]\r\nlanguage = 2\r\nREMOTE_CFG_PATH=/x\r\n[PATH]\r\nLASTPATH=/y/\r\n";
     writeFile(ini(), before);
     platform::SetActiveLanguage(2);
     TFMain main;

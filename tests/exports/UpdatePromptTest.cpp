@@ -30,7 +30,9 @@ public:
     QString NewVersion() const override { return "2.1.0.0"; }
     void StartUpdate() override { ++starts; }
 
-    void progress(qint64 position, qint64 size) { emit FileProgress("varnok_2.1.0.0_amd64.deb", position, size); }
+    void progress(qint64 position, qint64 size) {
+        emit FileProgress("varnok_2.1.0.0_amd64.deb", position, size);
+    }
     void status(const QString& text, int code, int error) { emit Status(text, code, error); }
     void news(const QString& text) { emit WhatsNew(text); }
     void success() { emit Success(); }
@@ -120,7 +122,7 @@ TEST_F(UpdatePromptTest, TheTimerSwitchesItselfOffAndAsksTheUpdater) {
     EXPECT_FALSE(main.Timer_WebUpdate->isActive()); // nothing switches it on
     offers = false;
     main.Timer_WebUpdate->start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(made, 1, 2000);
+    EXPECT_TRUE(waitUntil([&] { return made == 1; }, 2000));
     EXPECT_FALSE(main.Timer_WebUpdate->isActive());
 }
 
@@ -144,8 +146,8 @@ TEST_F(UpdatePromptTest, YesStartsTheUpdateAndTheRunningUpdateCannotBeClosed) {
     // A click on "Current version:" uncovers the status list.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(prompt->Label3, &press);
     QApplication::sendEvent(prompt->Label3, &release);
     EXPECT_EQ(prompt->width(), TFWebUpdate_APP::WideWidth);
@@ -197,15 +199,16 @@ TEST_F(UpdatePromptTest, TheGaugeShowsThePackagesProgress) {
     };
     constexpr qint64 big = std::numeric_limits<qint64>::max();
     const QList<Case> cases = {
-        {0, 0, 0},          {50, 0, 0},        {50, -1, 0},   {0, 100, 0},   {1, 200, 0}, // 0.5 to even
-        {3, 200, 2},        {5, 200, 2},       {7, 200, 4},   {2, 3, 67},    {100, 100, 100},
-        {150, 100, 100},    {big / 2, big, 50}, {big - 1, big, 100},
+        {0, 0, 0},       {50, 0, 0},         {50, -1, 0},         {0, 100, 0}, {1, 200, 0}, // 0.5 to even
+        {3, 200, 2},     {5, 200, 2},        {7, 200, 4},         {2, 3, 67},  {100, 100, 100},
+        {150, 100, 100}, {big / 2, big, 50}, {big - 1, big, 100},
     };
     TFMain main;
     TFWebUpdate_APP* prompt = startedPrompt(main);
     ASSERT_NE(prompt, nullptr);
     for (const Case& c : cases) {
-        EXPECT_EQ(TFWebUpdate_APP::ProgressPercent(c.position, c.size), c.percent) << c.position << "/" << c.size;
+        EXPECT_EQ(TFWebUpdate_APP::ProgressPercent(c.position, c.size), c.percent)
+            << c.position << "/" << c.size;
         last->progress(c.position, c.size);
         EXPECT_EQ(prompt->Gauge1->value(), c.percent);
     }

@@ -81,7 +81,8 @@ protected:
         platform::Report samples;
         addQuery(samples, "Q_Data", "SELECT D.* FROM Data D");
         addMemo(samples, addBand(samples, samples.addReportPage(), "MasterData", 0, 20, "Q_Data"), "[Line#]");
-        writeConfiguration(configuration, {{"Copertina", cover.saveToXml()}, {"Campioni", samples.saveToXml()}});
+        writeConfiguration(configuration,
+                           {{"Copertina", cover.saveToXml()}, {"Campioni", samples.saveToXml()}});
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -92,10 +93,29 @@ protected:
 };
 
 TEST_F(HostProgramTest, CreatesInitsAndTerminatesAPanelInItsOwnWindow) {
-    const HostRun run = runHost({"--configuration", configuration, "--step", "create-null", "--step", "create",
-                                 "--step", "state", "--step", "grab:" + file("empty.png"), "--step", "init",
-                                 "--step", "state", "--step", "grab:" + file("opened.png"), "--step", "terminate",
-                                 "--step", "state", "--step", "grab:" + file("terminated.png"), test});
+    const HostRun run = runHost({"--configuration",
+                                 configuration,
+                                 "--step",
+                                 "create-null",
+                                 "--step",
+                                 "create",
+                                 "--step",
+                                 "state",
+                                 "--step",
+                                 "grab:" + file("empty.png"),
+                                 "--step",
+                                 "init",
+                                 "--step",
+                                 "state",
+                                 "--step",
+                                 "grab:" + file("opened.png"),
+                                 "--step",
+                                 "terminate",
+                                 "--step",
+                                 "state",
+                                 "--step",
+                                 "grab:" + file("terminated.png"),
+                                 test});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.lines.value(0).startsWith("loaded /")) << run.lines.value(0).toStdString();
     EXPECT_TRUE(run.lines.value(0).endsWith("/libvarnok.so")) << run.lines.value(0).toStdString();
@@ -103,7 +123,8 @@ TEST_F(HostProgramTest, CreatesInitsAndTerminatesAPanelInItsOwnWindow) {
     const QStringList created = run.after("create");
     ASSERT_EQ(created.size(), 2);
     EXPECT_EQ(created[0], "null");
-    EXPECT_TRUE(QRegularExpression("^Vnk_PNL[0-9]+$").match(created[1]).hasMatch()) << created[1].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Vnk_PNL[0-9]+$").match(created[1]).hasMatch())
+        << created[1].toStdString();
 
     // Visible and filling the window from the start; the sections' tabs once opened, kept after
     // the connection was closed.
@@ -124,13 +145,14 @@ TEST_F(HostProgramTest, CreatesInitsAndTerminatesAPanelInItsOwnWindow) {
 }
 
 TEST_F(HostProgramTest, PanelsMadeTogetherDifferAndForeignOrStalePointersDoNothing) {
-    const HostRun run = runHost({"--step", "create-pair", "--step", "foreign", "--step", "stale", "--step",
-                                 "state", test});
+    const HostRun run =
+        runHost({"--step", "create-pair", "--step", "foreign", "--step", "stale", "--step", "state", test});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList pair = run.after("pair").value(0).split(u' ');
     ASSERT_EQ(pair.size(), 2);
     for (const QString& name : pair)
-        EXPECT_TRUE(QRegularExpression("^Vnk_PNL[0-9]+(_[0-9]+)?$").match(name).hasMatch()) << name.toStdString();
+        EXPECT_TRUE(QRegularExpression("^Vnk_PNL[0-9]+(_[0-9]+)?$").match(name).hasMatch())
+            << name.toStdString();
     EXPECT_NE(pair[0], pair[1]);
     EXPECT_EQ(run.after("foreign"), QStringList{"0 0 0"});
     EXPECT_EQ(run.after("stale"), QStringList{"0"});
@@ -147,10 +169,10 @@ TEST_F(HostProgramTest, SelectConfigurationFileChoosesHandlesNewAndCancelAndRefu
     const QString chosen = folder + "/Alpha.CFG";
     const QString fits = QString::number(chosen.size() + 1);
     const QString short_ = QString::number(chosen.size());
-    const HostRun run = runHost({"--answer", "ok:Alpha.CFG", "--step", "select:" + fits + ":" + folder,
-                                 "--answer", "new", "--step", "select:200:" + folder,
-                                 "--answer", "cancel", "--step", "select:200:" + folder,
-                                 "--answer", "ok:Alpha.CFG", "--step", "select:" + short_ + ":" + folder});
+    const HostRun run =
+        runHost({"--answer", "ok:Alpha.CFG", "--step", "select:" + fits + ":" + folder, "--answer", "new",
+                 "--step", "select:200:" + folder, "--answer", "cancel", "--step", "select:200:" + folder,
+                 "--answer", "ok:Alpha.CFG", "--step", "select:" + short_ + ":" + folder});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList results = run.after("select");
     ASSERT_EQ(results.size(), 4);

@@ -41,9 +41,10 @@ TEST(InstallTest, InstallsTheProgramTheLibraryAndWhatAHostBuildsAgainst) {
     ASSERT_EQ(run(VARNOK_CMAKE_COMMAND, {"--install", VARNOK_BINARY_DIR, "--prefix", prefix}, &out), 0)
         << out.toStdString();
 
-    for (const char* path : {"bin/varnok", "include/varnok/panel.h", "libexec/varnok/varnok-mdbread",
-                             "share/icons/hicolor/scalable/apps/varnok.svg", "share/applications/varnok.desktop",
-                             "share/mime/packages/application-x-varnok-document.xml"})
+    for (const char* path :
+         {"bin/varnok", "include/varnok/panel.h", "libexec/varnok/varnok-mdbread",
+          "share/icons/hicolor/scalable/apps/varnok.svg", "share/applications/varnok.desktop",
+          "share/mime/packages/application-x-varnok-document.xml"})
         EXPECT_TRUE(QFileInfo::exists(prefix + "/" + path)) << path;
     const QString library = findUnder(prefix, "libvarnok.so");
     ASSERT_FALSE(library.isEmpty());
@@ -68,8 +69,8 @@ TEST(InstallTest, InstallsTheProgramTheLibraryAndWhatAHostBuildsAgainst) {
     env.insert("XDG_CONFIG_HOME", panelfx::home() + "/config");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const QString test = panelfx::writeTest(work.filePath("T.TXT"), "ZX9", "Bianchi");
-    ASSERT_EQ(run(hostBuild + "/varnok-host", {"--step", "create", "--step", "init", "--step", "state", test}, &out,
-                  60, env),
+    ASSERT_EQ(run(hostBuild + "/varnok-host", {"--step", "create", "--step", "init", "--step", "state", test},
+                  &out, 60, env),
               0)
         << out.toStdString();
     EXPECT_TRUE(out.contains("loaded " + QFileInfo(library).absoluteFilePath() + "\n")) << out.toStdString();

@@ -10,6 +10,8 @@
 #include "platform/i18n/Translation.h"
 #include "platform/report/view/PreviewTexts.h"
 #include "platform/stream/LittleEndian.h"
+#include "reports/DataWindows.h"
+#include "reports/TFTestEditor.h"
 #include "support/TestUi.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -123,6 +126,13 @@ protected:
                 chooser->ListBox1->setCurrentItem(items.first());
             return int(QDialog::Accepted);
         });
+    }
+
+    QStringList menuTitles() const {
+        QStringList out;
+        for (QAction* a : main->menuBar()->actions())
+            out << a->text();
+        return out;
     }
 
     QAction* action(const char* name) { return main->findChild<QAction*>(QString::fromLatin1(name)); }
@@ -483,6 +493,28 @@ TEST_F(MainWindowTest, LoadTestAndCompareTestsOpenTheTestsWithTheChosenConfigura
     dialogs.fileNames = {a};
     main->Visualizzaprova1->trigger();
     EXPECT_EQ(edited, a);
+    EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, EditTestOpensTheEditorWithItsMenuInTheMenuBar) {
+    makeMain();
+    mainWindowDialogs().editTest = [](TFMain& m, const QString& file) { OpenTestEditor(m.mdiArea(), file); };
+    const QString a = makeTestFile(QStringLiteral("a.TXT"));
+    dialogs.fileNames = {a};
+    main->Visualizzaprova1->trigger();
+    mainWindowDialogs().editTest = nullptr;
+    const QList<QMdiSubWindow*> children = main->mdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 1);
+    auto* editor = qobject_cast<TFTestEditor*>(children.first());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isMaximized());
+    EXPECT_EQ(editor->windowTitle(), a);
+    main->mdiArea()->setActiveSubWindow(editor);
+    EXPECT_TRUE(menuTitles().contains(QStringLiteral("&Editor")));
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(menuTitles().contains(QStringLiteral("&Editor")));
     EXPECT_TRUE(sink.messages.isEmpty());
 }
 

@@ -39,8 +39,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -219,13 +219,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption configuration(QStringLiteral("configuration"),
                                            QStringLiteral("The configuration (.CFG) to open the files with."),
                                            QStringLiteral("file"));
-    const QCommandLineOption step(QStringLiteral("step"), QStringLiteral("A step to carry out (see the source)."),
+    const QCommandLineOption step(QStringLiteral("step"),
+                                  QStringLiteral("A step to carry out (see the source)."),
                                   QStringLiteral("step"));
-    const QCommandLineOption answer(QStringLiteral("answer"),
-                                    QStringLiteral("How to answer the next configuration chooser: ok:NAME, new, cancel."),
-                                    QStringLiteral("answer"));
+    const QCommandLineOption answer(
+        QStringLiteral("answer"),
+        QStringLiteral("How to answer the next configuration chooser: ok:NAME, new, cancel."),
+        QStringLiteral("answer"));
     parser.addOptions({library, configuration, step, answer});
-    parser.addPositionalArgument(QStringLiteral("tests"), QStringLiteral("Test files to show."), QStringLiteral("[TEST...]"));
+    parser.addPositionalArgument(QStringLiteral("tests"), QStringLiteral("Test files to show."),
+                                 QStringLiteral("[TEST...]"));
     parser.process(app);
 
     QLibrary lib(parser.value(library));

@@ -294,23 +294,30 @@ const platform::TranslationTable& TFAxe_Dlg::texts() {
             .addText(QStringLiteral("IDS_2"), QStringLiteral("In alto"), QStringLiteral("On Top"))
             .addText(QStringLiteral("IDS_3"), QStringLiteral("In basso"), QStringLiteral("On Bottom"))
             .addCaption(QStringLiteral("TabOptions"), QStringLiteral("Opzioni"), QStringLiteral("Options"))
-            .addCaption(QStringLiteral("TabStructure"), QStringLiteral("Struttura"), QStringLiteral("Structure"))
+            .addCaption(QStringLiteral("TabStructure"), QStringLiteral("Struttura"),
+                        QStringLiteral("Structure"))
             .addCaption(QStringLiteral("TabFormat"), QStringLiteral("Formato"), QStringLiteral("Format"))
             .addCaption(QStringLiteral("TabAxe"), QStringLiteral("Asse"), QStringLiteral("Axe"))
-            .addCaption(QStringLiteral("TabFontText"), QStringLiteral("Font testo"), QStringLiteral("Text font"))
-            .addCaption(QStringLiteral("TabFontValue"), QStringLiteral("Font valori"), QStringLiteral("Text value"))
+            .addCaption(QStringLiteral("TabFontText"), QStringLiteral("Font testo"),
+                        QStringLiteral("Text font"))
+            .addCaption(QStringLiteral("TabFontValue"), QStringLiteral("Font valori"),
+                        QStringLiteral("Text value"))
             .addCaption(QStringLiteral("TabGrid"), QStringLiteral("Griglia"), QStringLiteral("Grid"))
             .addCaption(QStringLiteral("Lbl_Nome"), QStringLiteral("Nome"), QStringLiteral("Name"))
-            .addCaption(QStringLiteral("Lbl_TypeFrmt"), QStringLiteral("Formato dati"), QStringLiteral("Data format"))
+            .addCaption(QStringLiteral("Lbl_TypeFrmt"), QStringLiteral("Formato dati"),
+                        QStringLiteral("Data format"))
             .addCaption(QStringLiteral("Lbl_ViewFrmt"), QStringLiteral("Formato visualizzazione"),
                         QStringLiteral("Display format"))
             .addCaption(QStringLiteral("CheckVisible"), QStringLiteral("Visibile"), QStringLiteral("Visible"))
             .addCaption(QStringLiteral("GB_Min"), QStringLiteral("Minimo"), QStringLiteral("Minimum"))
             .addCaption(QStringLiteral("GB_Max"), QStringLiteral("Massimo"), QStringLiteral("Maximum"))
             .addCaption(QStringLiteral("GB_Step"), QStringLiteral("Incremento"), QStringLiteral("Increment"))
-            .addCaption(QStringLiteral("CBMinAuto"), QStringLiteral("Automatico"), QStringLiteral("Automatic"))
-            .addCaption(QStringLiteral("CBMaxauto"), QStringLiteral("Automatico"), QStringLiteral("Automatic"))
-            .addCaption(QStringLiteral("CB_IncAuto"), QStringLiteral("Automatico"), QStringLiteral("Automatic"))
+            .addCaption(QStringLiteral("CBMinAuto"), QStringLiteral("Automatico"),
+                        QStringLiteral("Automatic"))
+            .addCaption(QStringLiteral("CBMaxauto"), QStringLiteral("Automatico"),
+                        QStringLiteral("Automatic"))
+            .addCaption(QStringLiteral("CB_IncAuto"), QStringLiteral("Automatico"),
+                        QStringLiteral("Automatic"))
             .addCaption(QStringLiteral("CB_Logarithmic"), QStringLiteral("Logaritmico"),
                         QStringLiteral("Logarithmic"))
             .addCaption(QStringLiteral("GB_Base"), QStringLiteral("Base"), QStringLiteral("Base"))
@@ -321,8 +328,10 @@ const platform::TranslationTable& TFAxe_Dlg::texts() {
             .addCaption(QStringLiteral("Lbl_Slip"), QStringLiteral("Scivolamento"), QStringLiteral("Sliding"))
             .addCaption(QStringLiteral("Lbl_Offset"), QStringLiteral("Offset"), QStringLiteral("offset"))
             .addCaption(QStringLiteral("CB_Center"), QStringLiteral("Centra"), QStringLiteral("Center"))
-            .addCaption(QStringLiteral("Lbl_Stretch"), QStringLiteral("Allarga [%]"), QStringLiteral("Increase [%]"))
-            .addCaption(QStringLiteral("RG_Tipo"), QStringLiteral("Posizionamento"), QStringLiteral("Placement"))
+            .addCaption(QStringLiteral("Lbl_Stretch"), QStringLiteral("Allarga [%]"),
+                        QStringLiteral("Increase [%]"))
+            .addCaption(QStringLiteral("RG_Tipo"), QStringLiteral("Posizionamento"),
+                        QStringLiteral("Placement"))
             .addCaption(QStringLiteral("Lbl_SubDivAxe"), QStringLiteral("Aggancia suddiivisione asse"),
                         QStringLiteral("Link axis subdivision"))
             .addCaption(QStringLiteral("Lbl_ConvAxe"), QStringLiteral("Riferimento scala conversione"),
@@ -331,7 +340,8 @@ const platform::TranslationTable& TFAxe_Dlg::texts() {
             .addCaption(QStringLiteral("Lbl_ConvHint"),
                         QStringLiteral("(usare X come il valore relativo all'asse a cui si fa riferimento)"),
                         QStringLiteral("(use X as the value for the axis to which reference is made)"))
-            .addCaption(QStringLiteral("Button5"), QStringLiteral("Tratto Asse ..."), QStringLiteral("Stroke Axe..."))
+            .addCaption(QStringLiteral("Button5"), QStringLiteral("Tratto Asse ..."),
+                        QStringLiteral("Stroke Axe..."))
             .addCaption(QStringLiteral("Button6"), QStringLiteral("Tratto Curve ..."),
                         QStringLiteral("Stroke curve ..."))
             .addCaption(QStringLiteral("SB_Lock"), QStringLiteral("Mantieni lo stesso colore"),
@@ -340,15 +350,22 @@ const platform::TranslationTable& TFAxe_Dlg::texts() {
             .addCaption(QStringLiteral("RBFixedTitle"), QStringLiteral("Usa fonte dati"),
                         QStringLiteral("Use data source"))
             .addCaption(QStringLiteral("RBDefTitle"), QStringLiteral("Definisci"), QStringLiteral("Define"))
-            .addCaption(QStringLiteral("RG_TitlePos"), QStringLiteral("Posizione"), QStringLiteral("Placement"))
-            .addCaption(QStringLiteral("RG_TitlePos_0"), QStringLiteral("In cima"), QStringLiteral("On the top"))
+            .addCaption(QStringLiteral("RG_TitlePos"), QStringLiteral("Posizione"),
+                        QStringLiteral("Placement"))
+            .addCaption(QStringLiteral("RG_TitlePos_0"), QStringLiteral("In cima"),
+                        QStringLiteral("On the top"))
             .addCaption(QStringLiteral("RG_TitlePos_1"), QStringLiteral("Lungo l'asse"),
                         QStringLiteral("Along the axe"))
-            .addCaption(QStringLiteral("RG_TitleAlign"), QStringLiteral("Allineamento"), QStringLiteral("Alignment"))
-            .addCaption(QStringLiteral("RG_TitleAlign_0"), QStringLiteral("A sinistra"), QStringLiteral("Left"))
-            .addCaption(QStringLiteral("RG_TitleAlign_1"), QStringLiteral("Centrato"), QStringLiteral("Centered"))
-            .addCaption(QStringLiteral("RG_TitleAlign_2"), QStringLiteral("A destra"), QStringLiteral("Right"))
-            .addCaption(QStringLiteral("Lbl_TitleOffset"), QStringLiteral("Scostamento"), QStringLiteral("Offset"))
+            .addCaption(QStringLiteral("RG_TitleAlign"), QStringLiteral("Allineamento"),
+                        QStringLiteral("Alignment"))
+            .addCaption(QStringLiteral("RG_TitleAlign_0"), QStringLiteral("A sinistra"),
+                        QStringLiteral("Left"))
+            .addCaption(QStringLiteral("RG_TitleAlign_1"), QStringLiteral("Centrato"),
+                        QStringLiteral("Centered"))
+            .addCaption(QStringLiteral("RG_TitleAlign_2"), QStringLiteral("A destra"),
+                        QStringLiteral("Right"))
+            .addCaption(QStringLiteral("Lbl_TitleOffset"), QStringLiteral("Scostamento"),
+                        QStringLiteral("Offset"))
             .addCaption(QStringLiteral("CB_Grid1"), QStringLiteral("Attiva griglia principale"),
                         QStringLiteral("Activate main grid"))
             .addCaption(QStringLiteral("CB_Grid2"), QStringLiteral("Attiva griglia secondaria"),
@@ -362,14 +379,16 @@ const platform::TranslationTable& TFAxe_Dlg::texts() {
 
 void TFAxe_Dlg::retranslateKind() {
     const int lang = m_texts->language();
-    const QStringList kinds = lang == 2 ? QStringList{"Numeric", "Date hour", "Seconds number", "Milliseconds number"}
-                                        : QStringList{"Numerico", "Data ora", "Numero di secondi",
-                                                      "Numero di millisecondi"};
+    const QStringList kinds =
+        lang == 2 ? QStringList{"Numeric", "Date hour", "Seconds number", "Milliseconds number"}
+                  : QStringList{"Numerico", "Data ora", "Numero di secondi", "Numero di millisecondi"};
     for (int i = 0; i < kinds.size(); ++i)
         CB_TypeFrmt->setItemText(i, kinds[i]);
     const bool horizontal = TheAxe && !TheAxe->isVertical();
-    const QString a = m_texts->GetTextOrDefault(horizontal ? QStringLiteral("IDS_2") : QStringLiteral("IDS_0"));
-    const QString b = m_texts->GetTextOrDefault(horizontal ? QStringLiteral("IDS_3") : QStringLiteral("IDS_1"));
+    const QString a =
+        m_texts->GetTextOrDefault(horizontal ? QStringLiteral("IDS_2") : QStringLiteral("IDS_0"));
+    const QString b =
+        m_texts->GetTextOrDefault(horizontal ? QStringLiteral("IDS_3") : QStringLiteral("IDS_1"));
     RG_Tipo->setCaptions({a, b});
 }
 
@@ -561,7 +580,8 @@ void TFAxe_Dlg::SetupData() {
         QCheckBox* check;
         bool automatic;
         double value;
-    } rows[3] = {{CBMinAuto, a.MinAuto, a.Min}, {CBMaxauto, a.MaxAuto, a.Max}, {CB_IncAuto, a.StepAuto, a.Step}};
+    } rows[3] = {
+        {CBMinAuto, a.MinAuto, a.Min}, {CBMaxauto, a.MaxAuto, a.Max}, {CB_IncAuto, a.StepAuto, a.Step}};
     for (int i = 0; i < 3; ++i) {
         rows[i].check->setChecked(rows[i].automatic);
         writeLimit(limits_[i], rows[i].automatic ? std::nullopt : std::optional<double>(rows[i].value),

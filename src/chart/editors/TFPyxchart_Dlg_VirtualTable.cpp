@@ -278,7 +278,6 @@ bool ExecuteVirtualTableDialog(QWidget* owner, TVirtualTable& table, platform::R
     // A handler that returned OK without closing through the dialog's own button.
     if (dialog.result() != QDialog::Accepted)
         dialog.StoreGrid();
-    dialog.VT().Assign(dialog.VT());
     table.Assign(dialog.VT());
     return true;
 }

@@ -130,7 +130,8 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
     auto* al = new QVBoxLayout(Tab_Structure);
     al->addWidget(Named(new QLabel(Tab_Structure), "Lbl_Structure"));
     GRID_ASSI = makeGrid(Tab_Structure, "GRID_ASSI", 5);
-    GRID_ASSI->setHorizontalHeaderLabels({QStringLiteral("N°"), text("IDS_7"), text("IDS_8"), text("IDS_9"), QString()});
+    GRID_ASSI->setHorizontalHeaderLabels(
+        {QStringLiteral("N°"), text("IDS_7"), text("IDS_8"), text("IDS_9"), QString()});
     GRID_ASSI->setItemDelegate(new CellDelegate(
         GRID_ASSI, {AC_Name}, [this](int r, int c) { return cellChoices(GRID_ASSI, r, c); },
         [this](int r, int c, const QString& t) { chooseCell(GRID_ASSI, r, c, t); }));
@@ -148,8 +149,9 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
     auto* cl = new QVBoxLayout(Tab_Curve);
     cl->addWidget(Named(new QLabel(Tab_Curve), "Lbl_Curve"));
     Grid_Curve = makeGrid(Tab_Curve, "Grid_Curve", 8);
-    Grid_Curve->setHorizontalHeaderLabels({QStringLiteral("N°"), text("IDS_7"), text("IDS_11"), text("IDS_12"),
-                                           text("IDS_13"), text("IDS_14"), text("IDS_15"), QString()});
+    Grid_Curve->setHorizontalHeaderLabels({QStringLiteral("N°"), text("IDS_7"), text("IDS_11"),
+                                           text("IDS_12"), text("IDS_13"), text("IDS_14"), text("IDS_15"),
+                                           QString()});
     Grid_Curve->setItemDelegate(new CellDelegate(
         Grid_Curve, {SC_Name}, [this](int r, int c) { return cellChoices(Grid_Curve, r, c); },
         [this](int r, int c, const QString& t) { chooseCell(Grid_Curve, r, c, t); }));
@@ -188,8 +190,10 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Prev(); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { Next(); });
-    connect(GRID_ASSI, &QTableWidget::cellClicked, this, [this](int r, int c) { clickCell(GRID_ASSI, r, c); });
-    connect(Grid_Curve, &QTableWidget::cellClicked, this, [this](int r, int c) { clickCell(Grid_Curve, r, c); });
+    connect(GRID_ASSI, &QTableWidget::cellClicked, this,
+            [this](int r, int c) { clickCell(GRID_ASSI, r, c); });
+    connect(Grid_Curve, &QTableWidget::cellClicked, this,
+            [this](int r, int c) { clickCell(Grid_Curve, r, c); });
     m_texts->applyCaptions();
     pageChanged();
 }
@@ -222,23 +226,30 @@ const platform::TranslationTable& TFPyxchart_Wizard::texts() {
                      QStringLiteral("Attention! There must be at least 2 axes!"))
             .addText(QStringLiteral("IDS_19"), QStringLiteral("Desideri eliminare la serie selezionata?"),
                      QStringLiteral("Do you want to delete the selected series?"))
-            .addText(QStringLiteral("IDS_20"), QStringLiteral("Attenzione selezionare la serie da eliminare!"),
+            .addText(QStringLiteral("IDS_20"),
+                     QStringLiteral("Attenzione selezionare la serie da eliminare!"),
                      QStringLiteral("Attention! Select the series you want to delete!"))
             .addText(QStringLiteral("IDS_21"), QStringLiteral("Attenzione deve esistere almeno una serie!"),
                      QStringLiteral("Attention! There must be at least one set!"))
             .addText(QStringLiteral("IDS_29"), QStringLiteral("Avanti"), QStringLiteral("Next"))
             .addText(QStringLiteral("IDS_30"), QStringLiteral("Termina"), QStringLiteral("Terminated"))
-            .addCaption(QStringLiteral("Tab_Structure"), QStringLiteral("Struttura"), QStringLiteral("Structure"))
+            .addCaption(QStringLiteral("Tab_Structure"), QStringLiteral("Struttura"),
+                        QStringLiteral("Structure"))
             .addCaption(QStringLiteral("Tab_Curve"), QStringLiteral("Curve"), QStringLiteral("Curve"))
-            .addCaption(QStringLiteral("Lbl_Structure"), QStringLiteral("Struttura assi"), QStringLiteral("Axes structure"))
-            .addCaption(QStringLiteral("Lbl_Curve"), QStringLiteral("Definisci curve"), QStringLiteral("Define curve"))
-            .addCaption(QStringLiteral("Btn_AddAxe"), QStringLiteral("Aggiungi asse"), QStringLiteral("Add axe"))
-            .addCaption(QStringLiteral("Btn_DelAxe"), QStringLiteral("Elimina asse"), QStringLiteral("Delete axe"))
-            .addCaption(QStringLiteral("Btn_DupAxe"), QStringLiteral("Duplica asse"), QStringLiteral("Duplicate axe"))
-            .addCaption(QStringLiteral("Btn_AddCurve"), QStringLiteral("Aggiungi curva"), QStringLiteral("Add curve"),
-                        "toolTip")
-            .addCaption(QStringLiteral("Btn_DelCurve"), QStringLiteral("Elimina curva"), QStringLiteral("Delete curve"),
-                        "toolTip")
+            .addCaption(QStringLiteral("Lbl_Structure"), QStringLiteral("Struttura assi"),
+                        QStringLiteral("Axes structure"))
+            .addCaption(QStringLiteral("Lbl_Curve"), QStringLiteral("Definisci curve"),
+                        QStringLiteral("Define curve"))
+            .addCaption(QStringLiteral("Btn_AddAxe"), QStringLiteral("Aggiungi asse"),
+                        QStringLiteral("Add axe"))
+            .addCaption(QStringLiteral("Btn_DelAxe"), QStringLiteral("Elimina asse"),
+                        QStringLiteral("Delete axe"))
+            .addCaption(QStringLiteral("Btn_DupAxe"), QStringLiteral("Duplica asse"),
+                        QStringLiteral("Duplicate axe"))
+            .addCaption(QStringLiteral("Btn_AddCurve"), QStringLiteral("Aggiungi curva"),
+                        QStringLiteral("Add curve"), "toolTip")
+            .addCaption(QStringLiteral("Btn_DelCurve"), QStringLiteral("Elimina curva"),
+                        QStringLiteral("Delete curve"), "toolTip")
             .addCaption(QStringLiteral("Btn_DupCurve"), QStringLiteral("Duplica curva"),
                         QStringLiteral("Duplicate curve"), "toolTip")
             .addCaption(QStringLiteral("Btn_Cancel"), QStringLiteral("Annulla"), QStringLiteral("Cancel"))

@@ -128,6 +128,7 @@ TFrm_ChartDlg::TFrm_ChartDlg(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_->setUsesScrollButtons(false);
     outer->addWidget(tabs_);
     auto page = [this](const char* name) {
         auto* p = new QWidget(tabs_);

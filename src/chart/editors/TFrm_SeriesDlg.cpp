@@ -41,7 +41,8 @@ const QString kSection = QStringLiteral("SERIES");
 const QString kFieldFont = QStringLiteral("ORVALIND");
 
 void selectText(QComboBox* combo, const QString& text) {
-    combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    combo->setCurrentIndex(
+        text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 void selectAxe(QComboBox* combo, const TPXAxe* axe) {
@@ -248,23 +249,33 @@ const platform::TranslationTable& TFrm_SeriesDlg::texts() {
                         QStringLiteral("Display axes"))
             .addCaption(QStringLiteral("Lbl_AxeX"), QStringLiteral("Asse X"), QStringLiteral("X axe"))
             .addCaption(QStringLiteral("Lbl_AxeY"), QStringLiteral("Asse Y"), QStringLiteral("Y Axe"))
-            .addCaption(QStringLiteral("GB_DataType"), QStringLiteral("Tipo dati"), QStringLiteral("Data type"))
-            .addCaption(QStringLiteral("DBSourceRB"), QStringLiteral("Fonte dati"), QStringLiteral("Data source"))
+            .addCaption(QStringLiteral("GB_DataType"), QStringLiteral("Tipo dati"),
+                        QStringLiteral("Data type"))
+            .addCaption(QStringLiteral("DBSourceRB"), QStringLiteral("Fonte dati"),
+                        QStringLiteral("Data source"))
             .addCaption(QStringLiteral("VirtualSourceRB"), QStringLiteral("Tabella virtuale"),
                         QStringLiteral("Virtual table"))
-            .addCaption(QStringLiteral("SB_creatabella"), QStringLiteral("Modifica dati"), QStringLiteral("Edit data"))
+            .addCaption(QStringLiteral("SB_creatabella"), QStringLiteral("Modifica dati"),
+                        QStringLiteral("Edit data"))
             .addCaption(QStringLiteral("GB_Fields"), QStringLiteral("Campi"), QStringLiteral("Fields"))
             .addCaption(QStringLiteral("Lbl_FieldX"), QStringLiteral("Dati X"), QStringLiteral("X Data"))
             .addCaption(QStringLiteral("Lbl_FieldY"), QStringLiteral("Dati Y"), QStringLiteral("Y Data"))
-            .addCaption(QStringLiteral("Lbl_ExpX"), QStringLiteral("Usa\nespressione"), QStringLiteral("Use\nexpression"))
-            .addCaption(QStringLiteral("Lbl_ExpY"), QStringLiteral("Usa\nespressione"), QStringLiteral("Use\nexpression"))
-            .addCaption(QStringLiteral("GB_Grouping"), QStringLiteral("Raggruppamento"), QStringLiteral("Grouping"))
-            .addCaption(QStringLiteral("Lbl_ClusterField"), QStringLiteral("Usa campo"), QStringLiteral("Use field"))
-            .addCaption(QStringLiteral("Lbl_ClusterGap"), QStringLiteral("Soglia"), QStringLiteral("Threshold"))
+            .addCaption(QStringLiteral("Lbl_ExpX"), QStringLiteral("Usa\nespressione"),
+                        QStringLiteral("Use\nexpression"))
+            .addCaption(QStringLiteral("Lbl_ExpY"), QStringLiteral("Usa\nespressione"),
+                        QStringLiteral("Use\nexpression"))
+            .addCaption(QStringLiteral("GB_Grouping"), QStringLiteral("Raggruppamento"),
+                        QStringLiteral("Grouping"))
+            .addCaption(QStringLiteral("Lbl_ClusterField"), QStringLiteral("Usa campo"),
+                        QStringLiteral("Use field"))
+            .addCaption(QStringLiteral("Lbl_ClusterGap"), QStringLiteral("Soglia"),
+                        QStringLiteral("Threshold"))
             .addCaption(QStringLiteral("RG_ClusterFormat"), QStringLiteral("Formato visualizzazione"),
                         QStringLiteral("Display format"))
-            .addCaption(QStringLiteral("RG_ClusterFormat_0"), QStringLiteral("Numerico"), QStringLiteral("Numeric"))
-            .addCaption(QStringLiteral("RG_ClusterFormat_1"), QStringLiteral("Stringa"), QStringLiteral("String"))
+            .addCaption(QStringLiteral("RG_ClusterFormat_0"), QStringLiteral("Numerico"),
+                        QStringLiteral("Numeric"))
+            .addCaption(QStringLiteral("RG_ClusterFormat_1"), QStringLiteral("Stringa"),
+                        QStringLiteral("String"))
             .addCaption(QStringLiteral("Button3"), QStringLiteral("Formato ..."), QStringLiteral("Format..."))
             .addCaption(QStringLiteral("CB_Use_Styles"), QStringLiteral("Usa stili generali"),
                         QStringLiteral("Use general styles"))
@@ -499,7 +510,8 @@ void TFrm_SeriesDlg::UpdateData() {
     if (dataSetChosen || s.DataType != dtDBData) {
         s.XField = CB_FieldX->currentIndex() >= 0 ? CB_FieldX->currentText() : QString();
         s.YField = CB_FieldY->currentIndex() >= 0 ? CB_FieldY->currentText() : QString();
-        s.ClusterField = Cb_separationfield->currentIndex() > 0 ? Cb_separationfield->currentText() : QString();
+        s.ClusterField =
+            Cb_separationfield->currentIndex() > 0 ? Cb_separationfield->currentText() : QString();
     }
     double gap = 0;
     s.ClusterGap = platform::TryStrToFloat(Edit1->text().trimmed(), gap) && std::isfinite(gap) ? gap : 0;

@@ -283,7 +283,7 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
     for (ReportComponent* c : children) {
         const QRectF r = pageRect(c);
         if (isBand(c)) {
-            if (!r.adjusted(-1, -1, 1, 1).intersects(exposed) && r.height() > 0)
+            if (!r.adjusted(-1, -16 / m_zoom, 1, 1).intersects(exposed))
                 continue;
             auto* b = static_cast<Band*>(c);
             const QRect rw = widgetRect(r);
@@ -300,10 +300,13 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
             }
             p.setPen(QColor(120, 120, 140));
             p.drawLine(rw.bottomLeft(), rw.bottomRight());
+            // The band's caption stands on a tab above its top edge, in the gap before it.
             p.setFont(captionFont);
+            const QString caption = QStringLiteral("%1: %2").arg(b->className(), b->name());
+            const QRect tab(rw.left(), rw.top() - 14, QFontMetrics(captionFont).horizontalAdvance(caption) + 8, 14);
+            p.fillRect(tab, bandColor(b).darker(108));
             p.setPen(QColor(90, 90, 110));
-            p.drawText(rw.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop,
-                       QStringLiteral("%1: %2").arg(b->className(), b->name()));
+            p.drawText(tab.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
             for (ReportComponent* o : b->allObjects())
                 drawComponent(p, o, exposed);
         } else {

@@ -239,6 +239,11 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QMainWindow(parent) {
 
 ReportDesigner::~ReportDesigner() {
     saveSettings();
+    // Children go after this body: none of them may reach the report or the selection any more.
+    m_undo->disconnect(this);
+    m_undo->clear();
+    m_report = nullptr;
+    m_selection.clear();
 }
 
 void ReportDesigner::closeEvent(QCloseEvent* event) {
@@ -432,8 +437,10 @@ void ReportDesigner::createDocks() {
     m_reportTree = new designer::ReportTreePanel(this);
     QDockWidget* insp = dock("InspectorDock", m_inspector, Qt::LeftDockWidgetArea, Action::ObjectInspector);
     QDockWidget* tree = dock("ReportTreeDock", m_reportTree, Qt::LeftDockWidgetArea, Action::ReportTree);
-    dock("DataTreeDock", m_dataTree, Qt::RightDockWidgetArea, Action::DataTree);
+    QDockWidget* data = dock("DataTreeDock", m_dataTree, Qt::RightDockWidgetArea, Action::DataTree);
     splitDockWidget(tree, insp, Qt::Vertical);
+    resizeDocks({tree, data}, {240, 200}, Qt::Horizontal);
+    resizeDocks({tree, insp}, {200, 400}, Qt::Vertical);
 }
 
 void ReportDesigner::retranslate() {
