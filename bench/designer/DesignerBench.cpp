@@ -151,6 +151,23 @@ int main(int argc, char** argv) {
         }));
     }
     report("undo of the move (+ paint)", undo, reload);
+    // One change of 1,000 selected objects recorded as one step, against writing the template.
+    QList<ReportComponent*> half;
+    for (ReportComponent* o : r.allObjects())
+        if (qobject_cast<MemoView*>(o) && half.size() < objects / 2)
+            half << o;
+    d.setSelection(half);
+    std::vector<double> change, write;
+    for (int i = 0; i < rounds; ++i) {
+        change.push_back(ms([&] {
+            for (ReportComponent* o : d.selection())
+                static_cast<MemoView*>(o)->setFontSize(6 + (i % 2));
+            d.commit();
+            c->repaint();
+        }));
+        write.push_back(ms([&] { (void)r.saveToXml(); }));
+    }
+    report("commit of a change of half (+ paint)", change, write);
     report("redo of the move (+ paint)", redo, reload);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/report/designer/ComponentEditor.h"
 #include "platform/report/designer/ComponentEditorRegistry.h"
+#include "platform/report/designer/DesignerInternal.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/BasePage.h"
@@ -67,8 +68,15 @@ DesignCanvas::DesignCanvas(ReportDesigner* designer, QWidget* parent)
     relayout();
 }
 
+void DesignCanvas::invalidate() {
+    // Fonts are kept per object: an object's font may have changed, or the object be new.
+    m_renderer.clearCache();
+    update();
+}
+
 void DesignCanvas::setPage(BasePage* page) {
     m_page = page;
+    m_renderer.clearCache();
     m_drag = Drag::None;
     m_startGeometry.clear();
     relayout();
@@ -338,7 +346,7 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
     const QList<ReportComponent*> sel = m_designer->selection();
     for (int i = 0; i < sel.size(); ++i) {
         ReportComponent* c = sel[i];
-        if (!c || c == m_page || !m_page->allObjects().contains(c))
+        if (!c || !isInside(c, m_page))
             continue;
         const QRectF r = pageRect(c);
         if (!r.adjusted(-kHandle, -kHandle, kHandle, kHandle).intersects(exposed))
@@ -394,7 +402,6 @@ void DesignCanvas::drawComponent(QPainter& p, ReportComponent* c, const QRectF& 
         p.drawText(QRect(rw.left() - 30, rw.bottom() + 1, rw.width() + 60, 14),
                    Qt::AlignHCenter | Qt::AlignTop, c->name());
         p.drawText(rw, Qt::AlignCenter, c->className().left(3));
-        m_renderer.clearCache();
         return;
     }
     auto* v = qobject_cast<ReportView*>(c);

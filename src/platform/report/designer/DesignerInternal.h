@@ -10,4 +10,12 @@ inline bool isDataObject(const ReportComponent* c) {
     return c && qobject_cast<DataPage*>(c->parentComponent()) != nullptr;
 }
 
+// Whether c stands anywhere below ancestor.
+inline bool isInside(const QObject* c, const QObject* ancestor) {
+    for (const QObject* o = c ? c->parent() : nullptr; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
+}
+
 } // namespace platform::designer

@@ -168,14 +168,18 @@ void ObjectInspector::reload() {
                 continue;
             // Only properties every selected object has, with the same type.
             bool common = true, same = true;
-            const QVariant first = sel.first()->property(mp.name());
+            const QVariant first = mp.read(sel.first());
             for (ReportComponent* c : sel) {
-                const int idx = c->metaObject()->indexOfProperty(mp.name());
-                if (idx < 0 || c->metaObject()->property(idx).metaType() != mp.metaType()) {
-                    common = false;
-                    break;
+                QMetaProperty cp = mp;
+                if (c->metaObject() != mo) {
+                    const int idx = c->metaObject()->indexOfProperty(mp.name());
+                    if (idx < 0 || c->metaObject()->property(idx).metaType() != mp.metaType()) {
+                        common = false;
+                        break;
+                    }
+                    cp = c->metaObject()->property(idx);
                 }
-                if (c->property(mp.name()) != first)
+                if (same && cp.read(c) != first)
                     same = false;
             }
             if (!common)
@@ -408,24 +412,43 @@ ReportTreePanel::ReportTreePanel(ReportDesigner* designer, QWidget* parent)
     });
 }
 
-static void addChildren(QTreeWidgetItem* parent, const ReportComponent* c) {
+void ReportTreePanel::addChildren(QTreeWidgetItem* parent, const ReportComponent* c) {
     for (ReportComponent* child : c->childComponents()) {
         auto* it = new QTreeWidgetItem(parent, {child->name()});
         it->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(child));
         it->setToolTip(0, child->className());
+        m_items.insert(child, it);
         addChildren(it, child);
     }
 }
 
+QList<ReportTreePanel::Node> ReportTreePanel::structure() const {
+    QList<Node> out;
+    if (Report* r = m_designer->report()) {
+        out << Node{r, nullptr, r->reportName()};
+        for (ReportComponent* c : r->allObjects())
+            out << Node{c, c->parent(), c->name()};
+    }
+    return out;
+}
+
 void ReportTreePanel::reload() {
+    // Only a change of objects, names or order rebuilds the tree.
+    QList<Node> now = structure();
+    if (now == m_structure && topLevelItemCount() > 0) {
+        syncSelection();
+        return;
+    }
+    m_structure = std::move(now);
     m_syncing = true;
     clear();
+    m_items.clear();
     if (Report* r = m_designer->report()) {
-        auto* root = new QTreeWidgetItem(
-            this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
+        auto* root = new QTreeWidgetItem(this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
         for (BasePage* p : r->pages()) {
             auto* it = new QTreeWidgetItem(root, {p->name()});
             it->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(p));
+            m_items.insert(p, it);
             addChildren(it, p);
         }
         expandToDepth(1);
@@ -435,23 +458,26 @@ void ReportTreePanel::reload() {
 }
 
 QTreeWidgetItem* ReportTreePanel::itemOf(const ReportComponent* c) const {
-    QTreeWidgetItemIterator it(const_cast<ReportTreePanel*>(this));
-    for (; *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).value<QObject*>() == c)
-            return *it;
-    return nullptr;
+    return m_items.value(c);
 }
 
 void ReportTreePanel::syncSelection() {
     if (m_syncing)
         return;
     m_syncing = true;
-    clearSelection();
+    // One selection for all, so that a large selection costs one change of the view.
+    QItemSelection sel;
+    QTreeWidgetItem* first = nullptr;
     for (ReportComponent* c : m_designer->selection())
         if (QTreeWidgetItem* it = itemOf(c)) {
-            it->setSelected(true);
-            scrollToItem(it);
+            const QModelIndex idx = indexFromItem(it);
+            sel.select(idx, idx);
+            if (!first)
+                first = it;
         }
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    if (first)
+        scrollToItem(first);
     m_syncing = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -70,8 +71,19 @@ public:
     QTreeWidgetItem* itemOf(const ReportComponent* c) const;
 
 private:
+    struct Node {
+        const QObject* object;
+        const QObject* parent;
+        QString name;
+        bool operator==(const Node&) const = default;
+    };
+    QList<Node> structure() const;
+    void addChildren(QTreeWidgetItem* parent, const ReportComponent* c);
+
     ReportDesigner* m_designer;
     bool m_syncing = false;
+    QList<Node> m_structure;
+    QHash<const QObject*, QTreeWidgetItem*> m_items;
 };
 
 } // namespace designer

@@ -718,7 +718,7 @@ void ReportDesigner::setCurrentPage(int index) {
     BasePage* page = currentPage();
     QList<QPointer<ReportComponent>> keep;
     for (const auto& c : m_selection)
-        if (c && page && page->allObjects().contains(c.data()))
+        if (c && page && designer::isInside(c.data(), page))
             keep << c;
     const bool changed = keep.size() != m_selection.size();
     m_selection = keep;
@@ -848,20 +848,24 @@ void ReportDesigner::setSelection(const QList<ReportComponent*>& objects) {
     QList<ReportComponent*> before = selection();
     if (before == objects)
         return;
-    for (ReportComponent* c : before)
-        m_canvas->updateComponent(c);
+    // Handles of many objects: one repaint of the view is cheaper than a region of many pieces.
+    const bool many = before.size() + objects.size() > 200;
+    if (!many)
+        for (ReportComponent* c : before)
+            m_canvas->updateComponent(c);
     m_selection.clear();
     for (ReportComponent* c : objects)
         if (c)
             m_selection << c;
-    for (ReportComponent* c : objects)
-        m_canvas->updateComponent(c);
+    if (many)
+        m_canvas->update();
+    else
+        for (ReportComponent* c : objects)
+            m_canvas->updateComponent(c);
     selectionChangedInternally();
 }
 
 void ReportDesigner::selectionChangedInternally() {
-    if (m_selection.size() > 400)
-        m_canvas->update();
     m_inspector->reload();
     m_reportTree->syncSelection();
     updateControls();
@@ -1112,6 +1116,7 @@ void ReportDesigner::commit(const QString& label) {
     m_snapshot = std::move(now);
     m_snapshotSelection = names;
     m_undo->push(cmd);
+    m_canvas->invalidate();
     setModifiedFlag(true);
     m_inspector->reload();
     reloadReportTree();
@@ -1152,7 +1157,7 @@ void ReportDesigner::restoreSnapshot(const QByteArray& xml, const QStringList& s
 
 void ReportDesigner::reloadPage() {
     m_canvas->relayout();
-    m_canvas->update();
+    m_canvas->invalidate();
     m_inspector->reload();
     updateStatus();
 }
