@@ -10,6 +10,7 @@
 #include "chart/editors/TFAxe_Dlg.h"
 #include "chart/editors/TFPXC_DLGAxePos.h"
 #include "chart/editors/TFPyxchart_Wizard.h"
+#include "chart/editors/TFrm_ChartDlg.h"
 #include "chart/editors/TFrm_SeriesDlg.h"
 #include "documents/UserData.h"
 #include "platform/i18n/FormTranslation.h"
@@ -264,7 +265,9 @@ QWidget* TFChartEditor::currentPage() const {
 }
 
 void TFChartEditor::UpdatePageData() {
-    if (TFrm_SeriesDlg* s = seriesPage())
+    if (auto* chartPage = qobject_cast<TFrm_ChartDlg*>(currentPage()))
+        chartPage->UpdateData();
+    else if (TFrm_SeriesDlg* s = seriesPage())
         s->UpdateData();
     else if (TFAxe_Dlg* a = axisPage())
         a->UpdateData();
@@ -328,11 +331,9 @@ void TFChartEditor::showPage(QWidget* page) {
 }
 
 void TFChartEditor::showChartPage() {
-    // The chart page is not part of the program yet: the root shows an empty, disabled page.
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("ChartPage"));
-    page->setEnabled(false);
+    auto* page = new TFrm_ChartDlg;
     showPage(page);
+    page->SetupData(FChart->PyxChart(), FReport);
 }
 
 void TFChartEditor::showSeriesPage(int index) {
