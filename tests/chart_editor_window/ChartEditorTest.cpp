@@ -83,9 +83,9 @@ TEST_F(ChartEditor, TreeAndPagesFollowTheSelection) {
         EXPECT_EQ(w.seriesFolder()->text(0), "Dati");
         EXPECT_EQ(w.axesFolder()->text(0), "Assi");
         EXPECT_EQ(children(w.seriesFolder()), QStringList{"Serie1"});
-        EXPECT_EQ(children(w.axesFolder()), (QStringList{chart()->Axeslist.GetAxes(0)->Name,
-                                                           chart()->Axeslist.GetAxes(1)->Name,
-                                                           chart()->Axeslist.GetAxes(2)->Name}));
+        EXPECT_EQ(children(w.axesFolder()),
+                  (QStringList{chart()->Axeslist.GetAxes(0)->Name, chart()->Axeslist.GetAxes(1)->Name,
+                               chart()->Axeslist.GetAxes(2)->Name}));
         w.selectNode(root);
         EXPECT_EQ(w.currentPage()->objectName(), "TFrm_ChartDlg");
         w.selectNode(w.seriesFolder());

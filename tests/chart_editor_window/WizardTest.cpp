@@ -31,7 +31,9 @@ protected:
         wizard->Activate();
     }
     TPX_Chart& c() { return *wizard->Chart()->PyxChart(); }
-    QString cell(QTableWidget* g, int r, int col) { return g->item(r, col) ? g->item(r, col)->text() : QString(); }
+    QString cell(QTableWidget* g, int r, int col) {
+        return g->item(r, col) ? g->item(r, col)->text() : QString();
+    }
     void setCell(QTableWidget* g, int r, int col, const QString& t) { g->item(r, col)->setText(t); }
     std::unique_ptr<TFPyxchart_Wizard> wizard;
 };
@@ -119,7 +121,8 @@ TEST_F(Wizard, AxisListsAreRebuiltOnEveryNext) {
     wizard->Next();
     EXPECT_EQ(wizard->List_Assi_X.size(), 2);
     EXPECT_EQ(wizard->List_Assi_Y.size(), 1);
-    EXPECT_EQ(wizard->cellChoices(wizard->Grid_Curve, 0, 5), (QStringList{c().Axeslist.GetAxes(1)->Name, "Tempo"}));
+    EXPECT_EQ(wizard->cellChoices(wizard->Grid_Curve, 0, 5),
+              (QStringList{c().Axeslist.GetAxes(1)->Name, "Tempo"}));
 
     // An X axis cell naming a vertical axis stores the first horizontal axis.
     setCell(wizard->Grid_Curve, 0, 5, c().Axeslist.GetAxes(0)->Name);
