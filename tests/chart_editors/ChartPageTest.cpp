@@ -28,12 +28,6 @@ using namespace editortest;
 
 namespace {
 
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 // The leftmost column with at least `minimum` pixels of `color`, or -1.
 int leftmostColumn(const QImage& image, const QColor& color, int minimum) {
     for (int x = 0; x < image.width(); ++x)

@@ -25,12 +25,6 @@ using namespace editortest;
 
 namespace {
 
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 class StyleDialogs : public EditorTest {};
 
 } // namespace
