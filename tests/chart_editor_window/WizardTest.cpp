@@ -89,6 +89,8 @@ TEST_F(Wizard, SetsUpTwoAxesAndTwoSeriesThatTheSectionDraws) {
     EXPECT_EQ(second.YAxis, result.Axeslist.GetAxes(0)->IDAsse);
     const QImage two = preparedPage();
     EXPECT_NE(two, one); // the second curve is drawn
+    if (const QString shots = qEnvironmentVariable("VARNOK_SCREENSHOTS"); !shots.isEmpty())
+        two.save(shots + "/wizard_section.png");
     EXPECT_EQ(chart()->Series.GetItem(1)->Data.Datacount(), 7);
 }
 
