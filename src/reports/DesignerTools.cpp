@@ -6,6 +6,7 @@
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DbxQuery.h"
 #include "platform/report/model/MemoView.h"
+#include "platform/report/model/ObjectRegistry.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportError.h"
 #include "platform/report/model/ReportPage.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include <QSet>
 
 using namespace platform;
 
@@ -62,8 +65,48 @@ Band* newBand(ReportPage& page, const QString& kind, double height) {
     return band;
 }
 
-MemoView* newMemo(Band& band, double left, double top, double width, double height, const QString& text) {
-    auto* memo = static_cast<MemoView*>(band.report()->createObject(QStringLiteral("Memo"), &band));
+// Unique names for the text objects of one band: the report is walked once, not once a name (a
+// page of a thousand objects would make every new name cost a thousand look-ups).
+class MemoNames {
+public:
+    explicit MemoNames(const Report& report) {
+        const QString base = baseName();
+        for (const ReportComponent* c : report.allObjects()) {
+            const QString n = c->name();
+            if (n.size() <= base.size() || !n.startsWith(base, Qt::CaseInsensitive) ||
+                n[base.size()] == QLatin1Char('0'))
+                continue;
+            bool ok = false;
+            const qint64 number = QStringView(n).mid(base.size()).toLongLong(&ok);
+            if (ok && number > 0)
+                m_taken.insert(number);
+        }
+    }
+    // The name Report::createObject would give, as if the names given before were taken.
+    QString next() {
+        while (m_taken.contains(m_next))
+            ++m_next;
+        m_taken.insert(m_next);
+        return baseName() + QString::number(m_next);
+    }
+
+private:
+    static QString baseName() {
+        const ObjectClassInfo* info = objectRegistry().find(QStringLiteral("Memo"));
+        return info ? info->baseName : QStringLiteral("Memo");
+    }
+    QSet<qint64> m_taken;
+    qint64 m_next = 1;
+};
+
+MemoView* newMemo(Band& band, MemoNames& names, double left, double top, double width, double height,
+                  const QString& text) {
+    auto* memo = qobject_cast<MemoView*>(objectRegistry().create(QStringLiteral("Memo")));
+    if (!memo)
+        throw ReportError(QStringLiteral("The class \"Memo\" cannot be created"));
+    memo->setObjectName(names.next());
+    // The name is free in the report: the band takes it without looking again.
+    memo->setParent(&band);
     memo->setLeft(left);
     memo->setTop(top);
     memo->setWidth(width);
@@ -150,9 +193,10 @@ Band* AddHeaderBand(ReportPage& page, const QString&, const QStringList& channel
         newBand(page, QStringLiteral("Header"), (titled ? 50 : 20) + (unitUnder ? 20 : 0));
     band->setReprintOnNewPage(true);
     GroupGeometry g = geometryOf(page, info);
+    MemoNames names(*page.report());
     double top = 0;
     if (titled) {
-        MemoView* title = newMemo(*band, g.x, 0, g.span, 20, info.Title());
+        MemoView* title = newMemo(*band, names, g.x, 0, g.span, 20, info.Title());
         title->setHAlign(MemoView::AlignCenter);
         top = 30;
     }
@@ -165,7 +209,7 @@ Band* AddHeaderBand(ReportPage& page, const QString&, const QStringList& channel
         const qsizetype bracket = text.indexOf(QLatin1Char('['));
         if (unitUnder && bracket >= 0)
             text = text.left(bracket) + QStringLiteral("\r\n") + text.mid(bracket);
-        MemoView* caption = newMemo(*band, g.x, top, w, unitUnder ? 40 : 20, text);
+        MemoView* caption = newMemo(*band, names, g.x, top, w, unitUnder ? 40 : 20, text);
         // The bracketed unit is text, not an expression.
         caption->setExpressionDelimiters(QStringLiteral("<%,%>"));
         ReportView::FrameSides sides;
@@ -195,6 +239,7 @@ Band* AddDataBand(ReportPage& page, const QString& name, const QStringList& chan
     if (dataSet)
         band->setDataSetName(report->GetAlias(dataSet));
     GroupGeometry g = geometryOf(page, info);
+    MemoNames names(*report);
     const int n = int(channels.size());
     if (n == 0)
         return band;
@@ -203,7 +248,7 @@ Band* AddDataBand(ReportPage& page, const QString& name, const QStringList& chan
         const bool lineNumber = info.NumericColumn() && i == 0;
         const QString text = lineNumber ? QStringLiteral("[Line#]")
                                         : QStringLiteral("[%1.\"%2\"]").arg(name, channels[i]);
-        MemoView* field = newMemo(*band, g.x, 0, w, 20, text);
+        MemoView* field = newMemo(*band, names, g.x, 0, w, 20, text);
         if (!lineNumber && dataSet) {
             bool numeric = false;
             try {
