@@ -56,6 +56,20 @@ GroupGeometry geometryOf(const ReportPage& page, const TGrp_Info& info) {
     return g;
 }
 
+// The frame of a column: vertical lines on its right (and the first column's left), the
+// horizontal ones given.
+ReportView::FrameSides gridSides(const TGrp_Info& info, bool first, ReportView::FrameSides horizontal) {
+    ReportView::FrameSides sides;
+    if (info.GridV()) {
+        sides |= ReportView::Right;
+        if (first)
+            sides |= ReportView::Left;
+    }
+    if (info.GridH())
+        sides |= horizontal;
+    return sides;
+}
+
 Band* newBand(ReportPage& page, const QString& kind, double height) {
     const double top = BottomOfObjects(page);
     auto* band = static_cast<Band*>(page.report()->createObject(kind, &page));
@@ -69,19 +83,7 @@ Band* newBand(ReportPage& page, const QString& kind, double height) {
 // page of a thousand objects would make every new name cost a thousand look-ups).
 class MemoNames {
 public:
-    explicit MemoNames(const Report& report) {
-        const QString base = baseName();
-        for (const ReportComponent* c : report.allObjects()) {
-            const QString n = c->name();
-            if (n.size() <= base.size() || !n.startsWith(base, Qt::CaseInsensitive) ||
-                n[base.size()] == QLatin1Char('0'))
-                continue;
-            bool ok = false;
-            const qint64 number = QStringView(n).mid(base.size()).toLongLong(&ok);
-            if (ok && number > 0)
-                m_taken.insert(number);
-        }
-    }
+    explicit MemoNames(const Report& report) : m_taken(report.numbersTaken(baseName())) {}
     // The name Report::createObject would give, as if the names given before were taken.
     QString next() {
         while (m_taken.contains(m_next))
@@ -133,8 +135,9 @@ QList<ReportComponent*> sortedByLeft(const QList<ReportComponent*>& selection) {
     for (ReportComponent* c : selection)
         if (c)
             list << c;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ReportComponent* a, const ReportComponent* b) { return CompareByLeft(a, b) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const ReportComponent* a, const ReportComponent* b) {
+        return CompareByLeft(a, b) < 0;
+    });
     return list;
 }
 
@@ -189,8 +192,7 @@ double BottomOfObjects(const ReportPage& page) {
 Band* AddHeaderBand(ReportPage& page, const QString&, const QStringList& channels, const TGrp_Info& info) {
     const bool titled = !info.Title().isEmpty();
     const bool unitUnder = info.UMis_Under();
-    Band* band =
-        newBand(page, QStringLiteral("Header"), (titled ? 50 : 20) + (unitUnder ? 20 : 0));
+    Band* band = newBand(page, QStringLiteral("Header"), (titled ? 50 : 20) + (unitUnder ? 20 : 0));
     band->setReprintOnNewPage(true);
     GroupGeometry g = geometryOf(page, info);
     MemoNames names(*page.report());
@@ -212,15 +214,7 @@ Band* AddHeaderBand(ReportPage& page, const QString&, const QStringList& channel
         MemoView* caption = newMemo(*band, names, g.x, top, w, unitUnder ? 40 : 20, text);
         // The bracketed unit is text, not an expression.
         caption->setExpressionDelimiters(QStringLiteral("<%,%>"));
-        ReportView::FrameSides sides;
-        if (info.GridV()) {
-            sides |= ReportView::Right;
-            if (i == 0)
-                sides |= ReportView::Left;
-        }
-        if (info.GridH())
-            sides |= ReportView::Top | ReportView::Bottom;
-        caption->setFrameSides(sides);
+        caption->setFrameSides(gridSides(info, i == 0, ReportView::Top | ReportView::Bottom));
         if (info.GridV() || info.GridH())
             caption->setFrameWidth(3);
         caption->setHAlign(MemoView::AlignCenter);
@@ -246,8 +240,8 @@ Band* AddDataBand(ReportPage& page, const QString& name, const QStringList& chan
     const double w = g.span / n;
     for (int i = 0; i < n; ++i) {
         const bool lineNumber = info.NumericColumn() && i == 0;
-        const QString text = lineNumber ? QStringLiteral("[Line#]")
-                                        : QStringLiteral("[%1.\"%2\"]").arg(name, channels[i]);
+        const QString text =
+            lineNumber ? QStringLiteral("[Line#]") : QStringLiteral("[%1.\"%2\"]").arg(name, channels[i]);
         MemoView* field = newMemo(*band, names, g.x, 0, w, 20, text);
         if (!lineNumber && dataSet) {
             bool numeric = false;
@@ -261,15 +255,7 @@ Band* AddDataBand(ReportPage& page, const QString& name, const QStringList& chan
                 field->setDisplayFormat(info.FormatoDec());
             }
         }
-        ReportView::FrameSides sides;
-        if (info.GridV()) {
-            sides |= ReportView::Right;
-            if (i == 0)
-                sides |= ReportView::Left;
-        }
-        if (info.GridH())
-            sides |= ReportView::Bottom;
-        field->setFrameSides(sides);
+        field->setFrameSides(gridSides(info, i == 0, ReportView::Bottom));
         field->setHAlign(MemoView::AlignCenter);
         field->setVAlign(MemoView::AlignMiddle);
         g.x += field->width();
@@ -341,7 +327,8 @@ void ReplaceDataSetPrefix(Band& band, const QString& oldName, const QString& new
             memo->setText(ReplaceDataSetPrefix(memo->text(), oldName, newName));
 }
 
-bool ChangeDataSource(const QList<ReportComponent*>& selection, const QString& oldName, ReportDataSet* newDataSet) {
+bool ChangeDataSource(const QList<ReportComponent*>& selection, const QString& oldName,
+                      ReportDataSet* newDataSet) {
     if (!newDataSet)
         return false;
     const QString newName = newDataSet->name();
@@ -395,7 +382,8 @@ void SyncFormatPanel(const QList<ReportComponent*>& selection, FormatPanelState&
             panel.format.clear();
     }
     panel.kindEnabled = count > 0;
-    panel.formatEnabled = count > 0 && (panel.kind == MemoView::FormatNumeric || panel.kind == MemoView::FormatDateTime);
+    panel.formatEnabled =
+        count > 0 && (panel.kind == MemoView::FormatNumeric || panel.kind == MemoView::FormatDateTime);
     if (panel.formatEnabled)
         FillDisplayFormats(panel.kind == MemoView::FormatNumeric, panel.formats);
 }
