@@ -5,6 +5,7 @@
 #include "app/TFRM_Splash.h"
 #include "app/VarnokApplication.h"
 #include "documents/FileUtils.h"
+#include "documents/ProgramIcon.h"
 #include "documents/UserData.h"
 #include "platform/i18n/Translation.h"
 #include "platform/shell/SingleInstance.h"
@@ -44,8 +45,8 @@ std::unique_ptr<TFMain> StartMainWindow(const StartupOptions& options) {
     main->setWindowTitle(TFMain::captionFor(GetExeVersion()));
     if (options.registerFileType) {
         const QString program = QCoreApplication::applicationFilePath();
-        RegisterFileType(QStringLiteral("VNK"), QStringLiteral("Varnok document file"), program, program,
-                         true);
+        RegisterFileType(QStringLiteral("VNK"), QStringLiteral("Varnok document file"),
+                         QString::fromLatin1(kProgramIconName), program, true);
     }
     if (options.showMainWindow)
         main->showMaximized();

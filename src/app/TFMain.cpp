@@ -8,6 +8,7 @@
 #include "app/TFWebUpdate_APP.h"
 #include "app/TWebUpdater.h"
 #include "documents/FileUtils.h"
+#include "documents/ProgramIcon.h"
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -129,6 +131,7 @@ QString TFMain::captionFor(const QString& version) {
 
 TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FMain"));
+    setWindowIcon(ProgramIcon());
     resize(1024, 720);
 
     m_mdiArea = new QMdiArea(this);
@@ -325,11 +328,26 @@ TFDocument* TFMain::CreateDocumentWindow(const QStringList& files, const QString
     QPointer<TFDocument> document = new TFDocument(m_mdiArea);
     if (!document->Init(files, configuration) || !document)
         return nullptr; // it has closed itself
-    // A new window takes most of the client area, so that its preview shows a page.
-    const QSize area = m_mdiArea->viewport()->size();
-    document->resize(std::max(640, area.width() * 4 / 5), std::max(480, area.height() * 4 / 5));
+    PlaceDocumentWindow(document);
     document->show();
     return document;
+}
+
+void TFMain::PlaceDocumentWindow(QMdiSubWindow* window) const {
+    // A new window takes most of the client area, so that its preview shows a page, and stands
+    // wholly inside it: each one a title bar lower and to the right of the one before, back at the
+    // corner when the next step would not fit.
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int step = std::max(1, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    // At least 640 x 480 where the area leaves room for three steps besides.
+    QSize size(std::max(std::min(640, area.width() - 3 * step), area.width() * 4 / 5),
+               std::max(std::min(480, area.height() - 3 * step), area.height() * 4 / 5));
+    size = size.expandedTo(window->minimumSize()).boundedTo(area.size());
+    window->resize(size);
+    const int steps = std::max(
+        0, std::min((area.width() - window->width()) / step, (area.height() - window->height()) / step));
+    const int index = std::max(0, int(m_mdiArea->subWindowList().size()) - 1) % (steps + 1);
+    window->move(area.topLeft() + QPoint(index * step, index * step));
 }
 
 QList<TFDocument*> TFMain::documentWindows() const {

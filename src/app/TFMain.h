@@ -145,6 +145,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void MergeDocumentMenus(QMdiSubWindow* window);
+    void PlaceDocumentWindow(QMdiSubWindow* window) const;
 
     void Open1Click();
     void Confrontaprove1Click();

@@ -1,5 +1,6 @@
 #include "documents/FileUtils.h"
 
+#include "documents/ProgramIcon.h"
 #include "platform/shell/FileAssociation.h"
 #include "platform/shell/FileInUse.h"
 
@@ -64,6 +65,9 @@ void RegisterFileType(const QString& extension, const QString& description, cons
                      : QStringLiteral("application/x-varnok-") + a.extension.toLower();
     a.description = description;
     a.iconPath = iconPath;
+    // The program's own icon is installed into the icon theme with the file type.
+    if (iconPath == QLatin1String(kProgramIconName))
+        a.themeIcons = ProgramThemeIcons();
     a.programPath = programPath;
     a.applicationName = QStringLiteral("Varnok Reader");
     a.currentUser = currentUser;

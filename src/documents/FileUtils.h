@@ -11,7 +11,9 @@
 // Binds the extension (without its period) to the program on the desktop: shared-mime-info package
 // and desktop entry, under the XDG data home when currentUser is set, else under /usr/local/share;
 // the desktop is then told. The document type "VNK" is application/x-varnok-document, any other
-// extension application/x-varnok-<extension>. Stops at the first file it cannot write; never raises.
+// extension application/x-varnok-<extension>. An iconPath of kProgramIconName installs the program's
+// icon into the hicolor icon theme there and names it in the entry. Stops at the first file it
+// cannot write; never raises.
 void RegisterFileType(const QString& extension, const QString& description, const QString& iconPath,
                       const QString& programPath, bool currentUser);
 

@@ -1,5 +1,7 @@
 #include "documents/TFDocument.h"
 
+#include "documents/ProgramIcon.h"
+
 #include "documents/FileUtils.h"
 #include "documents/TDBMaster.h"
 #include "documents/TF_VnkDocPanel.h"
@@ -121,6 +123,7 @@ QString TFDocument::Text(const QString& id) const {
 
 TFDocument::TFDocument(QWidget* parent) : QMdiSubWindow(nullptr) {
     setObjectName(QStringLiteral("TFDocument"));
+    setWindowIcon(ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);

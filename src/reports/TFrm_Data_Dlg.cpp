@@ -179,6 +179,7 @@ TFrm_Data_Dlg::TFrm_Data_Dlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     connect(NavRefresh, &QAction::triggered, this, [this] { refreshData(); });
     connect(DBGrid1, &TDataGrid::textCellKey, this, [this](const QModelIndex& i) { editTextCell(i); });
     connect(m_model, &TestDataModel::editFailed, this, [this](const QString& e) { reportError(e); });
+    connect(m_model, &TestDataModel::readFailed, this, [this](const QString& e) { reportError(e); });
     connect(m_model, &TestDataModel::dataWritten, this, [this] {
         if (FOnupdatedata)
             FOnupdatedata();
@@ -382,7 +383,8 @@ void TFrm_Data_Dlg::SB_FilterClick() {
         SB_Filter->setChecked(false);
         try {
             m_model->setFilter(QString(), {});
-        } catch (const std::exception&) {
+        } catch (const std::exception& again) {
+            reportError(QString::fromUtf8(again.what()));
         }
     }
 }

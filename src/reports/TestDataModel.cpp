@@ -118,6 +118,7 @@ void TestDataModel::readKeys() {
 }
 
 void TestDataModel::dropPages() {
+    m_readFailed = false;
     m_pages.clear();
     m_pages.squeeze();
 }
@@ -238,8 +239,16 @@ QVariant TestDataModel::value(int row, int column) const {
     try {
         const Page& p = page(row / PageRows);
         return p.values[size_t(row % PageRows) * size_t(m_columns.size()) + size_t(column)];
-    } catch (const std::exception&) {
-        return QVariant(); // the connection went: the cell shows empty
+    } catch (const std::exception& e) {
+        // The cell shows empty; the reason is told once, after the drawing that asked for it.
+        if (!m_readFailed) {
+            m_readFailed = true;
+            const QString message = QString::fromUtf8(e.what());
+            auto* self = const_cast<TestDataModel*>(this);
+            QMetaObject::invokeMethod(
+                self, [self, message] { emit self->readFailed(message); }, Qt::QueuedConnection);
+        }
+        return QVariant();
     }
 }
 
@@ -261,8 +270,13 @@ QVariant TestDataModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: {
         QString text = displayText(value(index.row(), index.column()));
-        if (isTextColumn(index.column()))
+        if (isTextColumn(index.column())) {
             text.truncate(shownTextLength);
+            // Cells show one line.
+            for (QChar& c : text)
+                if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                    c = QLatin1Char(' ');
+        }
         return text;
     }
     case Qt::EditRole:

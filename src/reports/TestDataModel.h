@@ -84,6 +84,8 @@ signals:
     void dataWritten();
     // The edit error of setData (a value that does not fit its column).
     void editFailed(const QString& error);
+    // Rows could not be read for the view (they show empty).
+    void readFailed(const QString& error);
 
 private:
     static constexpr int PageRows = 128;
@@ -112,6 +114,7 @@ private:
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_useClock = 0;
     mutable qint64 m_rowsRead = 0;
+    mutable bool m_readFailed = false;
     mutable platform::SqliteStatement m_pageStatement;
     int m_editRow = -1;
     QHash<int, QVariant> m_pending; // column → value of the row in edit mode

@@ -1,10 +1,13 @@
 #include "reports/TestGridModel.h"
 
+#include "documents/TestFileEncoding.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -172,11 +175,35 @@ QString TestGridModel::StripTrailingTabs(const QString& line) {
     return line.left(n);
 }
 
-QByteArray TestGridModel::fileBytes() const {
-    QByteArray out;
-    out.reserve(m_bytes.size() + qsizetype(m_lines.size()) * 2 + 16);
-    qsizetype lastText = 0; // the size of out up to the last line that has text
+void TestGridModel::writeLines(const std::function<void(QByteArrayView)>& sink) const {
+    switch (m_encoding) {
+    case platform::TextEncoding::Cp1252:
+        break;
+    case platform::TextEncoding::Utf8Bom:
+    case platform::TextEncoding::Utf16LeBom:
+    case platform::TextEncoding::Utf16BeBom:
+        sink(byteOrderMark(m_encoding));
+        break;
+    }
+    const bool utf16 =
+        m_encoding == platform::TextEncoding::Utf16LeBom || m_encoding == platform::TextEncoding::Utf16BeBom;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (utf16) {
+            QByteArray encoded = platform::encodeText(QString::fromUtf8(chunk), m_encoding);
+            sink(QByteArrayView(encoded).sliced(byteOrderMark(m_encoding).size()));
+        } else {
+            sink(chunk);
+        }
+        chunk.clear();
+    };
+    // Empty lines are held back until a line with text follows: those at the end are not written.
+    int emptyLines = 0;
+    QByteArray line;
     for (int row = 0; row < m_rows; ++row) {
+        line.clear();
         auto edited = m_edited.constFind(row);
         if (edited != m_edited.constEnd()) {
             QStringList cells = edited->mid(0, m_columns);
@@ -185,38 +212,44 @@ QByteArray TestGridModel::fileBytes() const {
                 c.replace(QLatin1Char('\n'), QLatin1Char(' '));
                 c.replace(QLatin1Char('\t'), QLatin1Char(' '));
             }
-            out += encodeInternal(StripTrailingTabs(cells.join(QLatin1Char('\t'))));
+            line = encodeInternal(StripTrailingTabs(cells.join(QLatin1Char('\t'))));
         } else if (row < int(m_lines.size())) {
-            const Line& line = m_lines[size_t(row)];
-            qsizetype length = line.length;
-            while (length > 0 && m_bytes.at(line.start + length - 1) == '\t')
+            const Line& l = m_lines[size_t(row)];
+            qsizetype length = l.length;
+            while (length > 0 && m_bytes.at(l.start + length - 1) == '\t')
                 --length;
-            out.append(m_bytes.constData() + line.start, length);
+            line = QByteArray::fromRawData(m_bytes.constData() + l.start, length);
         }
-        const bool hasText = !out.isEmpty() && !out.endsWith('\n');
-        out += "\r\n";
-        if (hasText)
-            lastText = out.size();
+        if (line.isEmpty()) {
+            ++emptyLines;
+            continue;
+        }
+        for (; emptyLines > 0; --emptyLines)
+            chunk += "\r\n";
+        chunk += line;
+        chunk += "\r\n";
+        if (chunk.size() >= (1 << 20))
+            flush();
     }
-    out.truncate(lastText);
-    switch (m_encoding) {
-    case platform::TextEncoding::Cp1252:
-        return out;
-    case platform::TextEncoding::Utf8Bom:
-        return out.prepend("\xEF\xBB\xBF");
-    case platform::TextEncoding::Utf16LeBom:
-    case platform::TextEncoding::Utf16BeBom:
-        return platform::encodeText(QString::fromUtf8(out), m_encoding);
-    }
+    flush();
+}
+
+QByteArray TestGridModel::fileBytes() const {
+    QByteArray out;
+    writeLines([&out](QByteArrayView bytes) { out += bytes; });
     return out;
 }
 
 void TestGridModel::save(const QString& path) const {
-    const QByteArray bytes = fileBytes();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    bool written = true;
+    writeLines([&](QByteArrayView bytes) {
+        if (written && file.write(bytes.data(), bytes.size()) != bytes.size())
+            written = false;
+    });
+    if (!written || !file.commit())
         fail(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QUndoStack;
@@ -61,6 +62,8 @@ private:
     QString decode(qsizetype start, qsizetype length) const;
     QStringList lineCells(int row) const;
     QByteArray encodeInternal(const QString& text) const;
+    // Hands the bytes of the file to `sink` in pieces of about a mebibyte.
+    void writeLines(const std::function<void(QByteArrayView)>& sink) const;
 
     // The file's text in a byte encoding of its own: Windows-1252 as read, or UTF-8 (for files that
     // are UTF-8 or UTF-16); m_encoding says what the file was.

@@ -87,7 +87,7 @@ TEST_F(ChartEditor, TreeAndPagesFollowTheSelection) {
                                                            chart()->Axeslist.GetAxes(1)->Name,
                                                            chart()->Axeslist.GetAxes(2)->Name}));
         w.selectNode(root);
-        EXPECT_EQ(w.currentPage()->objectName(), "ChartPage");
+        EXPECT_EQ(w.currentPage()->objectName(), "TFrm_ChartDlg");
         w.selectNode(w.seriesFolder());
         if (!w.seriesPage())
             return 0;

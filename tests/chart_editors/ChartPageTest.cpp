@@ -13,22 +13,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace editortest;
 
 namespace {
-
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 // The leftmost column with at least `minimum` pixels of `color`, or -1.
 int leftmostColumn(const QImage& image, const QColor& color, int minimum) {
@@ -329,4 +327,46 @@ TEST_F(ChartPage, StyleWithoutAListedShapeKeepsIt) {
     EXPECT_TRUE(ExecuteStyleDialog(nullptr, style));
     EXPECT_EQ(style.Shape, DS_Null);
     EXPECT_EQ(style.Shape_Dim, 4);
+}
+
+TEST_F(ChartPage, PaperShowsWhatTheScreenShows) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    fillColor(kFill);
+    click("Button1");
+    penColor(kFrame);
+    click("Button2");
+    const QImage screen = draw(400, 300);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        writer.setPageSize(QPageSize(QSizeF(300, 225), QPageSize::Point)); // 400 x 300 pixels at 96 dpi
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        chart->CreateMetafile(96, 96, TRect{0, 0, 400, 300}).play(p, QRectF(0, 0, 400, 300));
+    }
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                       QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage paper(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(paper.isNull());
+    // The fill covers the same share of the page on both; the inner frame's colour is on paper.
+    const double onScreen = double(countColor(screen, kFill)) / (screen.width() * screen.height());
+    const double onPaper = double(countColor(paper, kFill)) / (paper.width() * paper.height());
+    EXPECT_GT(onScreen, 0.25);
+    EXPECT_NEAR(onPaper, onScreen, 0.1);
+    int frameInk = 0;
+    for (int y = 0; y < paper.height(); ++y)
+        for (int x = 0; x < paper.width(); ++x) {
+            const QColor c = paper.pixelColor(x, y);
+            frameInk += std::abs(c.red() - kFrame.red()) < 40 && std::abs(c.green() - kFrame.green()) < 40 &&
+                        std::abs(c.blue() - kFrame.blue()) < 40;
+        }
+    EXPECT_GT(frameInk, 50);
+    paper.save(QStringLiteral(VARNOK_BINARY_DIR "/screenshots/chart_editors/chart_paper.png"));
+    screen.save(QStringLiteral(VARNOK_BINARY_DIR "/screenshots/chart_editors/chart_screen.png"));
 }

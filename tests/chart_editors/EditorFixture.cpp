@@ -74,7 +74,8 @@ int countColor(const QImage& image, const QColor& color, const QRect& rect) {
 QString grab(QWidget* widget, const QString& name) {
     const QString dir = QStringLiteral(VARNOK_BINARY_DIR "/screenshots/chart_editors");
     QDir().mkpath(dir);
-    widget->adjustSize();
+    if (!widget->testAttribute(Qt::WA_Resized))
+        widget->adjustSize();
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(path);
     return path;

@@ -3,8 +3,10 @@
 
 #include "EditorFixture.h"
 
+#include "chart/TDotTrend.h"
 #include "chart/TPXAxe.h"
 #include "chart/editors/TFPXC_Dlg_Panel.h"
+#include "chart/editors/TFPXC_PNL_DotTrend.h"
 #include "chart/editors/TFPX_Dlg_Pen.h"
 #include "chart/editors/TFPX_Font_Edit.h"
 #include "chart/editors/Tf_Dlg_Brush.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,12 +24,6 @@
 using namespace editortest;
 
 namespace {
-
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 class StyleDialogs : public EditorTest {};
 
@@ -233,4 +230,71 @@ TEST_F(StyleDialogs, FontFrameKeepsAFontNameThatIsNotInstalled) {
     ApplyFontFrame(&sheet, font);
     EXPECT_EQ(font.Name, QStringLiteral("No Such Face 42"));
     EXPECT_EQ(font.size(), 9);
+}
+
+namespace {
+
+// The rows of a combo box's list, drawn by its own delegate.
+QImage listRows(QComboBox* combo, const QString& name) {
+    QListView view;
+    view.setModel(combo->model());
+    view.setItemDelegate(combo->itemDelegate());
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(220, 18 * combo->count() + 4);
+    grab(&view, name);
+    return view.viewport()->grab().toImage();
+}
+
+int darkPixels(const QImage& image, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += image.pixelColor(x, y).lightness() < 128;
+    return n;
+}
+
+} // namespace
+
+TEST_F(StyleDialogs, StyleListsDrawTheirSamplesWithTheChartsPens) {
+    platform::SetActiveLanguage(platform::LanguageEnglish);
+    TFPX_Dlg_Pen pen;
+    auto* styles = child<QComboBox>(&pen, "CBStyle");
+    QListView probe;
+    probe.setModel(styles->model());
+    probe.setItemDelegate(styles->itemDelegate());
+    probe.resize(220, 100);
+    const QImage rows = listRows(styles, QStringLiteral("pen_styles_en"));
+    auto lineInk = [&](int row) {
+        const QRect r = probe.visualRect(styles->model()->index(row, 0));
+        return darkPixels(rows, QRect(r.left() + 2, r.top() + 8, 29, 1));
+    };
+    const int solid = lineInk(0);
+    EXPECT_GE(solid, 27);
+    for (int row = 1; row < 5; ++row) {
+        EXPECT_GT(lineInk(row), 0) << row;
+        EXPECT_LT(lineInk(row), solid) << "row " << row << " is broken into dashes";
+    }
+    EXPECT_NE(lineInk(1), lineInk(2)) << "dash and dot differ";
+
+    TDotTrend dot(nullptr);
+    QWidget sheet;
+    AttachDotFrame(&sheet, dot);
+    auto* shapes = sheet.findChild<QComboBox*>(QStringLiteral("CB_Shape"));
+    ASSERT_NE(shapes, nullptr);
+    const QImage markers = listRows(shapes, QStringLiteral("dot_shapes_en"));
+    QListView probe2;
+    probe2.setModel(shapes->model());
+    probe2.resize(220, 200);
+    auto markerInk = [&](int row) {
+        const QRect r = probe2.visualRect(shapes->model()->index(row, 0));
+        return darkPixels(markers, QRect(r.left(), r.top(), 16, r.height()));
+    };
+    QList<int> ink;
+    for (int row = 0; row < 10; ++row)
+        ink << markerInk(row);
+    for (int row = 0; row < 10; ++row)
+        EXPECT_GT(ink[row], 4) << "marker " << row;
+    EXPECT_NE(ink[DS_Circle], ink[DS_Square]);
+    EXPECT_NE(ink[DS_X], ink[DS_Xquad]);
+    platform::SetActiveLanguage(platform::LanguageItalian);
 }

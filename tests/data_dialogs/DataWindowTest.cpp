@@ -258,6 +258,11 @@ TEST_F(DataWindow, AnyKeyOnATextCellOpensTheTextDialog) {
     QTest::keyClick(window->DBGrid1, Qt::Key_X);
     EXPECT_EQ(stored("CHN_1", key).toString(), "two\r\nlines");
     EXPECT_EQ(m->value(1, 2).toString(), "two\r\nlines");
+    EXPECT_EQ(m->data(cell(1, "CHN_1")).toString(), "two  lines"); // shown on one line
+    QString error;
+    ASSERT_TRUE(m->setCellText(1, 2, QString(60, u'x'), error)) << error.toStdString();
+    EXPECT_EQ(m->data(cell(1, "CHN_1")).toString(), QString(50, u'x')); // the first 50 characters
+    EXPECT_EQ(m->fullText(1, 2), QString(60, u'x'));
     EXPECT_TRUE(sink.messages.isEmpty());
 }
 
@@ -300,4 +305,14 @@ TEST_F(DataWindow, ReadsOnlyTheRowsShown) {
     pump(20);
     EXPECT_LE(m->rowsRead(), 2048);
     EXPECT_EQ(m->value(19999, 3).toDouble(), 200000);
+
+    // Rows that cannot be read show empty, and the reason is told once.
+    big->con1().exec("ALTER TABLE Data RENAME TO Gone");
+    EXPECT_FALSE(m->value(10000, 3).isValid());
+    EXPECT_FALSE(m->value(12000, 3).isValid());
+    EXPECT_TRUE(sink.messages.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages.first().contains("Data")) << sink.messages.first().toStdString();
+    big->con1().exec("ALTER TABLE Gone RENAME TO Data");
 }

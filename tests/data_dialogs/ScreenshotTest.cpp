@@ -27,9 +27,10 @@ TEST(DataDialogsScreenshot, TestDataWindowAndTestEditor) {
         platform::SetActiveLanguage(language);
         const QString suffix = language == platform::LanguageEnglish ? "en" : "it";
         auto panel = std::make_unique<TF_VnkDocPanel>();
-        ASSERT_TRUE(panel->Init(datafx::writeGroupTest(dir.filePath("Specimen S-104.txt"), "S-104", 8) + "\n" +
-                                    datafx::writeGroupTest(dir.filePath("Specimen S-105.txt"), "S-105", 8, {"B"}, 500),
-                                QString(), false));
+        ASSERT_TRUE(panel->Init(
+            datafx::writeGroupTest(dir.filePath("Specimen S-104.txt"), "S-104", 8) + "\n" +
+                datafx::writeGroupTest(dir.filePath("Specimen S-105.txt"), "S-105", 8, {"B"}, 500),
+            QString(), false));
         panel->Show_Data_Form();
         TFrm_Data_Dlg* window = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -56,4 +56,50 @@ TEST(MainWindowScreenshot, OneOpenDocument) {
     platform::SetActiveLanguage(platform::LanguageItalian);
 }
 
+// New document windows open wholly inside the client area, sized to it, also in a small main window
+// (a screen at scale 2), and the next ones a step lower and to the right. Drawn into
+// <build>/tests/main_window/rendered/two_documents_<width>.png for a look.
+TEST(MainWindowScreenshot, DocumentWindowsOpenInsideTheClientArea) {
+    testapp::ensureApplication();
+    mwtest::wipeVarnokFolder();
+    testui::RecordingSink sink;
+    QTemporaryDir scratch;
+    const QString doc = scratch.filePath(QStringLiteral("Demo.VNK"));
+    ASSERT_TRUE(mwtest::writeFile(
+        doc, mwtest::documentBytes(
+                 {QStringLiteral("Main")},
+                 {{QStringLiteral("t1.txt"), mwtest::testFileBytes(QStringLiteral("t1.txt"))}})));
+    for (const QSize& size : {QSize(1280, 900), QSize(900, 520), QSize(560, 380)}) {
+        SCOPED_TRACE(size.width());
+        TFMain main;
+        main.resize(size);
+        main.show();
+        QTest::qWait(20);
+        const QRect area = main.mdiArea()->viewport()->rect();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(main.OpenDocument(doc));
+        const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList();
+        ASSERT_EQ(windows.size(), 4);
+        for (const QMdiSubWindow* w : windows) {
+            EXPECT_TRUE(area.contains(w->geometry()))
+                << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height();
+            EXPECT_GE(w->width(), std::min(640, area.width() * 4 / 5));
+            EXPECT_GE(w->height(), std::min(480, area.height() * 4 / 5));
+        }
+        // The program's icon on the main window and on every document window.
+        EXPECT_GE(main.windowIcon().availableSizes().size(), 7);
+        for (const QMdiSubWindow* w : windows)
+            EXPECT_EQ(w->windowIcon().availableSizes(), main.windowIcon().availableSizes());
+        // The second window stands apart from the first, so that both captions show.
+        EXPECT_NE(windows[0]->pos(), windows[1]->pos());
+        // The captions tell the documents apart by their folders in Temp.
+        EXPECT_TRUE(windows[0]->windowTitle().contains(QStringLiteral("/Temp/Demo/")));
+        EXPECT_TRUE(windows[1]->windowTitle().contains(QStringLiteral("/Temp/Demo_1/")));
+        const QString folder = QStringLiteral(VARNOK_BINARY_DIR "/tests/main_window/rendered");
+        QDir().mkpath(folder);
+        main.grab().save(folder + QStringLiteral("/two_documents_%1.png").arg(size.width()));
+    }
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include "documents/FileUtils.h"
+#include "documents/ProgramIcon.h"
 #include "platform/shell/FileAssociation.h"
 
 #include <QFile>
@@ -292,12 +293,31 @@ TEST_F(FileUtils, RegisterFileTypeWritesMimePackageAndDesktopEntry) {
 
     // A second registration with the same data leaves the files alone.
     const QDateTime written = QFileInfo(data + "/applications/varnok-vnk.desktop").lastModified();
-    const auto again =
-        platform::registerFileAssociation({"VNK", "application/x-varnok-document", "Varnok document file",
-                                           program, program, "Varnok Reader", true});
+    const auto again = platform::registerFileAssociation({"VNK",
+                                                          "application/x-varnok-document",
+                                                          "Varnok document file",
+                                                          program,
+                                                          program,
+                                                          "Varnok Reader",
+                                                          true,
+                                                          {}});
     EXPECT_TRUE(again.mimePackageWritten && again.desktopEntryWritten);
     EXPECT_FALSE(again.changed);
     EXPECT_EQ(QFileInfo(data + "/applications/varnok-vnk.desktop").lastModified(), written);
+}
+
+// The program's icon goes into the hicolor theme of the data home, and the entry names it there.
+TEST_F(FileUtils, RegisterFileTypeInstallsTheProgramIconIntoTheIconTheme) {
+    RegisterFileType("VNK", "Varnok document file", kProgramIconName, "/usr/bin/varnok", true);
+    const QString icons = home() + "/.local/share/icons/hicolor/";
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage png(icons + QString("%1x%1/apps/varnok-reader.png").arg(size));
+        EXPECT_EQ(png.size(), QSize(size, size)) << size;
+    }
+    const QString svg = readText(icons + "scalable/apps/varnok-reader.svg");
+    EXPECT_TRUE(svg.contains("<svg")) << svg.toStdString();
+    const QString entry = readText(home() + "/.local/share/applications/varnok-vnk.desktop");
+    EXPECT_TRUE(entry.contains("\nIcon=varnok-reader\n")) << entry.toStdString();
 }
 
 TEST_F(FileUtils, RegisterFileTypeStopsAtTheFirstFailure) {
@@ -305,9 +325,14 @@ TEST_F(FileUtils, RegisterFileTypeStopsAtTheFirstFailure) {
     const QString data = home() + "/.local/share";
     QDir().mkpath(data);
     touch(data + "/mime");
-    const auto result =
-        platform::registerFileAssociation({"VNK", "application/x-varnok-document", "Varnok document file",
-                                           "/usr/bin/varnok", "/usr/bin/varnok", "", true});
+    const auto result = platform::registerFileAssociation({"VNK",
+                                                           "application/x-varnok-document",
+                                                           "Varnok document file",
+                                                           "/usr/bin/varnok",
+                                                           "/usr/bin/varnok",
+                                                           "",
+                                                           true,
+                                                           {}});
     EXPECT_FALSE(result.mimePackageWritten);
     EXPECT_FALSE(result.desktopEntryWritten);
     EXPECT_FALSE(QFileInfo::exists(data + "/applications"));

@@ -20,7 +20,8 @@ std::unique_ptr<TfrxPX_Chart> ReadChartTemplate(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw platform::ReportError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
     const QByteArray xml = file.readAll();
-    std::unique_ptr<platform::ReportComponent> read(platform::TemplateStream::readComponent(xml, nullptr, true));
+    std::unique_ptr<platform::ReportComponent> read(
+        platform::TemplateStream::readComponent(xml, nullptr, true));
     auto* chart = qobject_cast<TfrxPX_Chart*>(read.get());
     if (!chart)
         throw platform::ReportError(QStringLiteral("%1 holds no chart").arg(fileName));

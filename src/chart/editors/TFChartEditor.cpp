@@ -10,6 +10,7 @@
 #include "chart/editors/TFAxe_Dlg.h"
 #include "chart/editors/TFPXC_DLGAxePos.h"
 #include "chart/editors/TFPyxchart_Wizard.h"
+#include "chart/editors/TFrm_ChartDlg.h"
 #include "chart/editors/TFrm_SeriesDlg.h"
 #include "documents/UserData.h"
 #include "platform/i18n/FormTranslation.h"
@@ -155,12 +156,16 @@ const platform::TranslationTable& TFChartEditor::texts() {
     using platform::TranslationTable;
     static const auto& table = platform::RegisterTranslationTable(
         TranslationTable(QStringLiteral("TFChartEditor"))
-            .addText(QStringLiteral("IDS_0"), QStringLiteral("Invalid Owner!"), QStringLiteral("Invalid Owner!"))
-            .addText(QStringLiteral("IDS_1"), QStringLiteral("Salva template"), QStringLiteral("Save template"))
-            .addText(QStringLiteral("IDS_2"), QStringLiteral("Nome template"), QStringLiteral("Template name"))
+            .addText(QStringLiteral("IDS_0"), QStringLiteral("Invalid Owner!"),
+                     QStringLiteral("Invalid Owner!"))
+            .addText(QStringLiteral("IDS_1"), QStringLiteral("Salva template"),
+                     QStringLiteral("Save template"))
+            .addText(QStringLiteral("IDS_2"), QStringLiteral("Nome template"),
+                     QStringLiteral("Template name"))
             .addText(QStringLiteral("IDS_3"), QStringLiteral("Il template esiste già, lo vuoi sostituire?"),
                      QStringLiteral("This template exitsts yet, do you want to replace it?"))
-            .addText(QStringLiteral("IDS_5"), QStringLiteral("Nome file non valido!"), QStringLiteral("File name invalid!"))
+            .addText(QStringLiteral("IDS_5"), QStringLiteral("Nome file non valido!"),
+                     QStringLiteral("File name invalid!"))
             .addText(QStringLiteral("IDS_6"), QStringLiteral("Nessuno"), QStringLiteral("None"))
             .addText(QStringLiteral("IDS_8"), QStringLiteral("Grafico"), QStringLiteral("Chart"))
             .addText(QStringLiteral("IDS_9"), QStringLiteral("Dati"), QStringLiteral("Data"))
@@ -172,9 +177,10 @@ const platform::TranslationTable& TFChartEditor::texts() {
                         QStringLiteral("Save template"))
             .addCaption(QStringLiteral("ActSaveTemplate"), QStringLiteral("Salva template"),
                         QStringLiteral("Save template"), "toolTip")
-            .addCaption(QStringLiteral("ActWizard"), QStringLiteral("Costruzione guidata"), QStringLiteral("Wizard"))
-            .addCaption(QStringLiteral("ActWizard"), QStringLiteral("Costruzione guidata"), QStringLiteral("Wizard"),
-                        "toolTip"));
+            .addCaption(QStringLiteral("ActWizard"), QStringLiteral("Costruzione guidata"),
+                        QStringLiteral("Wizard"))
+            .addCaption(QStringLiteral("ActWizard"), QStringLiteral("Costruzione guidata"),
+                        QStringLiteral("Wizard"), "toolTip"));
     return table;
 }
 
@@ -211,7 +217,8 @@ void TFChartEditor::BuildTree() {
     TPX_Chart& c = *FChart->PyxChart();
     auto* root = new QTreeWidgetItem(ChartTree, {m_texts->GetTextOrDefault(QStringLiteral("IDS_8"))});
     root->setData(0, KindRole, int(RootNode));
-    QTreeWidgetItem* series = addChild(root, m_texts->GetTextOrDefault(QStringLiteral("IDS_9")), SeriesFolder);
+    QTreeWidgetItem* series =
+        addChild(root, m_texts->GetTextOrDefault(QStringLiteral("IDS_9")), SeriesFolder);
     for (int i = 0; i < c.Series.Count(); ++i)
         addChild(series, c.Series.GetItem(i)->Title, SeriesNode);
     QTreeWidgetItem* axes = addChild(root, m_texts->GetTextOrDefault(QStringLiteral("IDS_10")), AxesFolder);
@@ -258,7 +265,9 @@ QWidget* TFChartEditor::currentPage() const {
 }
 
 void TFChartEditor::UpdatePageData() {
-    if (TFrm_SeriesDlg* s = seriesPage())
+    if (auto* chartPage = qobject_cast<TFrm_ChartDlg*>(currentPage()))
+        chartPage->UpdateData();
+    else if (TFrm_SeriesDlg* s = seriesPage())
         s->UpdateData();
     else if (TFAxe_Dlg* a = axisPage())
         a->UpdateData();
@@ -322,11 +331,9 @@ void TFChartEditor::showPage(QWidget* page) {
 }
 
 void TFChartEditor::showChartPage() {
-    // The chart page is not part of the program yet: the root shows an empty, disabled page.
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("ChartPage"));
-    page->setEnabled(false);
+    auto* page = new TFrm_ChartDlg;
     showPage(page);
+    page->SetupData(FChart->PyxChart(), FReport);
 }
 
 void TFChartEditor::showSeriesPage(int index) {
@@ -553,7 +560,8 @@ bool TFChartEditor::SaveTemplate() {
             return false;
         const QString name = ask.textValue();
         if (name.isEmpty() || !IsValidName(name)) {
-            platform::showMessage(name + QStringLiteral(" \r\n") + m_texts->GetTextOrDefault(QStringLiteral("IDS_5")),
+            platform::showMessage(name + QStringLiteral(" \r\n") +
+                                      m_texts->GetTextOrDefault(QStringLiteral("IDS_5")),
                                   platform::MessageKind::Warning);
             continue;
         }
@@ -563,7 +571,8 @@ bool TFChartEditor::SaveTemplate() {
         const QString file = ForceFileExt(dir + name, QStringLiteral(".CTE"));
         if (QFileInfo::exists(file) &&
             platform::dialogProvider().question(this, m_texts->GetTextOrDefault(QStringLiteral("IDS_3")),
-                                                platform::DialogProvider::YesNo) != platform::DialogProvider::Answer::Yes)
+                                                platform::DialogProvider::YesNo) !=
+                platform::DialogProvider::Answer::Yes)
             continue;
         UpdatePageData();
         SaveChartTemplate(*FChart, file);

@@ -36,6 +36,7 @@ const platform::TranslationTable& texts() {
 
 TFDlg_Style::TFDlg_Style(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFDlg_Style"));
+    setMinimumWidth(320);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);

@@ -29,7 +29,8 @@ bool TPyxChartEditor::Edit() {
 void RegisterPyxChartEditor() {
     platform::componentEditorRegistry().registerEditor(
         QString::fromLatin1(TfrxPX_Chart::ClassName),
-        [](platform::ReportComponent* component, QWidget* designer) -> std::unique_ptr<platform::ComponentEditor> {
+        [](platform::ReportComponent* component,
+           QWidget* designer) -> std::unique_ptr<platform::ComponentEditor> {
             return std::make_unique<TPyxChartEditor>(component, designer);
         });
 }

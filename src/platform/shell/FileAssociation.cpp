@@ -49,7 +49,8 @@ bool writeIfDifferent(const QString& path, const QByteArray& content, bool& chan
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !platform::commitDurably(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
+        !platform::commitDurably(file))
         return false;
     changed = true;
     return true;
@@ -118,6 +119,21 @@ FileAssociationResult registerFileAssociation(const FileAssociation& a) {
         if (!result.mimePackageWritten) {
             result.error = result.mimePackagePath;
         } else {
+            const QString iconsFolder = base + QStringLiteral("/icons/hicolor");
+            for (const ThemeIcon& icon : a.themeIcons) {
+                QFile source(icon.source);
+                const bool scalable = icon.size == QLatin1String("scalable");
+                const QString target = iconsFolder + u'/' + icon.size + QStringLiteral("/apps/") +
+                                       a.iconPath +
+                                       (scalable ? QStringLiteral(".svg") : QStringLiteral(".png"));
+                const bool safe =
+                    !icon.size.contains(u'/') && !a.iconPath.contains(u'/') && !icon.size.isEmpty();
+                if (safe && source.open(QIODevice::ReadOnly) &&
+                    writeIfDifferent(target, source.readAll(), result.changed))
+                    result.iconPaths << target;
+                else if (result.error.isEmpty())
+                    result.error = target;
+            }
             const QString name = a.applicationName.isEmpty() ? programName : a.applicationName;
             QString entry =
                 QStringLiteral("[Desktop Entry]\n"
