@@ -115,7 +115,7 @@ ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
         if (!item || !item->data(0, Qt::UserRole + 1).toBool() || !(item->flags() & Qt::ItemIsEnabled))
             return;
         const QString prop = item->text(0);
-        const QList<ReportComponent*> sel = m_designer->selection();
+        const QList<ReportComponent*> sel = targets();
         if (sel.isEmpty() || isReadOnly(prop))
             return;
         QVariant v = sel.first()->property(prop.toLatin1().constData());
@@ -141,9 +141,18 @@ QTreeWidgetItem* ObjectInspector::item(const QString& property) const {
     return nullptr;
 }
 
+QList<ReportComponent*> ObjectInspector::targets() const {
+    QList<ReportComponent*> sel = m_designer->selection();
+    // Without a selection the grid shows the page.
+    if (sel.isEmpty())
+        if (BasePage* page = m_designer->currentPage())
+            sel << page;
+    return sel;
+}
+
 bool ObjectInspector::isReadOnly(const QString& property) const {
     const auto r = m_designer->restrictions();
-    const QList<ReportComponent*> sel = m_designer->selection();
+    const QList<ReportComponent*> sel = targets();
     if (r & ReportDesigner::DontEditInternalDatasets) {
         for (ReportComponent* c : sel)
             if (qobject_cast<DataPage*>(c->parentComponent()))
@@ -159,7 +168,7 @@ bool ObjectInspector::isReadOnly(const QString& property) const {
 void ObjectInspector::reload() {
     m_filling = true;
     m_tree->clear();
-    const QList<ReportComponent*> sel = m_designer->selection();
+    const QList<ReportComponent*> sel = targets();
     if (!sel.isEmpty()) {
         const QMetaObject* mo = sel.first()->metaObject();
         for (int i = 0; i < mo->propertyCount(); ++i) {
@@ -217,7 +226,7 @@ void ObjectInspector::reload() {
 }
 
 bool ObjectInspector::setPropertyText(const QString& property, const QString& text) {
-    const QList<ReportComponent*> sel = m_designer->selection();
+    const QList<ReportComponent*> sel = targets();
     if (sel.isEmpty() || isReadOnly(property))
         return false;
     m_designer->ensureSnapshot();
@@ -245,6 +254,8 @@ bool ObjectInspector::setPropertyText(const QString& property, const QString& te
         return false;
     }
     m_designer->commit(m_designer->text(QStringLiteral("UndoProperty")).arg(property));
+    if (qobject_cast<BasePage*>(sel.first()))
+        m_designer->rebuildTabs();
     m_designer->reloadPage();
     return true;
 }
@@ -444,7 +455,8 @@ void ReportTreePanel::reload() {
     clear();
     m_items.clear();
     if (Report* r = m_designer->report()) {
-        auto* root = new QTreeWidgetItem(this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
+        auto* root = new QTreeWidgetItem(
+            this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
         for (BasePage* p : r->pages()) {
             auto* it = new QTreeWidgetItem(root, {p->name()});
             it->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(p));

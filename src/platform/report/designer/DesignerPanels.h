@@ -28,6 +28,9 @@ public:
     // edit; false (with a message) when the text is not a value of the property.
     bool setPropertyText(const QString& property, const QString& text);
 
+    // The objects the grid shows: the selection, or the current page when nothing is selected.
+    QList<ReportComponent*> targets() const;
+
 private:
     void onItemChanged(QTreeWidgetItem* item, int column);
     bool isReadOnly(const QString& property) const;

@@ -726,6 +726,8 @@ void ReportDesigner::setCurrentPage(int index) {
     updateControls();
     if (changed)
         selectionChangedInternally();
+    else
+        m_inspector->reload();
     emit currentPageChanged(index);
 }
 
