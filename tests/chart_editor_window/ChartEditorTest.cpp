@@ -321,6 +321,15 @@ TEST_F(ChartEditor, TemplatesAreAskedForAndReadBackEqual) {
     dialogs.handlers.push_back([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_FALSE(w.SaveTemplate());
 
+    // A folder that cannot take the file: the command reports it, nothing passes for saved.
+    w.setTemplateDir(dir + "missing/folder/");
+    answer("Elsewhere");
+    sink.messages.clear();
+    w.ActSaveTemplate->trigger();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages[0].contains("Elsewhere.CTE")) << sink.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "missing/folder/Elsewhere.CTE"));
+
     const std::unique_ptr<TfrxPX_Chart> read = ReadChartTemplate(dir + "MyChart.CTE");
     EXPECT_EQ(bytes(*read), bytes(*w.Chart()));
     EXPECT_EQ(read->PyxChart()->Series.GetItem(0)->Title, "Second");

@@ -166,6 +166,18 @@ TEST_F(Wizard, DeletingAxesAndSeriesAsksFirst) {
     EXPECT_EQ(sink.messages.last(), "Attenzione deve esistere almeno una serie!");
 }
 
+TEST_F(Wizard, AnUnknownDataSetLeavesTheSeriesWithoutOneAndItsFields) {
+    wizard->Next();
+    setCell(wizard->Grid_Curve, 0, 2, "Sparito");
+    setCell(wizard->Grid_Curve, 0, 3, "Fase []");
+    wizard->Next();
+    const TCustomSeries& s = *c().Series.GetItem(0);
+    EXPECT_EQ(s.DataSetName, "Sparito");
+    EXPECT_EQ(s.DataSet, nullptr);
+    EXPECT_EQ(s.XField, "Corsa [mm]");
+    EXPECT_EQ(s.YField, "Forza [N]");
+}
+
 TEST_F(Wizard, ARefusedSeriesNameKeepsTheWizardOpen) {
     wizard->Next();
     setCell(wizard->Grid_Curve, 0, 1, "1 bad name");
