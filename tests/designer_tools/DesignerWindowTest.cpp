@@ -10,6 +10,7 @@
 #include "reports/TFGroupGenerate.h"
 #include "reports/TFVNKDesigner.h"
 #include "reports/TVnkDesignerTools.h"
+#include "documents/DocPanelWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,6 +98,15 @@ TEST_F(DesignerWindow, TheToolButtonsAreEnabledOnceTheToolsAttach) {
           window->VNK_Affianca_L, window->VNK_Affianca_R, window->VNK_Reform, window->VNK_SmartResize})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(window->VNK_Frmt_Numeric->isEditable());
+}
+
+TEST_F(DesignerWindow, TheDocumentPanelsDesignerWindowsComeWithTheTools) {
+    RegisterVnkDesigner();
+    RegisterVnkDesignerTools();
+    std::unique_ptr<TVnkDesignerWindow> made = panelWindowFactories().designer(nullptr);
+    auto* w = dynamic_cast<TFVNKDesigner*>(made.get());
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(TVnkDesignerTools::of(w));
 }
 
 TEST_F(DesignerWindow, AGroupMadeWithTheWizardListsTheRowsOfItsNewDataSource) {
