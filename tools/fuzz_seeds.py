@@ -97,6 +97,11 @@ def main():
     ]):
         put("jet_sql", "query%d.sql" % i, sql.encode())
 
+    # A record selection: conditions, date field, period Lapse, two dates, two columns, shown count.
+    put("selection", "lapse.Set", lp("Linea=A\r\nOperatore=D'Amico\r\n") + lp("Data") + struct.pack("<i", 2) +
+        struct.pack("<dd", 45000.0, 45031.5) + struct.pack("<i", 2) + lp("Linea") + struct.pack("<i", 80) +
+        lp("Data") + struct.pack("<i", 120) + struct.pack("<i", 5))
+
     # Prepared reports are made by the program itself: a seed of nothing but a plausible start.
     put("prepared_report", "empty.xml", b"<?xml version=\"1.0\"?>\n<PreparedReport/>\n")
 

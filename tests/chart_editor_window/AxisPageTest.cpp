@@ -14,10 +14,10 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -313,7 +313,8 @@ TEST(AxisValueText, CheckedReadingRefusesWhatIsNoValue) {
     EXPECT_FALSE(TryTextToAxeValue(FK_SecondsNum, hms, ""));
     EXPECT_FALSE(TryTextToAxeValue(FK_Value, "0.0", "abc"));
     const QChar d = platform::formatSettings().dateSeparator;
-    EXPECT_FALSE(TryTextToAxeValue(FK_DateTime, QString("dd") + d + "mm" + d + "yyyy", QString("31") + d + "02" + d + "2023"));
+    EXPECT_FALSE(TryTextToAxeValue(FK_DateTime, QString("dd") + d + "mm" + d + "yyyy",
+                                   QString("31") + d + "02" + d + "2023"));
     // The unchecked reading keeps giving 0 for its callers.
     EXPECT_EQ(TextToAxeValue(FK_Value, "0.0", "abc"), 0.0);
 }

@@ -3,11 +3,11 @@
 
 #include "WindowFixture.h"
 
+#include "chart/editors/RadioGroupBox.h"
 #include "chart/editors/TFAxe_Dlg.h"
 #include "chart/editors/TFChartEditor.h"
 #include "chart/editors/TFPyxchart_Wizard.h"
 #include "chart/editors/TFrm_SeriesDlg.h"
-#include "chart/editors/RadioGroupBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +39,8 @@ TEST_F(Languages, EditorPagesAndWizardSpeakTheChosenLanguage) {
         QString title, root, seriesTab, visible, axisTab, placement, wizardNext, wizardLast;
     };
     const Expect cases[] = {
-        {1, "it", "Definisci grafico", "Grafico", "Impostazioni", "Visibile", "Opzioni", "A destra", "Avanti", "Termina"},
+        {1, "it", "Definisci grafico", "Grafico", "Impostazioni", "Visibile", "Opzioni", "A destra", "Avanti",
+         "Termina"},
         {2, "en", "Define chart", "Chart", "Setup", "Visible", "Options", "On Right", "Next", "Terminated"},
     };
     chart()->Axeslist.GetAxes(0)->Kind = AK_Right;

@@ -31,7 +31,9 @@ protected:
         wizard->Activate();
     }
     TPX_Chart& c() { return *wizard->Chart()->PyxChart(); }
-    QString cell(QTableWidget* g, int r, int col) { return g->item(r, col) ? g->item(r, col)->text() : QString(); }
+    QString cell(QTableWidget* g, int r, int col) {
+        return g->item(r, col) ? g->item(r, col)->text() : QString();
+    }
     void setCell(QTableWidget* g, int r, int col, const QString& t) { g->item(r, col)->setText(t); }
     std::unique_ptr<TFPyxchart_Wizard> wizard;
 };
@@ -87,6 +89,8 @@ TEST_F(Wizard, SetsUpTwoAxesAndTwoSeriesThatTheSectionDraws) {
     EXPECT_EQ(second.YAxis, result.Axeslist.GetAxes(0)->IDAsse);
     const QImage two = preparedPage();
     EXPECT_NE(two, one); // the second curve is drawn
+    if (const QString shots = qEnvironmentVariable("VARNOK_SCREENSHOTS"); !shots.isEmpty())
+        two.save(shots + "/wizard_section.png");
     EXPECT_EQ(chart()->Series.GetItem(1)->Data.Datacount(), 7);
 }
 
@@ -119,7 +123,8 @@ TEST_F(Wizard, AxisListsAreRebuiltOnEveryNext) {
     wizard->Next();
     EXPECT_EQ(wizard->List_Assi_X.size(), 2);
     EXPECT_EQ(wizard->List_Assi_Y.size(), 1);
-    EXPECT_EQ(wizard->cellChoices(wizard->Grid_Curve, 0, 5), (QStringList{c().Axeslist.GetAxes(1)->Name, "Tempo"}));
+    EXPECT_EQ(wizard->cellChoices(wizard->Grid_Curve, 0, 5),
+              (QStringList{c().Axeslist.GetAxes(1)->Name, "Tempo"}));
 
     // An X axis cell naming a vertical axis stores the first horizontal axis.
     setCell(wizard->Grid_Curve, 0, 5, c().Axeslist.GetAxes(0)->Name);
@@ -159,6 +164,18 @@ TEST_F(Wizard, DeletingAxesAndSeriesAsksFirst) {
     EXPECT_EQ(c().Series.Count(), 0);
     wizard->Btn_DelCurve->click();
     EXPECT_EQ(sink.messages.last(), "Attenzione deve esistere almeno una serie!");
+}
+
+TEST_F(Wizard, AnUnknownDataSetLeavesTheSeriesWithoutOneAndItsFields) {
+    wizard->Next();
+    setCell(wizard->Grid_Curve, 0, 2, "Sparito");
+    setCell(wizard->Grid_Curve, 0, 3, "Fase []");
+    wizard->Next();
+    const TCustomSeries& s = *c().Series.GetItem(0);
+    EXPECT_EQ(s.DataSetName, "Sparito");
+    EXPECT_EQ(s.DataSet, nullptr);
+    EXPECT_EQ(s.XField, "Corsa [mm]");
+    EXPECT_EQ(s.YField, "Forza [N]");
 }
 
 TEST_F(Wizard, ARefusedSeriesNameKeepsTheWizardOpen) {

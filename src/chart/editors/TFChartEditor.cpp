@@ -539,6 +539,9 @@ void TFChartEditor::MoveAxeDown() {
 void TFChartEditor::Show_Single_Object() {
     Panel1->hide();
     Panel2->hide();
+    // The splitter also holds the page: only its handle goes.
+    for (int i = 0; i < Splitter1->count(); ++i)
+        Splitter1->handle(i)->hide();
     QWidget* page = currentPage();
     if (auto* a = qobject_cast<TFAxe_Dlg*>(page)) {
         resize(a->sizeHint().width() + 8, height());

@@ -227,7 +227,8 @@ void TFrm_SeriesDlg::buildTrendsTab(QWidget* tab) {
     layout->addLayout(buttons);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { addTrend(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { deleteTrend(); });
-    connect(LB_Trends, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { editTrend(item); });
+    connect(LB_Trends, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { editTrend(item); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { clearTrends(); });
 }
 
