@@ -107,8 +107,8 @@ void TestStyleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     writeText(painter, option, r.left(), r.top(), QString::number(index.row() + 1) + QLatin1Char('>'));
     const QFontMetrics fm(option.font);
     const int left = r.left() + fm.horizontalAdvance(QStringLiteral("XXX"));
-    const TRect box(left, r.top(), left + fm.horizontalAdvance(QStringLiteral("XXXXXXX")),
-                    r.top() + r.height());
+    const TRect box{left, r.top(), left + fm.horizontalAdvance(QStringLiteral("XXXXXXX")),
+                    r.top() + r.height()};
     {
         Canvas cv(*painter);
         DrawStyleSample(cv, *style, box, lineWidth_ ? lineWidth_(style->Pen.Dimension) : 1);
