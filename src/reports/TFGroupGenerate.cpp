@@ -99,7 +99,8 @@ QMimeData* TChannelList::mimeData(const QList<QListWidgetItem*>&) const {
 }
 
 Qt::DropActions TChannelList::supportedDropActions() const {
-    return m_source ? Qt::IgnoreAction : Qt::CopyAction;
+    // The available list drags with this action too (it takes no drops: it does not accept them).
+    return Qt::CopyAction;
 }
 
 bool TChannelList::accepts(const QMimeData* data) const {

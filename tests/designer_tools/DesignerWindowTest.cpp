@@ -2,6 +2,7 @@
 // temporary data base; every change is one undo step.
 #include "ToolsFixture.h"
 
+#include "documents/DocPanelWindows.h"
 #include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/engine/ReportEngine.h"
@@ -10,7 +11,6 @@
 #include "reports/TFGroupGenerate.h"
 #include "reports/TFVNKDesigner.h"
 #include "reports/TVnkDesignerTools.h"
-#include "documents/DocPanelWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
