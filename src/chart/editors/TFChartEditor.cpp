@@ -144,8 +144,9 @@ TFChartEditor::TFChartEditor(QObject* owner)
 }
 
 TFChartEditor::~TFChartEditor() {
-    // The page refers to objects of the working copy: it goes first.
-    ClearPropPanel();
+    // The page refers to objects of the working copy: it goes first, now.
+    for (QWidget* page : PropPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete page;
 }
 
 platform::Report* TFChartEditor::report() const {
