@@ -10,6 +10,7 @@ packages=(
     libsqlite3-dev zlib1g-dev libxlsxwriter-dev libgsf-1-dev mdbtools-dev libmdb3
     fonts-liberation2
     googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     python3 python3-xlrd python3-openpyxl python3-pil poppler-utils sqlite3 mdbtools lua5.4 openssl
 )
 
@@ -25,6 +26,10 @@ if ((${#missing[@]})); then
     if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = "--no-build" ]; then
+    exit 0
 fi
 
 build_type="${BUILD_TYPE:-RelWithDebInfo}"

@@ -1,13 +1,12 @@
 // Drawing a chart of many samples into a 1600 x 1000 image: cold (a new recorded picture) and
-// warm (the cached picture replayed), against one plain QPainter::drawPolyline per series of the
-// same points. Each is timed several times (BENCH_ROUNDS, 5 by default) and the shortest and
-// the median time are printed.
+// warm (the cached picture replayed), in turn with one plain QPainter::drawPolyline per series of
+// the same points (the floor, not a peer). BENCH_ROUNDS pairs (5 by default); the ratios are
+// printed as min / median / max.
 #include "chart/TCustomSeries.h"
 #include "chart/TLineSeries.h"
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "Paired.h"
 
 namespace {
 
@@ -34,27 +35,6 @@ void fill(TPX_Chart& c, int series, int samples) {
     }
 }
 
-double ms(QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-struct Figures {
-    double best = 0, median = 0;
-};
-
-// Each drawing `rounds` times: the shortest and the median time (the machine may be busy).
-template <typename F> Figures timed(int rounds, F&& draw) {
-    std::vector<double> t;
-    QElapsedTimer timer;
-    for (int r = 0; r < rounds; ++r) {
-        timer.start();
-        draw();
-        t.push_back(ms(timer));
-    }
-    std::sort(t.begin(), t.end());
-    return {t.front(), t[t.size() / 2]};
-}
-
 void run(int series, int samples, int rounds) {
     TPX_Chart c;
     fill(c, series, samples);
@@ -67,21 +47,7 @@ void run(int series, int samples, int rounds) {
         mf.play(p, QRectF(0, 0, W, H));
     };
 
-    const Figures cold = timed(rounds, [&] {
-        c.InvalidateCache();
-        drawChart();
-    });
-    const Figures warm = timed(rounds, drawChart);
-    // The cold drawing without playing the picture, and the picture's size.
-    const Figures record = timed(rounds, [&] {
-        c.InvalidateCache();
-        c.CreateMetafile(96, 96, rc);
-    });
-    const qsizetype pictureBytes = c.CreateMetafile(96, 96, rc).data().size();
-    if (qEnvironmentVariableIsSet("BENCH_PNG"))
-        img.save(QString("/tmp/bench_%1x%2.png").arg(series).arg(samples));
-
-    // The same points through the axes' mapping, one polyline per series.
+    // The same points through the axes' mapping, one polyline per series: the floor of drawing them.
     std::vector<QPolygon> lines;
     for (int k = 0; k < c.Series.Count(); ++k) {
         const TCustomSeries* s = c.Series.GetItem(k);
@@ -93,20 +59,53 @@ void run(int series, int samples, int rounds) {
             poly << QPoint(xa->Val2Pix(s->Data.GetValue(0, i)), ya->Val2Pix(s->Data.GetValue(1, i)));
         lines.push_back(std::move(poly));
     }
-    const Figures plain = timed(rounds, [&] {
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setPen(QPen(Qt::black, 1));
-        for (const QPolygon& poly : lines)
-            p.drawPolyline(poly);
-    });
-    std::printf("%2d series x %7d samples, %d rounds, best / median ms:  cold %6.1f / %6.1f  "
-                "warm %5.1f / %5.1f  plain polyline %6.1f / %6.1f  (cold/plain %.3f, warm/plain %.3f "
-                "of the medians)\n"
-                "    recording alone %.1f / %.1f ms, picture %lld bytes\n",
-                series, samples, rounds, cold.best, cold.median, warm.best, warm.median, plain.best,
-                plain.median, cold.median / plain.median, warm.median / plain.median, record.best,
-                record.median, static_cast<long long>(pictureBytes));
+    auto plain = [&] {
+        return bench::measureHere([&] {
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setPen(QPen(Qt::black, 1));
+            for (const QPolygon& poly : lines)
+                p.drawPolyline(poly);
+            return true;
+        });
+    };
+    auto cold = [&] {
+        return bench::measureHere([&] {
+            c.InvalidateCache();
+            drawChart();
+            return true;
+        });
+    };
+    auto warm = [&] {
+        return bench::measureHere([&] {
+            drawChart();
+            return true;
+        });
+    };
+    std::printf("%d series x %d samples into %d x %d:\n", series, samples, W, H);
+    bench::print("cold draw (a new recorded picture)", "plain polyline", bench::alternate(rounds, plain, cold),
+                 bench::Wall);
+    bench::print("warm draw (the cached picture replayed)", "plain polyline", bench::alternate(rounds, plain, warm),
+                 bench::Wall);
+    const bench::Spread record = bench::spread([&] {
+        std::vector<double> v;
+        for (int r = 0; r < rounds; ++r) {
+            c.InvalidateCache();
+            v.push_back(bench::measureHere([&] {
+                            c.CreateMetafile(96, 96, rc);
+                            return true;
+                        }).wall);
+        }
+        return v;
+    }());
+    const qsizetype pictureBytes = c.CreateMetafile(96, 96, rc).data().size();
+    std::printf("  recording alone min / median %.1f / %.1f ms, picture %lld bytes\n", record.min * 1e3,
+                record.median * 1e3, static_cast<long long>(pictureBytes));
+    if (qEnvironmentVariableIsSet("BENCH_PNG")) {
+        c.InvalidateCache();
+        drawChart();
+        img.save(QString("/tmp/bench_%1x%2.png").arg(series).arg(samples));
+    }
 }
 
 } // namespace

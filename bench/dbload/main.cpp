@@ -5,11 +5,13 @@
 // --read-only times only the reading of the test file (TDatabrowser::LoadFile), for profiling.
 // --reuse takes the files a run with --keep left in DIR instead of generating them again, so that a
 // profile of the run is not taken up by the generation.
-// --repeat N loads (and imports with sqlite3) N times in turn and ends with the medians: the machine
-// may be shared, and one run says little.
+// --repeat N loads (and imports with sqlite3) N times in turn, sqlite3 first in each pair (3 by
+// default), and prints wall and processor time and their ratios as min / median / max; the peak
+// memory of both (sqlite3's from the kernel's accounting of the child).
+// --breakdown afterwards times the reading of the file alone (a second read, outside the figures).
 //
 //     bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--reuse] [--repeat N] [--no-sqlite3]
-//                  [--read-only]
+//                  [--read-only] [--breakdown]
 //
 // rows defaults to 1,000,000, channels to 10. The files go to a temporary folder (or DIR) that is
 // removed afterwards unless --keep is given.
@@ -32,6 +34,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "Paired.h"
 
 namespace {
 
@@ -61,12 +65,6 @@ long currentRssKb() {
     }
     std::fclose(f);
     return kb;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The test file (plate of 6 label/value rows, two of them with a channel legend in columns 6/7;
@@ -125,8 +123,8 @@ int main(int argc, char** argv) {
     long rows = 1000000;
     int channels = 10;
     QString dirArg;
-    bool keep = false, runSqlite3 = true, readOnly = false, reuse = false;
-    int repeat = 1;
+    bool keep = false, runSqlite3 = true, readOnly = false, reuse = false, breakdown = false;
+    int repeat = 3;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -142,13 +140,15 @@ int main(int argc, char** argv) {
             reuse = true;
         else if (a == QLatin1String("--no-sqlite3"))
             runSqlite3 = false;
+        else if (a == QLatin1String("--breakdown"))
+            breakdown = true;
         else if (a == QLatin1String("--read-only"))
             readOnly = true;
         else if (a.toLong() > 0)
             rows = a.toLong();
         else {
             std::fprintf(stderr, "usage: bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--reuse] "
-                                 "[--repeat N] [--no-sqlite3] [--read-only]\n");
+                                 "[--repeat N] [--no-sqlite3] [--read-only] [--breakdown]\n");
             return 2;
         }
     }
@@ -188,94 +188,78 @@ int main(int argc, char** argv) {
                     double(t.nsecsElapsed()) / 1e9, test.Data().Rowcount(), peakRssKb() / 1024.0);
         return 0;
     }
-    const long rssBefore = currentRssKb();
     const QString sqlite3 =
         runSqlite3 ? QStandardPaths::findExecutable(QStringLiteral("sqlite3")) : QString();
     if (runSqlite3 && sqlite3.isEmpty())
         std::printf("sqlite3 not found: no baseline\n");
-    QString create = QStringLiteral("CREATE TABLE t (");
+    std::string create = "CREATE TABLE t (";
     for (int c = 1; c <= channels; ++c)
-        create += QStringLiteral("%1c%2 REAL").arg(c > 1 ? QStringLiteral(", ") : QString()).arg(c);
-    create += QLatin1Char(')');
+        create += (c > 1 ? ", c" : "c") + std::to_string(c) + " REAL";
+    create += ')';
 
-    std::vector<double> oursRuns, baseRuns, ratios;
-    for (int run = 1; run <= repeat; ++run) {
-        if (repeat > 1)
-            std::printf("run %d of %d\n", run, repeat);
+    const long rssBefore = currentRssKb();
+    auto ours = [&] {
         QFile::remove(dbPath);
-        QElapsedTimer timer;
-        timer.start();
-        double ours = 0;
-        {
+        return bench::measureHere([&] {
             platform::SqliteConnection connection;
             TDBMaster dbm(connection);
             QString err;
             if (!dbm.CreateDB(dbPath) || !dbm.Init(dbPath, err)) {
                 std::fprintf(stderr, "cannot create the data base: %s\n", qPrintable(err));
-                return 1;
+                return false;
             }
             if (!dbm.OpenFile(testPath)) {
                 std::fprintf(stderr, "OpenFile failed\n");
-                return 1;
+                return false;
             }
-            ours = double(timer.nsecsElapsed()) / 1e9;
-            platform::SqliteStatement count =
-                connection.prepare(QStringLiteral("SELECT count(*) FROM \"Data\""));
+            platform::SqliteStatement count = connection.prepare(QStringLiteral("SELECT count(*) FROM \"Data\""));
             count.step();
             if (count.columnInt64(0) != rows) {
                 std::fprintf(stderr, "Data holds %lld rows, expected %ld\n", count.columnInt64(0), rows);
-                return 1;
+                return false;
             }
-        }
-        oursRuns.push_back(ours);
-        const long peak = peakRssKb();
-        std::printf("TDBMaster::OpenFile: %.3f s wall, %.0f rows/s\n", ours, double(rows) / ours);
-        // Only the first load's peak is the load's own: later ones may grow with what the heap kept.
-        if (run == 1)
-            std::printf("peak RSS: %.1f MiB (%.2f x the file; %.1f MiB before the load)\n", peak / 1024.0,
-                        peak / 1024.0 / fileMb, rssBefore / 1024.0);
-
-        if (run == 1) {
-            // The reading step alone, for the breakdown.
-            QElapsedTimer t;
-            t.start();
-            TDatabrowser test;
-            if (!test.LoadFile(testPath)) {
-                std::fprintf(stderr, "LoadFile failed\n");
-                return 1;
-            }
-            const double read = double(t.nsecsElapsed()) / 1e9;
-            t.restart();
-            test.Data().Init_Data_Formats();
-            QStringList groups;
-            test.Data().GetDifferentColList(groups, 0);
-            std::printf("  breakdown: TDatabrowser::LoadFile: %.3f s; distinct values of column 0: %.3f s\n",
-                        read, double(t.nsecsElapsed()) / 1e9);
-        }
-        if (sqlite3.isEmpty())
-            continue;
+            return true;
+        });
+    };
+    auto anchor = [&] {
         QFile::remove(basePath);
-        QProcess p;
-        timer.restart();
-        p.start(sqlite3, {basePath, create, QStringLiteral(".mode tabs"),
-                          QStringLiteral(".import ") + rowsPath + QStringLiteral(" t")});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-            std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+        return bench::measureProcess({sqlite3.toStdString(), basePath.toStdString(), create, ".mode tabs",
+                                      ".import " + rowsPath.toStdString() + " t"});
+    };
+    bench::Pairs pairs;
+    if (sqlite3.isEmpty()) {
+        for (int run = 0; run < repeat; ++run)
+            pairs.ours.push_back(ours());
+        const bench::Spread w = pairs.of(false, &bench::Sample::wall), c = pairs.of(false, &bench::Sample::cpu);
+        std::printf("TDBMaster::OpenFile: %.3f s wall, %.3f s processor (medians of %d), %.0f rows/s\n", w.median,
+                    c.median, repeat, double(rows) / w.median);
+    } else {
+        pairs = bench::alternate(repeat, anchor, ours);
+        bench::print("TDBMaster::OpenFile / sqlite3 .mode tabs + .import", "sqlite3 .import", pairs);
+        std::printf("  ours %.0f rows/s (wall, median)\n", double(rows) / pairs.of(false, &bench::Sample::wall).median);
+    }
+    const double peakMb = pairs.of(false, &bench::Sample::peakMb).max;
+    std::printf("  peak memory above the program's own: %.1f MiB (%.2f x the file; the program held %.1f MiB "
+                "before)\n",
+                peakMb, peakMb / fileMb, rssBefore / 1024.0);
+    std::printf("  peak memory of the whole process: %.1f MiB\n", peakRssKb() / 1024.0);
+
+    if (breakdown) {
+        // The reading step alone, after the figures above (it reads the file once more).
+        QElapsedTimer t;
+        t.start();
+        TDatabrowser test;
+        if (!test.LoadFile(testPath)) {
+            std::fprintf(stderr, "LoadFile failed\n");
             return 1;
         }
-        const double base = double(timer.nsecsElapsed()) / 1e9;
-        baseRuns.push_back(base);
-        ratios.push_back(ours / base);
-        std::printf("sqlite3 .mode tabs + .import: %.3f s wall, %.0f rows/s\n", base, double(rows) / base);
-        std::printf("ratio ours/sqlite3: %.2f\n", ours / base);
+        const double read = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        test.Data().Init_Data_Formats();
+        QStringList groups;
+        test.Data().GetDifferentColList(groups, 0);
+        std::printf("breakdown: TDatabrowser::LoadFile: %.3f s; distinct values of column 0: %.3f s\n", read,
+                    double(t.nsecsElapsed()) / 1e9);
     }
-    if (repeat > 1) {
-        std::printf("median of %d runs: TDBMaster::OpenFile %.3f s", repeat, median(oursRuns));
-        if (!ratios.empty())
-            std::printf(", sqlite3 %.3f s, ratio %.2f (runs %.2f to %.2f)", median(baseRuns), median(ratios),
-                        *std::min_element(ratios.begin(), ratios.end()),
-                        *std::max_element(ratios.begin(), ratios.end()));
-        std::printf("\n");
-    }
-    return 0;
+    return pairs.ok() || sqlite3.isEmpty() ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Saves and reopens a document of two generated test files through the document window and prints
 // MB/s for both directions and the document's size; in the same run, zlib's own raw deflate and
 // inflate of the same body at the same level (a minimal loop over one buffer) as the baseline, and
-// the ratio and speed of other levels, which the writer's level was chosen from.
+// the ratio and speed of other levels, which the writer's level was chosen from. The document and
+// zlib run in turn (zlib, document, zlib, ...; BENCH_ROUNDS pairs, 3 by default).
 //
 //     bench_docfile [rows] [--level N] [--dir DIR]
 //
@@ -26,6 +27,8 @@
 #include <ctime>
 #include <random>
 #include <zlib.h>
+
+#include "Paired.h"
 
 namespace {
 
@@ -171,59 +174,57 @@ int main(int argc, char** argv) {
         std::printf("  level %d: %7.1f MB/s, ratio %.3f\n", l, mb(body.size()) / s,
                     double(z.size()) / body.size());
     }
-    // Best of three for each figure below: the machine is shared.
-    double zs = 1e9, zi = 1e9;
+    const int rounds = bench::roundsFromEnvironment(3);
     QByteArray compressed;
-    for (int run = 0; run < 3; ++run) {
-        double s = 0;
-        compressed = zlibDeflate(body, level, s);
-        zs = std::min(zs, s);
-        zlibInflate(compressed, body.size(), s);
-        zi = std::min(zi, s);
-    }
 
-    // Save Document: store the section, read the tests again, deflate, write through a temporary file.
+    // Save Document at the level asked: store the section, read the tests again, deflate, write
+    // through a temporary file; against zlib's deflate of the same body at the same level.
     const QString file = tmp.filePath("bench.VNK");
-    double save = 1e9, saveWall = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        t.restart();
-        const double start = cpuSeconds();
-        doc->SaveDocument(file);
-        save = std::min(save, cpuSeconds() - start);
-        saveWall = std::min(saveWall, t.nsecsElapsed() / 1e9);
-    }
+    const bench::Pairs save = bench::alternate(
+        rounds,
+        [&] {
+            return bench::measureHere([&] {
+                double s = 0;
+                compressed = zlibDeflate(body, level, s);
+                return !compressed.isEmpty();
+            });
+        },
+        [&] {
+            return bench::measureHere([&] {
+                doc->SaveDocument(file, level);
+                return true;
+            });
+        });
     const qint64 size = QFileInfo(file).size();
 
-    // Opening: read, inflate, write the configuration and the test files into a new folder.
+    // Opening: read, inflate, write the configuration and the test files into a new folder; against
+    // zlib's inflate of the same body.
     QStringList files;
     QString configuration;
-    double open = 1e9, openWall = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        t.restart();
-        const double start = cpuSeconds();
-        TFDocument::LoadDocument(file, files, configuration);
-        open = std::min(open, cpuSeconds() - start);
-        openWall = std::min(openWall, t.nsecsElapsed() / 1e9);
-    }
+    const bench::Pairs open = bench::alternate(
+        rounds,
+        [&] {
+            return bench::measureHere([&] {
+                double s = 0;
+                return zlibInflate(compressed, body.size(), s).size() == body.size();
+            });
+        },
+        [&] { return bench::measureHere([&] { return TFDocument::LoadDocument(file, files, configuration); }); });
 
-    // Baseline of the file writes of opening: the same bytes written to plain files.
-    double writes = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    // The file work beside the compression, for the breakdown: the same bytes written to plain files
+    // (as opening writes them), and the tests read with a file of the document's size written (as
+    // saving does).
+    std::vector<double> writes, saveIo;
+    for (int run = 0; run < rounds; ++run) {
         const double start = cpuSeconds();
-        // New files each time, as opening a document writes them.
         for (const QString& name : {tmp.filePath(QStringLiteral("plain1_%1").arg(run)),
                                     tmp.filePath(QStringLiteral("plain2_%1").arg(run))}) {
             QFile f(name);
             f.open(QIODevice::WriteOnly);
             f.write(body.constData(), body.size() / 2);
         }
-        writes = std::min(writes, cpuSeconds() - start);
-    }
-
-    // Baseline of the file work of saving: reading the two tests, writing a new file of the document's size.
-    double saveIo = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const double start = cpuSeconds();
+        writes.push_back(cpuSeconds() - start);
+        const double start2 = cpuSeconds();
         for (const QString& name : {a, b}) {
             QFile f(name);
             f.open(QIODevice::ReadOnly);
@@ -233,22 +234,17 @@ int main(int argc, char** argv) {
         f.open(QIODevice::WriteOnly);
         f.write(compressed);
         f.close();
-        saveIo = std::min(saveIo, cpuSeconds() - start);
+        saveIo.push_back(cpuSeconds() - start2);
     }
 
-    std::printf("\nlevel %d, document %.1f MB (ratio %.3f); processor seconds, best of three\n", level,
-                mb(size), double(size) / body.size());
-    std::printf("  save document:   %6.2f s  %7.1f MB/s of body (wall %.2f s)\n", save,
-                mb(body.size()) / save, saveWall);
-    std::printf("  zlib deflate:    %6.2f s  %7.1f MB/s            save / zlib = %.2f\n", zs,
-                mb(body.size()) / zs, save / zs);
-    std::printf("  plain reads and write: %.2f s     save / (zlib deflate + reads and write) = %.2f\n",
-                saveIo, save / (zs + saveIo));
-    std::printf("  open document:   %6.2f s  %7.1f MB/s of body (wall %.2f s)\n", open,
-                mb(body.size()) / open, openWall);
-    std::printf("  zlib inflate:    %6.2f s  %7.1f MB/s\n", zi, mb(body.size()) / zi);
-    std::printf("  plain writes:    %6.2f s\n", writes);
-    std::printf("  open / (zlib inflate + writes) = %.2f\n", open / (zi + writes));
+    std::printf("\nlevel %d, body %.1f MB, document %.1f MB (ratio %.3f, zlib alone %.3f)\n", level,
+                mb(body.size()), mb(size), double(size) / body.size(), double(compressed.size()) / body.size());
+    bench::print("save document / zlib deflate of the body", "zlib deflate", save);
+    std::printf("  save: %.1f MB/s of body (processor); the plain reads and write beside it: %.3f s\n",
+                mb(body.size()) / save.of(false, &bench::Sample::cpu).median, bench::spread(saveIo).median);
+    bench::print("open document / zlib inflate of the body", "zlib inflate", open);
+    std::printf("  open: %.1f MB/s of body (processor); the plain writes beside it: %.3f s\n",
+                mb(body.size()) / open.of(false, &bench::Sample::cpu).median, bench::spread(writes).median);
     std::printf("  extracted %lld files into %s\n", static_cast<long long>(files.size()),
                 qPrintable(QFileInfo(configuration).path()));
     delete doc;

@@ -1,7 +1,10 @@
-// Prints pages per second, output sizes and the extra peak memory of the exports, next to their
-// direct baselines: libxlsxwriter writing the same cells directly (for XLSX and XLS) and QPdfWriter
-// drawing the same texts and frames directly (for PDF). The layout exports write a ready-made
-// export layout; the prepared-report exports start from prepared pages (conversion included).
+// Times the exports in turn with their anchors in this process (anchor first in each pair;
+// BENCH_ROUNDS pairs, 3 by default) and prints the ratios as min / median / max with the extra peak
+// memory of both. Anchors: libxlsxwriter writing the same cells directly, on as many sheets as the
+// export (XLSX); for XLS, which no peer here writes, a stated floor: the same cells as tab-separated
+// text through stdio; QPdfWriter drawing the same texts and frames directly (PDF). The layout exports
+// write a ready-made export layout; the prepared-report exports start from prepared pages
+// (conversion included).
 //
 //     QT_QPA_PLATFORM=offscreen bench_export [pages=1000] [tableRows=100000]
 
@@ -28,6 +31,8 @@
 
 #include <xlsxwriter.h>
 
+#include "Paired.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -45,79 +50,6 @@ namespace {
 
 constexpr int kRowsPerPage = 60;
 constexpr int kColumns = 8;
-
-// Resident and peak resident memory of the process in kB, from /proc/self/status.
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::strlen(key) + 1));
-    }
-    return -1;
-}
-
-void resetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-struct Run {
-    double seconds;
-    double extraPeakMb;
-    qint64 bytes;
-};
-
-// Runs one export in a child process, so that each starts from the same heap (the layout shared
-// copy-on-write) and its peak memory is its own.
-Run measure(const QString& file, const std::function<bool()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        resetPeak();
-        const long before = statusKb("VmRSS:");
-        QElapsedTimer t;
-        t.start();
-        const bool ok = body();
-        Run r{t.nsecsElapsed() / 1e9, (statusKb("VmHWM:") - before) / 1024.0,
-              ok ? QFileInfo(file).size() : -1};
-        if (::write(fds[1], &r, sizeof r) != sizeof r)
-            ::_exit(1);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    Run r{0, 0, -1};
-    const bool got = ::read(fds[0], &r, sizeof r) == sizeof r;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!got || r.bytes < 0) {
-        std::fprintf(stderr, "export to %s failed\n", qPrintable(file));
-        std::exit(1);
-    }
-    return r;
-}
-
-// Runs one export in this process. A child process would copy every memory page whose shared
-// strings the export references (their reference counts change), which a real export does not
-// pay: exports that take the prepared report's texts are measured here instead.
-Run measureHere(const QString& file, const std::function<bool()>& body) {
-    ::malloc_trim(0);
-    resetPeak();
-    const long before = statusKb("VmRSS:");
-    QElapsedTimer t;
-    t.start();
-    const bool ok = body();
-    Run r{t.nsecsElapsed() / 1e9, (statusKb("VmHWM:") - before) / 1024.0, ok ? QFileInfo(file).size() : -1};
-    if (r.bytes < 0) {
-        std::fprintf(stderr, "export to %s failed\n", qPrintable(file));
-        std::exit(1);
-    }
-    return r;
-}
 
 // A dense table page: a heading across the page, a framed header row and 60 rows of a text, a
 // date and six numbers.
@@ -324,14 +256,6 @@ bool writeDirect(const ExportLayout& layout, const QString& file, bool single) {
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
-void print(const char* name, const Run& r, int pages, const Run* baseline) {
-    std::printf("%-28s %8.2f s %9.1f pages/s %10.1f MB %9.1f MB extra peak", name, r.seconds,
-                pages / r.seconds, r.bytes / 1e6, r.extraPeakMb);
-    if (baseline)
-        std::printf("   %.2fx baseline", r.seconds / baseline->seconds);
-    std::printf("\n");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -346,94 +270,106 @@ int main(int argc, char** argv) {
     const ExportLayout layout = makeLayout(pages, kRowsPerPage);
     std::printf("layout: %d pages, %lld items, built in %.2f s\n\n", pages, layout.itemCount(),
                 t.nsecsElapsed() / 1e9);
-    std::printf("%-28s %10s %17s %13s %22s\n", "", "time", "speed", "size", "memory");
+    const int rounds = bench::roundsFromEnvironment(3);
+    // Each export against its anchor, in turn in this process (anchor first in each pair).
+    auto pair = [&](const char* what, const char* anchorName, const QString& anchorFile,
+                    const std::function<bool()>& anchor, const QString& oursFile, const std::function<bool()>& ours,
+                    int pageCount) {
+        const bench::Pairs p = bench::alternate(rounds, [&] { return bench::measureHere(anchor); },
+                                                [&] { return bench::measureHere(ours); });
+        bench::print(what, anchorName, p, bench::Both);
+        std::printf("  ours %.1f pages/s, %.1f MB written; %s %.1f MB\n",
+                    pageCount / p.of(false, &bench::Sample::wall).median, QFileInfo(oursFile).size() / 1e6, anchorName,
+                    QFileInfo(anchorFile).size() / 1e6);
+        if (!p.ok()) {
+            std::fprintf(stderr, "%s: a run failed (%s)\n", what, qPrintable(error));
+            std::exit(1);
+        }
+    };
+    // The floor of the XLS figures (no peer writes BIFF8 here): the same cells' texts and numbers as
+    // tab-separated lines through stdio, no formats and no container.
+    auto floorFile = [](const ExportLayout& l, const QString& file) {
+        FILE* f = std::fopen(QFile::encodeName(file).constData(), "wb");
+        if (!f)
+            return false;
+        for (const ExportPage& page : l.pages()) {
+            int column = 0;
+            for (const ExportItem& it : page.items()) {
+                if (it.kind == ExportItem::Text)
+                    std::fputs(it.text.toUtf8().constData(), f);
+                else
+                    std::fprintf(f, "%.17g", it.value);
+                std::fputc(++column % kColumns == 0 ? '\n' : '\t', f);
+            }
+        }
+        return std::fclose(f) == 0;
+    };
 
-    const QString direct = dir.filePath("direct.xlsx");
-    const Run base = measure(direct, [&] { return writeDirect(layout, direct, false); });
-    print("libxlsxwriter direct", base, pages, nullptr);
-
+    const QString direct = dir.filePath("direct.xlsx"), direct1 = dir.filePath("direct1.xlsx");
+    const QString floor = dir.filePath("floor.tsv");
     const QString xlsx = dir.filePath("pages.xlsx");
-    print("XLSX, sheet per page",
-          measure(xlsx, [&] { return XlsxExport::write(layout, xlsx, ExportOptions(), &error); }), pages,
-          &base);
+    pair("XLSX, sheet per page", "libxlsxwriter", direct, [&] { return writeDirect(layout, direct, false); }, xlsx,
+         [&] { return XlsxExport::write(layout, xlsx, ExportOptions(), &error); }, pages);
 
     ExportOptions single;
     single.sheets = ExportOptions::SingleSheet;
     const QString xlsx1 = dir.filePath("single.xlsx");
-    print("XLSX, one sheet", measure(xlsx1, [&] { return XlsxExport::write(layout, xlsx1, single, &error); }),
-          pages, &base);
+    pair("XLSX, one sheet", "libxlsxwriter 1 sheet", direct1, [&] { return writeDirect(layout, direct1, true); },
+         xlsx1, [&] { return XlsxExport::write(layout, xlsx1, single, &error); }, pages);
 
     const QString xls = dir.filePath("pages.xls");
-    print("XLS, sheet per page",
-          measure(xls, [&] { return XlsExport::write(layout, xls, ExportOptions(), &error); }), pages, &base);
+    pair("XLS, sheet per page", "text floor", floor, [&] { return floorFile(layout, floor); }, xls,
+         [&] { return XlsExport::write(layout, xls, ExportOptions(), &error); }, pages);
     const QString xls1 = dir.filePath("single.xls");
-    print("XLS, one sheet (split)",
-          measure(xls1, [&] { return XlsExport::write(layout, xls1, single, &error); }), pages, &base);
+    pair("XLS, one sheet (split)", "text floor", floor, [&] { return floorFile(layout, floor); }, xls1,
+         [&] { return XlsExport::write(layout, xls1, single, &error); }, pages);
 
     // The same pages prepared: the document window's exports, conversion to the layout included.
     t.restart();
     const std::unique_ptr<PreparedReport> prepared = makePrepared(pages, kRowsPerPage);
-    std::printf("\nprepared report: %d pages, built in %.2f s\n", prepared->pageCount(),
-                t.nsecsElapsed() / 1e9);
+    std::printf("\nprepared report: %d pages, built in %.2f s\n", prepared->pageCount(), t.nsecsElapsed() / 1e9);
     const QString pdfDirect = dir.filePath("direct.pdf");
-    const Run pdfBase = measure(pdfDirect, [&] { return writePdfDirect(*prepared, pdfDirect); });
-    print("QPdfWriter direct", pdfBase, pages, nullptr);
     const QString pdf = dir.filePath("prepared.pdf");
-    print("PDF, prepared",
-          measure(pdf, [&] { return PdfExport::write(*prepared, pdf, PdfExportOptions(), &error); }), pages,
-          &pdfBase);
+    pair("PDF, prepared", "QPdfWriter direct", pdfDirect, [&] { return writePdfDirect(*prepared, pdfDirect); }, pdf,
+         [&] { return PdfExport::write(*prepared, pdf, PdfExportOptions(), &error); }, pages);
     const QString pxlsx = dir.filePath("prepared.xlsx");
-    print("XLSX, prepared",
-          measure(pxlsx,
-                  [&] { return ExportPrepared::write(*prepared, ExportPrepared::Xlsx, pxlsx, {}, &error); }),
-          pages, &base);
+    pair("XLSX, prepared, sheet per page", "libxlsxwriter", direct, [&] { return writeDirect(layout, direct, false); },
+         pxlsx, [&] { return ExportPrepared::write(*prepared, ExportPrepared::Xlsx, pxlsx, {}, &error); }, pages);
     const QString pxls = dir.filePath("prepared.xls");
-    print("XLS, prepared",
-          measure(pxls,
-                  [&] { return ExportPrepared::write(*prepared, ExportPrepared::Xls, pxls, {}, &error); }),
-          pages, &base);
+    pair("XLS, prepared, sheet per page", "text floor", floor, [&] { return floorFile(layout, floor); }, pxls,
+         [&] { return ExportPrepared::write(*prepared, ExportPrepared::Xls, pxls, {}, &error); }, pages);
 
     // A table section of `tableRows` rows on one sheet: the export's extra peak memory.
     const int tablePages = (tableRows + kRowsPerPage - 1) / kRowsPerPage;
     const ExportLayout table = makeLayout(tablePages, kRowsPerPage);
-    const long layoutRss = statusKb("VmRSS:");
-    std::printf(
-        "\n%d-row table section (%d pages, %lld items; process RSS with the layout %.1f MB), one sheet:\n",
-        tableRows, tablePages, table.itemCount(), layoutRss / 1024.0);
-    const QString tdirect = dir.filePath("tdirect.xlsx");
-    const Run tbase = measure(tdirect, [&] { return writeDirect(table, tdirect, true); });
-    print("libxlsxwriter direct", tbase, tablePages, nullptr);
+    const long layoutRss = bench::statusKb("VmRSS:");
+    std::printf("\n%d-row table section (%d pages, %lld items; process RSS with the layout %.1f MB), one sheet:\n",
+                tableRows, tablePages, table.itemCount(), layoutRss / 1024.0);
+    const QString tdirect = dir.filePath("tdirect.xlsx"), tfloor = dir.filePath("tfloor.tsv");
     const QString txlsx = dir.filePath("table.xlsx");
-    print("XLSX", measure(txlsx, [&] { return XlsxExport::write(table, txlsx, single, &error); }), tablePages,
-          &tbase);
+    pair("table XLSX", "libxlsxwriter 1 sheet", tdirect, [&] { return writeDirect(table, tdirect, true); }, txlsx,
+         [&] { return XlsxExport::write(table, txlsx, single, &error); }, tablePages);
     const QString txls = dir.filePath("table.xls");
-    print("XLS", measure(txls, [&] { return XlsExport::write(table, txls, single, &error); }), tablePages,
-          &tbase);
+    pair("table XLS", "text floor", tfloor, [&] { return floorFile(table, tfloor); }, txls,
+         [&] { return XlsExport::write(table, txls, single, &error); }, tablePages);
     {
         const std::unique_ptr<PreparedReport> tablePrepared = makePrepared(tablePages, kRowsPerPage);
         ExportPrepared::Options one;
         one.sheets = ExportOptions::SingleSheet;
         const QString tpxlsx = dir.filePath("tprepared.xlsx");
-        print("XLSX, prepared",
-              measureHere(tpxlsx,
-                          [&] {
-                              return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpxlsx, one,
-                                                           &error);
-                          }),
-              tablePages, &tbase);
+        pair("table XLSX, prepared (memory target: 30 MB above the program)", "libxlsxwriter 1 sheet", tdirect,
+             [&] { return writeDirect(table, tdirect, true); }, tpxlsx,
+             [&] { return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpxlsx, one, &error); },
+             tablePages);
         const QString tpxls = dir.filePath("tprepared.xls");
-        print("XLS, prepared",
-              measureHere(tpxls,
-                          [&] {
-                              return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpxls, one,
-                                                           &error);
-                          }),
-              tablePages, &tbase);
-        const QString tpdf = dir.filePath("tprepared.pdf");
-        print("PDF, prepared",
-              measureHere(tpdf,
-                          [&] { return PdfExport::write(*tablePrepared, tpdf, PdfExportOptions(), &error); }),
-              tablePages, nullptr);
+        pair("table XLS, prepared (memory target: 30 MB above the program)", "text floor", tfloor,
+             [&] { return floorFile(table, tfloor); }, tpxls,
+             [&] { return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpxls, one, &error); },
+             tablePages);
+        const QString tpdf = dir.filePath("tprepared.pdf"), tpdfDirect = dir.filePath("tdirect.pdf");
+        pair("table PDF, prepared", "QPdfWriter direct", tpdfDirect,
+             [&] { return writePdfDirect(*tablePrepared, tpdfDirect); }, tpdf,
+             [&] { return PdfExport::write(*tablePrepared, tpdf, PdfExportOptions(), &error); }, tablePages);
     }
 
     // A staged Data table of `tableRows` samples and 10 channels written as an XML data packet.
@@ -454,10 +390,10 @@ int main(int argc, char** argv) {
                     .arg(tableRows)
                     .arg(values));
         const QString xml = dir.filePath("D_out.xml");
-        const Run r = measure(xml, [&] { return DataPacketWriter::writeTable(db, "Data", xml, &error); });
+        const bench::Sample r = bench::measureHere([&] { return DataPacketWriter::writeTable(db, "Data", xml, &error); });
         std::printf(
             "\nXML data packet, %d rows x 12 columns: %.2f s, %.0f rows/s, %.1f MB, %.1f MB extra peak\n",
-            tableRows, r.seconds, tableRows / r.seconds, r.bytes / 1e6, r.extraPeakMb);
+            tableRows, r.wall, tableRows / r.wall, QFileInfo(xml).size() / 1e6, r.peakMb);
     }
     return 0;
 }

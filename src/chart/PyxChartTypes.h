@@ -15,7 +15,9 @@ constexpr TaxeTypeSet axeKindBit(TaxeKind k) {
     return 1u << unsigned(k);
 }
 
-enum TChartAlign { CA_Left, CA_Right, CA_Top, CA_Bottom };
+// A fixed underlying type: a value read from a damaged stream is out of the list but still defined,
+// and the code that uses it falls back for it.
+enum TChartAlign : int { CA_Left, CA_Right, CA_Top, CA_Bottom };
 enum TlegendType { LT_Single, LT_Multi };
 enum TFormatKind { FK_Value, FK_DateTime, FK_SecondsNum, FK_MillisecNum };
 enum TPenEndStyle { esRound, esSquare, esFlat };

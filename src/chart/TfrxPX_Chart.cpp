@@ -220,18 +220,22 @@ void TfrxPX_Chart::fillSeries(TCustomSeries& s, platform::ReportDataSet* ds) {
     platform::Report* r = report();
     DataSetPositionGuard guard(ds);
     ds->First();
+    // The fields' columns are looked up once, not once a row.
+    const int xColumn = s.X_Data_Exp.isEmpty() ? ds->fieldIndex(s.XField) : -1;
+    const int yColumn = s.Y_Data_Exp.isEmpty() ? ds->fieldIndex(s.YField) : -1;
+    const int groupColumn = s.ClusterField.isEmpty() ? -1 : ds->fieldIndex(s.ClusterField);
     TDataV v(3, 0.0);
     while (!ds->Eof()) {
         if (!s.X_Data_Exp.isEmpty())
             v[0] = VariantToChartValue(r ? r->Calc(s.X_Data_Exp) : QVariant(), &xCategories_);
         else
-            v[0] = VariantToChartValue(ds->GetValue(s.XField), &xCategories_);
+            v[0] = VariantToChartValue(ds->valueAt(xColumn), &xCategories_);
         if (!s.Y_Data_Exp.isEmpty())
             v[1] = VariantToChartValue(r ? r->Calc(s.Y_Data_Exp) : QVariant(), &yCategories_);
         else
-            v[1] = VariantToChartValue(ds->GetValue(s.YField), &yCategories_);
-        if (!s.ClusterField.isEmpty())
-            v[2] = VariantToChartValue(ds->GetValue(s.ClusterField), &groupCategories_);
+            v[1] = VariantToChartValue(ds->valueAt(yColumn), &yCategories_);
+        if (groupColumn >= 0)
+            v[2] = VariantToChartValue(ds->valueAt(groupColumn), &groupCategories_);
         s.Data.AddDataVect(v);
         ds->Next();
     }

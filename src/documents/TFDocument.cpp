@@ -351,14 +351,14 @@ void TFDocument::wheelEvent(QWheelEvent* event) {
 
 // ---- document files --------------------------------------------------------------------------------
 
-void TFDocument::SaveDocument(const QString& fileName) {
+void TFDocument::SaveDocument(const QString& fileName, int level) {
     m_panel->Update_Configuration();
     // The body goes straight into the compressor and the file as it is written: it is never held whole.
     // The tests are read again on the way; if that fails, the temporary file is dropped.
     WriteVnkDocument(fileName, [this](QIODevice& body) {
         m_panel->CFG().SaveToStream(body);
         m_panel->DBM().SaveFileToStream(body);
-    });
+    }, level);
 }
 
 bool TFDocument::LoadDocument(const QString& fileName, QStringList& files, QString& configuration,

@@ -49,7 +49,8 @@ public:
     // --- document files
     // Writes the document: the shown section is stored first, then the whole file is built in
     // memory and written atomically. Raises std::exception on failure (the old file stays whole).
-    void SaveDocument(const QString& fileName);
+    // level: the deflate level of the document's body (1, the fastest, unless a caller asks).
+    void SaveDocument(const QString& fileName, int level = 1);
     // Reads a document: false, having written nothing, when the file is not a document. Otherwise
     // writes its configuration and test files into a new sub-folder of `tempFolder` (default: the
     // per-user Temp folder) and gives their paths. Raises std::exception for a damaged file.

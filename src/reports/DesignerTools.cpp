@@ -6,6 +6,7 @@
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DbxQuery.h"
 #include "platform/report/model/MemoView.h"
+#include "platform/report/model/ObjectRegistry.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportError.h"
 #include "platform/report/model/ReportPage.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include <QSet>
 
 using namespace platform;
 
@@ -53,6 +56,20 @@ GroupGeometry geometryOf(const ReportPage& page, const TGrp_Info& info) {
     return g;
 }
 
+// The frame of a column: vertical lines on its right (and the first column's left), the
+// horizontal ones given.
+ReportView::FrameSides gridSides(const TGrp_Info& info, bool first, ReportView::FrameSides horizontal) {
+    ReportView::FrameSides sides;
+    if (info.GridV()) {
+        sides |= ReportView::Right;
+        if (first)
+            sides |= ReportView::Left;
+    }
+    if (info.GridH())
+        sides |= horizontal;
+    return sides;
+}
+
 Band* newBand(ReportPage& page, const QString& kind, double height) {
     const double top = BottomOfObjects(page);
     auto* band = static_cast<Band*>(page.report()->createObject(kind, &page));
@@ -62,8 +79,36 @@ Band* newBand(ReportPage& page, const QString& kind, double height) {
     return band;
 }
 
-MemoView* newMemo(Band& band, double left, double top, double width, double height, const QString& text) {
-    auto* memo = static_cast<MemoView*>(band.report()->createObject(QStringLiteral("Memo"), &band));
+// Unique names for the text objects of one band: the report is walked once, not once a name (a
+// page of a thousand objects would make every new name cost a thousand look-ups).
+class MemoNames {
+public:
+    explicit MemoNames(const Report& report) : m_taken(report.numbersTaken(baseName())) {}
+    // The name Report::createObject would give, as if the names given before were taken.
+    QString next() {
+        while (m_taken.contains(m_next))
+            ++m_next;
+        m_taken.insert(m_next);
+        return baseName() + QString::number(m_next);
+    }
+
+private:
+    static QString baseName() {
+        const ObjectClassInfo* info = objectRegistry().find(QStringLiteral("Memo"));
+        return info ? info->baseName : QStringLiteral("Memo");
+    }
+    QSet<qint64> m_taken;
+    qint64 m_next = 1;
+};
+
+MemoView* newMemo(Band& band, MemoNames& names, double left, double top, double width, double height,
+                  const QString& text) {
+    auto* memo = qobject_cast<MemoView*>(objectRegistry().create(QStringLiteral("Memo")));
+    if (!memo)
+        throw ReportError(QStringLiteral("The class \"Memo\" cannot be created"));
+    memo->setObjectName(names.next());
+    // The name is free in the report: the band takes it without looking again.
+    memo->setParent(&band);
     memo->setLeft(left);
     memo->setTop(top);
     memo->setWidth(width);
@@ -90,8 +135,9 @@ QList<ReportComponent*> sortedByLeft(const QList<ReportComponent*>& selection) {
     for (ReportComponent* c : selection)
         if (c)
             list << c;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ReportComponent* a, const ReportComponent* b) { return CompareByLeft(a, b) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const ReportComponent* a, const ReportComponent* b) {
+        return CompareByLeft(a, b) < 0;
+    });
     return list;
 }
 
@@ -146,13 +192,13 @@ double BottomOfObjects(const ReportPage& page) {
 Band* AddHeaderBand(ReportPage& page, const QString&, const QStringList& channels, const TGrp_Info& info) {
     const bool titled = !info.Title().isEmpty();
     const bool unitUnder = info.UMis_Under();
-    Band* band =
-        newBand(page, QStringLiteral("Header"), (titled ? 50 : 20) + (unitUnder ? 20 : 0));
+    Band* band = newBand(page, QStringLiteral("Header"), (titled ? 50 : 20) + (unitUnder ? 20 : 0));
     band->setReprintOnNewPage(true);
     GroupGeometry g = geometryOf(page, info);
+    MemoNames names(*page.report());
     double top = 0;
     if (titled) {
-        MemoView* title = newMemo(*band, g.x, 0, g.span, 20, info.Title());
+        MemoView* title = newMemo(*band, names, g.x, 0, g.span, 20, info.Title());
         title->setHAlign(MemoView::AlignCenter);
         top = 30;
     }
@@ -165,18 +211,10 @@ Band* AddHeaderBand(ReportPage& page, const QString&, const QStringList& channel
         const qsizetype bracket = text.indexOf(QLatin1Char('['));
         if (unitUnder && bracket >= 0)
             text = text.left(bracket) + QStringLiteral("\r\n") + text.mid(bracket);
-        MemoView* caption = newMemo(*band, g.x, top, w, unitUnder ? 40 : 20, text);
+        MemoView* caption = newMemo(*band, names, g.x, top, w, unitUnder ? 40 : 20, text);
         // The bracketed unit is text, not an expression.
         caption->setExpressionDelimiters(QStringLiteral("<%,%>"));
-        ReportView::FrameSides sides;
-        if (info.GridV()) {
-            sides |= ReportView::Right;
-            if (i == 0)
-                sides |= ReportView::Left;
-        }
-        if (info.GridH())
-            sides |= ReportView::Top | ReportView::Bottom;
-        caption->setFrameSides(sides);
+        caption->setFrameSides(gridSides(info, i == 0, ReportView::Top | ReportView::Bottom));
         if (info.GridV() || info.GridH())
             caption->setFrameWidth(3);
         caption->setHAlign(MemoView::AlignCenter);
@@ -195,15 +233,16 @@ Band* AddDataBand(ReportPage& page, const QString& name, const QStringList& chan
     if (dataSet)
         band->setDataSetName(report->GetAlias(dataSet));
     GroupGeometry g = geometryOf(page, info);
+    MemoNames names(*report);
     const int n = int(channels.size());
     if (n == 0)
         return band;
     const double w = g.span / n;
     for (int i = 0; i < n; ++i) {
         const bool lineNumber = info.NumericColumn() && i == 0;
-        const QString text = lineNumber ? QStringLiteral("[Line#]")
-                                        : QStringLiteral("[%1.\"%2\"]").arg(name, channels[i]);
-        MemoView* field = newMemo(*band, g.x, 0, w, 20, text);
+        const QString text =
+            lineNumber ? QStringLiteral("[Line#]") : QStringLiteral("[%1.\"%2\"]").arg(name, channels[i]);
+        MemoView* field = newMemo(*band, names, g.x, 0, w, 20, text);
         if (!lineNumber && dataSet) {
             bool numeric = false;
             try {
@@ -216,15 +255,7 @@ Band* AddDataBand(ReportPage& page, const QString& name, const QStringList& chan
                 field->setDisplayFormat(info.FormatoDec());
             }
         }
-        ReportView::FrameSides sides;
-        if (info.GridV()) {
-            sides |= ReportView::Right;
-            if (i == 0)
-                sides |= ReportView::Left;
-        }
-        if (info.GridH())
-            sides |= ReportView::Bottom;
-        field->setFrameSides(sides);
+        field->setFrameSides(gridSides(info, i == 0, ReportView::Bottom));
         field->setHAlign(MemoView::AlignCenter);
         field->setVAlign(MemoView::AlignMiddle);
         g.x += field->width();
@@ -296,7 +327,8 @@ void ReplaceDataSetPrefix(Band& band, const QString& oldName, const QString& new
             memo->setText(ReplaceDataSetPrefix(memo->text(), oldName, newName));
 }
 
-bool ChangeDataSource(const QList<ReportComponent*>& selection, const QString& oldName, ReportDataSet* newDataSet) {
+bool ChangeDataSource(const QList<ReportComponent*>& selection, const QString& oldName,
+                      ReportDataSet* newDataSet) {
     if (!newDataSet)
         return false;
     const QString newName = newDataSet->name();
@@ -350,7 +382,8 @@ void SyncFormatPanel(const QList<ReportComponent*>& selection, FormatPanelState&
             panel.format.clear();
     }
     panel.kindEnabled = count > 0;
-    panel.formatEnabled = count > 0 && (panel.kind == MemoView::FormatNumeric || panel.kind == MemoView::FormatDateTime);
+    panel.formatEnabled =
+        count > 0 && (panel.kind == MemoView::FormatNumeric || panel.kind == MemoView::FormatDateTime);
     if (panel.formatEnabled)
         FillDisplayFormats(panel.kind == MemoView::FormatNumeric, panel.formats);
 }

@@ -111,7 +111,7 @@ bool ChangeDataSource(const QList<platform::ReportComponent*>& selection, const 
 
 // What the two boxes of the format panel show.
 struct FormatPanelState {
-    int kind = -1; // the kind box's index; -1 blank
+    int kind = -1;  // the kind box's index; -1 blank
     QString format; // the format box's text
     bool kindEnabled = false;
     bool formatEnabled = false;

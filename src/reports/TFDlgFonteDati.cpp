@@ -108,8 +108,10 @@ TFDlgFonteDati::TFDlgFonteDati(QWidget* parent) : QDialog(parent) {
     adv->addWidget(ListProve, 2, 0);
     adv->addWidget(Listgruppi, 2, 1);
     auto* row = new QHBoxLayout;
-    for (auto [name, w] : {std::pair{"Label6", static_cast<QWidget*>(ComboCHN)}, {"Label7", ComboFunc},
-                           {"Label8", Combo_Tipo}, {"Label9", EdValue}}) {
+    for (auto [name, w] : {std::pair{"Label6", static_cast<QWidget*>(ComboCHN)},
+                           {"Label7", ComboFunc},
+                           {"Label8", Combo_Tipo},
+                           {"Label9", EdValue}}) {
         auto* col = new QVBoxLayout;
         col->addWidget(label(advanced, name));
         col->addWidget(w);
@@ -168,9 +170,11 @@ const platform::TranslationTable& TFDlgFonteDati::texts() {
             .addCaption(QStringLiteral("TabSheet2"), QStringLiteral("Avanzato"), QStringLiteral("Advanced"))
             .addCaption(QStringLiteral("SpeedButton1"), QStringLiteral(">>Avanzato"),
                         QStringLiteral(">>Advanced"))
-            .addCaption(QStringLiteral("SpeedButton2"), QStringLiteral("<<Semplice"), QStringLiteral("<<Simple"))
+            .addCaption(QStringLiteral("SpeedButton2"), QStringLiteral("<<Semplice"),
+                        QStringLiteral("<<Simple"))
             .addCaption(QStringLiteral("Label4"), QStringLiteral("Lista prove"), QStringLiteral("Tests list"))
-            .addCaption(QStringLiteral("Label5"), QStringLiteral("Lista gruppi"), QStringLiteral("Groups list"))
+            .addCaption(QStringLiteral("Label5"), QStringLiteral("Lista gruppi"),
+                        QStringLiteral("Groups list"))
             .addCaption(QStringLiteral("Label6"), QStringLiteral("Canale"), QStringLiteral("Channel"))
             .addCaption(QStringLiteral("Label7"), QStringLiteral("Filtro"), QStringLiteral("Filter"))
             .addCaption(QStringLiteral("Label8"), QStringLiteral("Tipo"), QStringLiteral("Type"))
@@ -302,7 +306,8 @@ QString TFDlgFonteDati::Get_Filter() const {
     const int test = TestList->currentIndex();
     if (m_severalTests && test >= 1 && !m_channelList.isEmpty())
         filter += QStringLiteral("(D.%1=%2) AND ").arg(PairName(m_channelList[0])).arg(test - 1);
-    const QString groupColumn = m_channelList.size() > 1 ? PairName(m_channelList[1]) : QStringLiteral("CHN_1");
+    const QString groupColumn =
+        m_channelList.size() > 1 ? PairName(m_channelList[1]) : QStringLiteral("CHN_1");
     const QString group = GroupList->currentIndex() >= 0 ? GroupList->currentText() : QString();
     filter += QStringLiteral("(D.%1=%2)").arg(groupColumn, quoted(group));
     return filter + QLatin1Char(')');

@@ -37,8 +37,7 @@ QLabel* label(QWidget* parent, const char* name) {
     return l;
 }
 
-template <class W>
-W* named(W* w, const char* name) {
+template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
 }
@@ -100,7 +99,8 @@ QMimeData* TChannelList::mimeData(const QList<QListWidgetItem*>&) const {
 }
 
 Qt::DropActions TChannelList::supportedDropActions() const {
-    return m_source ? Qt::IgnoreAction : Qt::CopyAction;
+    // The available list drags with this action too (it takes no drops: it does not accept them).
+    return Qt::CopyAction;
 }
 
 bool TChannelList::accepts(const QMimeData* data) const {
@@ -197,7 +197,8 @@ TFGroupGenerate::TFGroupGenerate(QWidget* parent) : QDialog(parent) {
     SE_DimPage->setRange(0, 100);
     SE_DimPage->setValue(100);
     ED_Offset = named(new QLineEdit(page3), "ED_Offset");
-    ED_Offset->setText(QStringLiteral("0") + platform::formatSettings().decimalSeparator + QStringLiteral("0"));
+    ED_Offset->setText(QStringLiteral("0") + platform::formatSettings().decimalSeparator +
+                       QStringLiteral("0"));
     SE_Decimals = named(new QSpinBox(page3), "SE_Decimals");
     SE_Decimals->setRange(0, 5);
     SE_Decimals->setValue(1);
@@ -231,7 +232,10 @@ TFGroupGenerate::TFGroupGenerate(QWidget* parent) : QDialog(parent) {
     };
     fields->addRow(label(page3, "lbl5"), unitRow(SE_DimPage, "lbl6"));
     fields->addRow(label(page3, "lbl7"), unitRow(ED_Offset, "lbl8"));
-    fields->addRow(label(page3, "lbl9"), SE_Decimals);
+    auto* decimals = new QHBoxLayout;
+    decimals->addWidget(SE_Decimals);
+    decimals->addStretch(1);
+    fields->addRow(label(page3, "lbl9"), decimals);
     p3->addLayout(fields, 0, 0);
     p3->addWidget(RG_Alignmnt, 0, 1);
     auto* checks = new QVBoxLayout;
@@ -303,9 +307,11 @@ const platform::TranslationTable& TFGroupGenerate::texts() {
             .addCaption(QStringLiteral("btn5"), QStringLiteral("<- Indietro"), QStringLiteral("<- Back"))
             .addCaption(QStringLiteral("btn10"), QStringLiteral("Avanti ->"), QStringLiteral("Next >"))
             .addCaption(QStringLiteral("lbl4"), QStringLiteral("Titolo"), QStringLiteral("Title"))
-            .addCaption(QStringLiteral("lbl5"), QStringLiteral("Utilizzo pagina"), QStringLiteral("Using page"))
+            .addCaption(QStringLiteral("lbl5"), QStringLiteral("Utilizzo pagina"),
+                        QStringLiteral("Using page"))
             .addCaption(QStringLiteral("lbl6"), QStringLiteral("[%]"), QStringLiteral("[%]"))
-            .addCaption(QStringLiteral("lbl7"), QStringLiteral("Offset laterale"), QStringLiteral("Lateral offset"))
+            .addCaption(QStringLiteral("lbl7"), QStringLiteral("Offset laterale"),
+                        QStringLiteral("Lateral offset"))
             .addCaption(QStringLiteral("lbl8"), QStringLiteral("[cm]"), QStringLiteral("[cm]"))
             .addCaption(QStringLiteral("lbl9"), QStringLiteral("N° decimali"), QStringLiteral("Decimals"))
             .addCaption(QStringLiteral("chkCHNHeader"), QStringLiteral("Crea gruppo intestazione canali"),
@@ -320,7 +326,8 @@ const platform::TranslationTable& TFGroupGenerate::texts() {
                         QStringLiteral("Insert horizontal lines"))
             .addCaption(QStringLiteral("CB_UmisUnder"), QStringLiteral("Unità di misura a capo"),
                         QStringLiteral("Measuring unit at the head"))
-            .addCaption(QStringLiteral("RG_Alignmnt"), QStringLiteral("Allineamento"), QStringLiteral("Alignment"))
+            .addCaption(QStringLiteral("RG_Alignmnt"), QStringLiteral("Allineamento"),
+                        QStringLiteral("Alignment"))
             .addCaption(QStringLiteral("RG_Alignmnt_0"), QStringLiteral("Sinistra"), QStringLiteral("Left"))
             .addCaption(QStringLiteral("RG_Alignmnt_1"), QStringLiteral("Destra"), QStringLiteral("Right"))
             .addCaption(QStringLiteral("RG_Alignmnt_2"), QStringLiteral("Centrato"), QStringLiteral("Center"))

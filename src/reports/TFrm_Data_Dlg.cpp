@@ -383,7 +383,8 @@ void TFrm_Data_Dlg::SB_FilterClick() {
         SB_Filter->setChecked(false);
         try {
             m_model->setFilter(QString(), {});
-        } catch (const std::exception&) {
+        } catch (const std::exception& again) {
+            reportError(QString::fromUtf8(again.what()));
         }
     }
 }

@@ -26,8 +26,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -75,24 +75,32 @@ TVnkDesignerTools::~TVnkDesignerTools() {
 const TranslationTable& TVnkDesignerTools::texts() {
     static const auto& table = RegisterTranslationTable(
         TranslationTable(QStringLiteral("TVnkDesignerTools"))
-            .addText(QStringLiteral("IDS_13"), QStringLiteral("Genera gruppo dati"), QStringLiteral("Generate data group"))
-            .addText(QStringLiteral("IDS_15"), QStringLiteral("Genera fonte dati"), QStringLiteral("Generate source data"))
-            .addText(QStringLiteral("IDS_22"), QStringLiteral("Distribuisci a sinistra"), QStringLiteral("Distribute left"))
-            .addText(QStringLiteral("IDS_24"), QStringLiteral("Distribuisci a destra"), QStringLiteral("Distribute right"))
-            .addText(QStringLiteral("IDS_31"), QStringLiteral("Occorre selezionare una pagina del report valida!"),
+            .addText(QStringLiteral("IDS_13"), QStringLiteral("Genera gruppo dati"),
+                     QStringLiteral("Generate data group"))
+            .addText(QStringLiteral("IDS_15"), QStringLiteral("Genera fonte dati"),
+                     QStringLiteral("Generate source data"))
+            .addText(QStringLiteral("IDS_22"), QStringLiteral("Distribuisci a sinistra"),
+                     QStringLiteral("Distribute left"))
+            .addText(QStringLiteral("IDS_24"), QStringLiteral("Distribuisci a destra"),
+                     QStringLiteral("Distribute right"))
+            .addText(QStringLiteral("IDS_31"),
+                     QStringLiteral("Occorre selezionare una pagina del report valida!"),
                      QStringLiteral("You must select a valid report page!"))
             .addText(QStringLiteral("IDS_34"), QStringLiteral("Impossibile generare fonte dati!"),
                      QStringLiteral("Failed to generate data source!"))
-            .addText(QStringLiteral("IDS_35"), QStringLiteral("Modifca fonte dati"), QStringLiteral("Change data source"))
+            .addText(QStringLiteral("IDS_35"), QStringLiteral("Modifca fonte dati"),
+                     QStringLiteral("Change data source"))
             .addText(QStringLiteral("IDS_36"),
                      QStringLiteral("Attenzione selezionare il gruppo o almeno un oggetto testo!"),
                      QStringLiteral("Please, select one data band or a memo text at least!"))
-            .addText(QStringLiteral("IDS_37"), QStringLiteral("Ridimensiona e affianca"), QStringLiteral("Resize side by side"))
+            .addText(QStringLiteral("IDS_37"), QStringLiteral("Ridimensiona e affianca"),
+                     QStringLiteral("Resize side by side"))
             .addText(QStringLiteral("IDS_38"), QStringLiteral("Una fonte dati dati chiamata %s esiste già!"),
                      QStringLiteral("A data source named %s exists yet!"))
             .addText(QStringLiteral("IDS_39"), QStringLiteral("Nome oggetto già utilizzato"),
                      QStringLiteral("Object name already used"))
-            .addText(QStringLiteral("IDS_40"), QStringLiteral("Ridimensiona fino a"), QStringLiteral("Resize up to"))
+            .addText(QStringLiteral("IDS_40"), QStringLiteral("Ridimensiona fino a"),
+                     QStringLiteral("Resize up to"))
             .addText(QStringLiteral("FormatKind"), QStringLiteral("Formato di visualizzazione"),
                      QStringLiteral("Display format")));
     return table;
@@ -222,7 +230,8 @@ void TVnkDesignerTools::GenerateBands() {
     info.setPageDimension(float(wizard.SE_DimPage->value()));
     // The wizard asks for centimetres.
     info.setOffsetX(StrToFloatDef(wizard.ED_Offset->text().trimmed(), 0) * 10);
-    info.setFormatoDec(QStringLiteral("%0.") + QString::number(wizard.SE_Decimals->value()) + QLatin1Char('f'));
+    info.setFormatoDec(QStringLiteral("%0.") + QString::number(wizard.SE_Decimals->value()) +
+                       QLatin1Char('f'));
     const int alignment = wizard.alignmentIndex();
     info.setAlignment(alignment == 1   ? TGrp_Info::taRightJustify
                       : alignment == 2 ? TGrp_Info::taCenter
@@ -294,7 +303,8 @@ void TVnkDesignerTools::ChangeDataSourceTool() {
     }
     dialog.cbb_New->setCurrentIndex(-1);
     const QString current = FirstBandDataSetName(selection);
-    dialog.cbb_Old->setCurrentIndex(current.isEmpty() ? -1 : dialog.cbb_Old->findText(current, Qt::MatchFixedString));
+    dialog.cbb_Old->setCurrentIndex(
+        current.isEmpty() ? -1 : dialog.cbb_Old->findText(current, Qt::MatchFixedString));
     if (dialogProvider().exec(&dialog) != QDialog::Accepted)
         return;
     if (dialog.cbb_Old->currentIndex() >= 0 && dialog.cbb_New->currentIndex() >= 0) {

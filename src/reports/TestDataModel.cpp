@@ -270,8 +270,13 @@ QVariant TestDataModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: {
         QString text = displayText(value(index.row(), index.column()));
-        if (isTextColumn(index.column()))
+        if (isTextColumn(index.column())) {
             text.truncate(shownTextLength);
+            // Cells show one line.
+            for (QChar& c : text)
+                if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                    c = QLatin1Char(' ');
+        }
         return text;
     }
     case Qt::EditRole:

@@ -6,15 +6,18 @@
 #include "chart/editors/RadioGroupBox.h"
 #include "chart/editors/TFAxe_Dlg.h"
 #include "chart/editors/TFPXC_DLGAxePos.h"
+#include "chart/editors/TFPX_Dlg_Pen.h"
+#include "chart/editors/TFPX_Font_Edit.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Conversions.h"
 #include "platform/text/FormatSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -235,6 +238,47 @@ TEST_F(AxisPage, TabsAreRememberedAndTheLockActsAtOnce) {
     EXPECT_TRUE(axe(1).KeepSamePenColor);
 }
 
+TEST_F(AxisPage, CurveColourFollowsTheAxisOnlyWhileLocked) {
+    TPXAxe& a = axe(0);
+    for (const bool locked : {false, true}) {
+        a.KeepSamePenColor = locked;
+        a.AxePen.Color = platform::clBlue;
+        a.TracePen.Color = platform::clBlue;
+        auto page = open(a);
+        dialogs.handlers.push_back([](QDialog* d) {
+            qobject_cast<TFPX_Dlg_Pen*>(d)->ThePen->Color = platform::clRed;
+            return int(QDialog::Accepted);
+        });
+        page->Button6->click();
+        EXPECT_EQ(a.TracePen.Color, platform::clRed);
+        EXPECT_EQ(a.AxePen.Color, locked ? platform::clRed : platform::clBlue) << locked;
+        dialogs.handlers.push_back([](QDialog* d) {
+            qobject_cast<TFPX_Dlg_Pen*>(d)->ThePen->Color = platform::clGreen;
+            return int(QDialog::Accepted);
+        });
+        page->Button5->click();
+        EXPECT_EQ(a.AxePen.Color, platform::clGreen);
+        EXPECT_EQ(a.TracePen.Color, locked ? platform::clGreen : platform::clRed) << locked;
+    }
+}
+
+TEST_F(AxisPage, FontFramesAreAppliedByUpdateData) {
+    TPXAxe& a = axe(0);
+    a.Font.setSize(9);
+    auto page = open(a);
+    page->SetupData(); // filled again: still one frame per tab
+    const auto frames = page->TabFontText->findChildren<TFPX_Font_Edit*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(page->TabFontValue->findChildren<TFPX_Font_Edit*>(Qt::FindDirectChildrenOnly).size(), 1);
+    auto* size = frames[0]->findChild<QSpinBox*>("ESize");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->value(), 9);
+    size->setValue(14);
+    EXPECT_EQ(a.Font.size(), 9); // the size reaches the axis with UpdateData
+    page->UpdateData();
+    EXPECT_EQ(a.Font.size(), 14);
+}
+
 TEST_F(AxisPage, LinkedAxesAreSelectedByIdentifier) {
     TPXAxe* extra = chart()->Axeslist.Add(AK_Right);
     axe(0).SubDivAxe = extra->IDAsse;
@@ -269,7 +313,8 @@ TEST(AxisValueText, CheckedReadingRefusesWhatIsNoValue) {
     EXPECT_FALSE(TryTextToAxeValue(FK_SecondsNum, hms, ""));
     EXPECT_FALSE(TryTextToAxeValue(FK_Value, "0.0", "abc"));
     const QChar d = platform::formatSettings().dateSeparator;
-    EXPECT_FALSE(TryTextToAxeValue(FK_DateTime, QString("dd") + d + "mm" + d + "yyyy", QString("31") + d + "02" + d + "2023"));
+    EXPECT_FALSE(TryTextToAxeValue(FK_DateTime, QString("dd") + d + "mm" + d + "yyyy",
+                                   QString("31") + d + "02" + d + "2023"));
     // The unchecked reading keeps giving 0 for its callers.
     EXPECT_EQ(TextToAxeValue(FK_Value, "0.0", "abc"), 0.0);
 }

@@ -11,10 +11,12 @@
 #include "chart/editors/TFrm_SeriesDlg.h"
 #include "chart/editors/TPyxChartEditor.h"
 #include "platform/report/designer/ComponentEditorRegistry.h"
+#include "platform/report/export/PdfExport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,11 +85,11 @@ TEST_F(ChartEditor, TreeAndPagesFollowTheSelection) {
         EXPECT_EQ(w.seriesFolder()->text(0), "Dati");
         EXPECT_EQ(w.axesFolder()->text(0), "Assi");
         EXPECT_EQ(children(w.seriesFolder()), QStringList{"Serie1"});
-        EXPECT_EQ(children(w.axesFolder()), (QStringList{chart()->Axeslist.GetAxes(0)->Name,
-                                                           chart()->Axeslist.GetAxes(1)->Name,
-                                                           chart()->Axeslist.GetAxes(2)->Name}));
+        EXPECT_EQ(children(w.axesFolder()),
+                  (QStringList{chart()->Axeslist.GetAxes(0)->Name, chart()->Axeslist.GetAxes(1)->Name,
+                               chart()->Axeslist.GetAxes(2)->Name}));
         w.selectNode(root);
-        EXPECT_EQ(w.currentPage()->objectName(), "ChartPage");
+        EXPECT_EQ(w.currentPage()->objectName(), "TFrm_ChartDlg");
         w.selectNode(w.seriesFolder());
         if (!w.seriesPage())
             return 0;
@@ -165,6 +167,19 @@ TEST_F(ChartEditor, OkAppliesEveryEditAndTheSectionDrawsIt) {
     chart()->Version = 1;
     EXPECT_EQ(bytes(*chartObject), edited);
     EXPECT_EQ(preparedPage(), after);
+
+    // On paper too (the PDF and the screen page are saved to look at with VARNOK_SCREENSHOTS).
+    platform::ReportEngine engine(&report);
+    ASSERT_TRUE(engine.PrepareReport());
+    const QString shots = qEnvironmentVariable("VARNOK_SCREENSHOTS");
+    const QString pdf = (shots.isEmpty() ? dir.path() : shots) + "/edited_section.pdf";
+    QString error;
+    EXPECT_TRUE(platform::PdfExport::write(engine.preparedReport(), pdf, {}, &error)) << error.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    if (!shots.isEmpty()) {
+        before.save(shots + "/section_before.png");
+        after.save(shots + "/section_after.png");
+    }
 }
 
 TEST_F(ChartEditor, CancelLeavesTheChartByteForByte) {
@@ -305,6 +320,15 @@ TEST_F(ChartEditor, TemplatesAreAskedForAndReadBackEqual) {
     EXPECT_TRUE(w.SaveTemplate());
     dialogs.handlers.push_back([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_FALSE(w.SaveTemplate());
+
+    // A folder that cannot take the file: the command reports it, nothing passes for saved.
+    w.setTemplateDir(dir + "missing/folder/");
+    answer("Elsewhere");
+    sink.messages.clear();
+    w.ActSaveTemplate->trigger();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages[0].contains("Elsewhere.CTE")) << sink.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "missing/folder/Elsewhere.CTE"));
 
     const std::unique_ptr<TfrxPX_Chart> read = ReadChartTemplate(dir + "MyChart.CTE");
     EXPECT_EQ(bytes(*read), bytes(*w.Chart()));

@@ -5,6 +5,7 @@
 #include "chart/TVirtualColumn.h"
 #include "chart/editors/ChartPageSettings.h"
 #include "chart/editors/RadioGroupBox.h"
+#include "chart/editors/TF_Dlg_SelTrend.h"
 #include "chart/editors/TFrm_SeriesDlg.h"
 #include "platform/ini/IniFile.h"
 
@@ -12,11 +13,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -193,4 +196,48 @@ TEST_F(SeriesPage, TraceCommandsChangeTheSeriesAtOnce) {
     page->SpeedButton3->click();
     EXPECT_TRUE(s.Trends.empty());
     EXPECT_TRUE(page->Modified());
+}
+
+TEST_F(SeriesPage, TraceAndExpressionDialogs) {
+    TCustomSeries& s = series();
+    auto page = open(s);
+    dialogs.handlers.push_back([](QDialog* d) {
+        qobject_cast<TF_Dlg_SelTrend*>(d)->setKind(TKDot);
+        return int(QDialog::Accepted);
+    });
+    page->SpeedButton1->click();
+    ASSERT_EQ(s.Trends.size(), 2u);
+    EXPECT_EQ(s.Trends[1]->TrendKind(), TKDot);
+    EXPECT_EQ(page->LB_Trends->count(), 2);
+    EXPECT_TRUE(page->Modified());
+    dialogs.handlers.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    page->SpeedButton1->click();
+    EXPECT_EQ(s.Trends.size(), 2u);
+
+    // A double click edits the trace; the item shows its title afterwards.
+    dialogs.handlers.push_back([](QDialog* d) {
+        d->findChild<QLineEdit*>("EdTitle")->setText("Punti");
+        return int(QDialog::Accepted);
+    });
+    emit page->LB_Trends->itemDoubleClicked(page->LB_Trends->item(1));
+    EXPECT_EQ(page->LB_Trends->item(1)->text(), "Punti");
+
+    // The expression editor offers only the series's data set.
+    QStringList offered;
+    dialogs.handlers.push_back([&offered](QDialog* d) {
+        auto* tree = d->findChild<QTreeWidget*>("Datatree");
+        for (int i = 0; tree && i < tree->topLevelItem(0)->childCount(); ++i)
+            offered << tree->topLevelItem(0)->child(i)->text(0);
+        d->findChild<QPlainTextEdit*>("ExprMemo")->setPlainText("[Data.\"Corsa [mm]\"] / 10");
+        return int(QDialog::Accepted);
+    });
+    page->SpeedButton5->click();
+    EXPECT_EQ(offered, QStringList{"Data"});
+    EXPECT_EQ(page->ED_X_Exp->text(), "[Data.\"Corsa [mm]\"] / 10");
+    EXPECT_EQ(s.X_Data_Exp, ""); // until UpdateData
+
+    // The table button serves the virtual table only.
+    EXPECT_FALSE(page->SB_creatabella->isEnabled());
+    page->VirtualSourceRB->click();
+    EXPECT_TRUE(page->SB_creatabella->isEnabled());
 }

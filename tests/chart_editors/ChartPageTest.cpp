@@ -28,12 +28,6 @@ using namespace editortest;
 
 namespace {
 
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 // The leftmost column with at least `minimum` pixels of `color`, or -1.
 int leftmostColumn(const QImage& image, const QColor& color, int minimum) {
     for (int x = 0; x < image.width(); ++x)
@@ -375,4 +369,46 @@ TEST_F(ChartPage, PaperShowsWhatTheScreenShows) {
     EXPECT_GT(frameInk, 50);
     paper.save(QStringLiteral(VARNOK_BINARY_DIR "/screenshots/chart_editors/chart_paper.png"));
     screen.save(QStringLiteral(VARNOK_BINARY_DIR "/screenshots/chart_editors/chart_screen.png"));
+}
+
+TEST_F(ChartPage, EveryStrokeAndFillButtonEditsItsOwnObject) {
+    struct Case {
+        const char* button;
+        TPXCPen* pen;
+        TPXCBrush* brush;
+    };
+    const Case cases[] = {
+        {"Button5", &chart->ExternalPanel.Pen, nullptr},
+        {"Button1", nullptr, &chart->ExternalPanel.Brush},
+        {"Button2", &chart->InternalPanel.Pen, nullptr},
+        {"Button3", nullptr, &chart->InternalPanel.Brush},
+        {"Btn_Legend_Border", &chart->Legend.Pen, nullptr},
+        {"Btn_Legend_Back", nullptr, &chart->Legend.Brush},
+        {"Btn_Legend_LinesSub", &chart->Legend.LinesDiv, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QByteArray before = bytes();
+        then([this](QDialog* d) {
+            thenColor(QColor(1, 2, 3));
+            child<platform::ColorButton>(d, "BColor")->click();
+            return int(QDialog::Rejected);
+        });
+        click(c.button);
+        EXPECT_EQ(bytes(), before) << "Cancel puts it back";
+        penColor(QColor(1, 2, 3));
+        click(c.button);
+        const platform::TColor got = c.pen ? c.pen->Color : c.brush->Color;
+        EXPECT_EQ(got, platform::fromQColor(QColor(1, 2, 3)));
+        EXPECT_TRUE(dialogs.handlers.empty());
+    }
+}
+
+TEST_F(ChartPage, TheHiddenComparisonSwitchIsReadBack) {
+    child<QCheckBox>(&page, "CB_ConfAuto")->setChecked(true);
+    page.UpdateData();
+    EXPECT_TRUE(chart->AutoCompar);
+    chart->AutoCompar = false;
+    page.SetupData(chart.get(), nullptr);
+    EXPECT_FALSE(child<QCheckBox>(&page, "CB_ConfAuto")->isChecked());
 }

@@ -40,6 +40,13 @@ protected:
     std::unique_ptr<TPX_Chart> chart;
 };
 
+// The child of `parent` named `name`; a test failure when there is none.
+template <class W> W* child(QObject* parent, const char* name) {
+    W* w = parent->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
 // Counts the pixels of `image` inside `rect` that have `color`.
 int countColor(const QImage& image, const QColor& color, const QRect& rect = QRect());
 

@@ -141,3 +141,27 @@ TEST_P(Screenshots, DialogsFollowTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Screenshots,
                          ::testing::Values(platform::LanguageItalian, platform::LanguageEnglish));
+
+TEST_F(EditorTest, OpenDialogsFollowALanguageChange) {
+    TFPX_Dlg_Pen pen;
+    pen.ThePen = &chart->Legend.Pen;
+    chart->Legend.Pen.Style = platform::PenStyle::Dot;
+    pen.SetupData();
+    TCustomTrend* t = chart->Series.GetItem(0)->ADDTrend(TKFIT);
+    TFPXC_DLG_CTrend trend;
+    trend.TheTrend = t;
+    trend.SetupData();
+    const QByteArray before = bytes();
+
+    platform::SetActiveLanguage(platform::LanguageEnglish);
+    auto* styles = child<QComboBox>(&pen, "CBStyle");
+    EXPECT_EQ(styles->itemText(0), QStringLiteral("Solid"));
+    EXPECT_EQ(styles->currentIndex(), int(platform::PenStyle::Dot));
+    EXPECT_EQ(child<QTabWidget>(&trend, "PC_1")->tabText(1), QStringLiteral("Interpolation"));
+    EXPECT_EQ(child<QComboBox>(&trend, "CB_FitKind")->currentText(), QStringLiteral("Polinomial"));
+    EXPECT_EQ(bytes(), before) << "a language change writes nothing";
+    platform::SetActiveLanguage(platform::LanguageItalian);
+    EXPECT_EQ(styles->itemText(0), QStringLiteral("Solido"));
+    pen.Finish(false);
+    trend.Finish(false);
+}

@@ -25,12 +25,6 @@ using namespace editortest;
 
 namespace {
 
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 class StyleDialogs : public EditorTest {};
 
 } // namespace
@@ -210,6 +204,7 @@ TEST_F(StyleDialogs, FontFrameWritesOnlyWhenApplied) {
     child<QCheckBox>(frame, "CBItalic")->setChecked(true);
     child<QCheckBox>(frame, "CBBold")->setChecked(false);
     child<QCheckBox>(frame, "CBUnder")->setChecked(true);
+    child<QCheckBox>(frame, "CBStrike")->setChecked(true);
     child<QComboBox>(frame, "CBName")->setCurrentText(QStringLiteral("Liberation Mono"));
     EXPECT_EQ(bytes(), before);
 
@@ -217,8 +212,21 @@ TEST_F(StyleDialogs, FontFrameWritesOnlyWhenApplied) {
     EXPECT_EQ(bytes(), before);
     ApplyFontFrame(sheet, font);
     EXPECT_EQ(font.size(), 17);
-    EXPECT_EQ(font.Style, platform::fsItalic | platform::fsUnderline);
+    EXPECT_EQ(font.Style, platform::fsItalic | platform::fsUnderline | platform::fsStrikeOut);
     EXPECT_EQ(font.Name, QStringLiteral("Liberation Mono"));
+
+    // "Edit..." takes the whole font at once and shows it.
+    QFont chosen(QStringLiteral("Liberation Serif"));
+    chosen.setPointSize(21);
+    chosen.setBold(true);
+    thenFont(chosen);
+    child<QPushButton>(frame, "Button3")->click();
+    EXPECT_EQ(font.Name, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(font.size(), 21);
+    EXPECT_EQ(font.Style, platform::fsBold);
+    EXPECT_EQ(child<QSpinBox>(frame, "ESize")->value(), 21);
+    EXPECT_TRUE(child<QCheckBox>(frame, "CBBold")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(frame, "CBItalic")->isChecked());
 
     // The colour writes at once.
     thenColor(QColor(0, 128, 0));

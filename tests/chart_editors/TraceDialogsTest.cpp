@@ -22,12 +22,6 @@ using namespace editortest;
 
 namespace {
 
-template <class W> W* child(QObject* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 class TraceDialogs : public EditorTest {
 protected:
     TCustomSeries* series() const { return chart->Series.GetItem(0); }

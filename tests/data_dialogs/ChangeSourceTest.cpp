@@ -6,6 +6,7 @@
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SqliteDatabase.h"
 #include "platform/report/model/SqliteQuery.h"
+#include "platform/sqlite/SqliteConnection.h"
 #include "reports/DataWindows.h"
 #include "reports/TFDlgChangeSource.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using panelfx::addBand;
 using panelfx::addMemo;
@@ -62,7 +64,9 @@ protected:
         const QString cfg = dir.filePath("One.cfg");
         panelfx::writeConfiguration(cfg, {{"Group", r.saveToXml()}});
         panel = std::make_unique<TF_VnkDocPanel>();
-        ASSERT_TRUE(panel->Init(datafx::writeGroupTest(dir.filePath("a.txt"), "AB1", 6), cfg, false));
+        ASSERT_TRUE(panel->Init(datafx::writeGroupTest(dir.filePath("a.txt"), "AB1", 6,
+                                                       {"A", "O'Neil", "B", "x'); DROP TABLE Data; --"}),
+                                cfg, false));
         ASSERT_TRUE(sink.messages.isEmpty()) << sink.messages.join('\n').toStdString();
         panel->show();
         panel->Change_Fonte_Dati();
@@ -92,7 +96,7 @@ TEST_F(ChangeSource, ChangesTheGroupAndRefreshesThePanel) {
     EXPECT_EQ(dialog->windowTitle(), "Modify data source");
     ASSERT_EQ(dialog->LB_Query->count(), 2); // Q_Group and the legend query
     EXPECT_EQ(dialog->LB_Query->item(0)->text(), "Q_Group");
-    EXPECT_EQ(dialog->CB_Gruppi->count(), 3);
+    EXPECT_EQ(dialog->CB_Gruppi->count(), 4);
 
     // Missing query first, then missing group.
     dialog->SpeedButton1->click();
@@ -120,6 +124,18 @@ TEST_F(ChangeSource, ChangesTheGroupAndRefreshesThePanel) {
     EXPECT_FALSE(after.contains("10"));
     EXPECT_TRUE(panel->CFG().sectionData(0).contains("O&apos;&apos;Neil") ||
                 panel->CFG().sectionData(0).contains("O''Neil"));
+
+    // A group value made to end the statement stays one literal.
+    dialog->CB_Gruppi->setCurrentIndex(3);
+    dialog->SpeedButton1->click();
+    EXPECT_EQ(query()->sql(),
+              "SELECT D.* FROM Data D WHERE D.CHN_1='x''); DROP TABLE Data; --' AND D.CHN_0=0");
+    QCoreApplication::sendPostedEvents(panel.get(), WM_REFRESH_MSG);
+    EXPECT_EQ(panelfx::preparedTexts(*panel).filter(QRegularExpression("^\\d+$")), QStringList{"40"});
+    auto rows = panel->con1().prepare("SELECT count(*) FROM Data");
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.columnInt64(0), 6);
+    EXPECT_TRUE(sink.messages.size() == 2) << sink.messages.join("|").toStdString();
 }
 
 TEST_F(ChangeSource, UsesThePanelsCurrentReportAfterItWasReplaced) {

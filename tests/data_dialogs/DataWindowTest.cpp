@@ -258,6 +258,11 @@ TEST_F(DataWindow, AnyKeyOnATextCellOpensTheTextDialog) {
     QTest::keyClick(window->DBGrid1, Qt::Key_X);
     EXPECT_EQ(stored("CHN_1", key).toString(), "two\r\nlines");
     EXPECT_EQ(m->value(1, 2).toString(), "two\r\nlines");
+    EXPECT_EQ(m->data(cell(1, "CHN_1")).toString(), "two  lines"); // shown on one line
+    QString error;
+    ASSERT_TRUE(m->setCellText(1, 2, QString(60, u'x'), error)) << error.toStdString();
+    EXPECT_EQ(m->data(cell(1, "CHN_1")).toString(), QString(50, u'x')); // the first 50 characters
+    EXPECT_EQ(m->fullText(1, 2), QString(60, u'x'));
     EXPECT_TRUE(sink.messages.isEmpty());
 }
 

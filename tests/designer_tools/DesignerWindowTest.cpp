@@ -2,6 +2,7 @@
 // temporary data base; every change is one undo step.
 #include "ToolsFixture.h"
 
+#include "documents/DocPanelWindows.h"
 #include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/engine/ReportEngine.h"
@@ -45,10 +46,7 @@ protected:
     void TearDown() override { window.reset(); }
 
     Report& designed() { return *d->report(); }
-    template <class T>
-    T* find(const QString& name) {
-        return qobject_cast<T*>(designed().FindObject(name));
-    }
+    template <class T> T* find(const QString& name) { return qobject_cast<T*>(designed().FindObject(name)); }
     ReportPage* designedPage() { return qobject_cast<ReportPage*>(designed().page(1)); }
     QStringList bandClasses() {
         QStringList out;
@@ -80,7 +78,8 @@ protected:
     ReportDesigner* d = nullptr;
 };
 
-MemoView* memoIn(Report& report, Band* band, const QString& name, double left, double width, const QString& text = {}) {
+MemoView* memoIn(Report& report, Band* band, const QString& name, double left, double width,
+                 const QString& text = {}) {
     auto* m = static_cast<MemoView*>(report.createObject("Memo", band));
     m->setName(name);
     m->setLeft(left);
@@ -94,10 +93,20 @@ MemoView* memoIn(Report& report, Band* band, const QString& name, double left, d
 
 TEST_F(DesignerWindow, TheToolButtonsAreEnabledOnceTheToolsAttach) {
     open();
-    for (QAction* a : {window->VNK_Bands_Generator, window->VNK_Query_Generator, window->VNK_DataSRC_Changer,
-                       window->VNK_Affianca_L, window->VNK_Affianca_R, window->VNK_Reform, window->VNK_SmartResize})
+    for (QAction* a :
+         {window->VNK_Bands_Generator, window->VNK_Query_Generator, window->VNK_DataSRC_Changer,
+          window->VNK_Affianca_L, window->VNK_Affianca_R, window->VNK_Reform, window->VNK_SmartResize})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(window->VNK_Frmt_Numeric->isEditable());
+}
+
+TEST_F(DesignerWindow, TheDocumentPanelsDesignerWindowsComeWithTheTools) {
+    RegisterVnkDesigner();
+    RegisterVnkDesignerTools();
+    std::unique_ptr<TVnkDesignerWindow> made = panelWindowFactories().designer(nullptr);
+    auto* w = dynamic_cast<TFVNKDesigner*>(made.get());
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(TVnkDesignerTools::of(w));
 }
 
 TEST_F(DesignerWindow, AGroupMadeWithTheWizardListsTheRowsOfItsNewDataSource) {
@@ -153,8 +162,8 @@ TEST_F(DesignerWindow, AGroupMadeWithTheWizardListsTheRowsOfItsNewDataSource) {
     EXPECT_EQ(qobject_cast<MemoView*>(fields[2])->displayFormat(), "%0.2f");
 
     const QStringList texts = prepared();
-    EXPECT_EQ(texts, (QStringList{"Rampe di carico", "N°.", "Forza [N]", "Corsa [mm]", "1", "10,50", "0,00", "2",
-                                  "20,50", "1,00"}));
+    EXPECT_EQ(texts, (QStringList{"Rampe di carico", "N°.", "Forza [N]", "Corsa [mm]", "1", "10,50", "0,00",
+                                  "2", "20,50", "1,00"}));
     checkUndoRedo(before, steps);
 }
 
@@ -210,8 +219,8 @@ TEST_F(DesignerWindow, TheQueryGeneratorAddsADataSourceOrSaysWhyNot) {
 
     name("holds2");
     name("2019");
-    EXPECT_EQ(sink.messages,
-              (QStringList{"Una fonte dati dati chiamata holds2 esiste già!", "Nome oggetto già utilizzato"}));
+    EXPECT_EQ(sink.messages, (QStringList{"Una fonte dati dati chiamata holds2 esiste già!",
+                                          "Nome oggetto già utilizzato"}));
     EXPECT_EQ(d->undoStack()->index(), steps + 1);
 }
 

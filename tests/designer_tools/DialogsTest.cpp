@@ -74,7 +74,8 @@ TEST_F(ToolsFixture, WithThreeTestsTheSecondOneComparesTheTestIndexWithOne) {
     EXPECT_EQ(dialog.Get_Filter(), "((D.CHN_1='Hold'))") << "all tests";
 
     ASSERT_EQ(CreateSourceQuery(report, dbm.get(), "Holds2", filter), SQ_Created);
-    EXPECT_EQ(rows("Holds2", {"File_Index", "Fase []", "Corsa [mm]"}), (QStringList{"1 Hold 2", "1 Hold 3", "1 Hold 4"}));
+    EXPECT_EQ(rows("Holds2", {"File_Index", "Fase []", "Corsa [mm]"}),
+              (QStringList{"1 Hold 2", "1 Hold 3", "1 Hold 4"}));
 }
 
 TEST_F(ToolsFixture, AHostileGroupValueSelectsExactlyItsRows) {
@@ -135,8 +136,9 @@ TEST_F(ToolsFixture, TheAdvancedPageBuildsConditionsOnChannels) {
     dialog.Combo_Tipo->setCurrentIndex(-1);
     dialog.SpeedButton5->click();
     add(3, 0, 1, "abc");
-    EXPECT_EQ(sink.messages, (QStringList{"Occorre selezionatore un canale!", "Occorre selezionatore un operatore valido!",
-                                          "Occorre selezionatore un tipo di dato!", "Il valore non è un numero!"}));
+    EXPECT_EQ(sink.messages,
+              (QStringList{"Occorre selezionatore un canale!", "Occorre selezionatore un operatore valido!",
+                           "Occorre selezionatore un tipo di dato!", "Il valore non è un numero!"}));
     EXPECT_TRUE(dialog.Query_Memo->toPlainText().isEmpty());
 
     add(3, 6, 0, "ab");
@@ -170,10 +172,10 @@ TEST(BuildCondition, WritesValuesAsSqlLiteralsOnly) {
         const char* value;
         const char* expected; // empty: refused
     };
-    for (const Case& c : {Case{0, true, "1.25", "(CHN_4=1.25)"}, Case{0, true, "1,25", ""}, Case{1, true, "-3", "(CHN_4>-3)"},
-                          Case{6, true, "7", "(CHN_4=7)"}, Case{0, true, "1; DROP TABLE Data", ""},
-                          Case{0, true, "nan", ""}, Case{6, false, "a%b", "(CHN_4 LIKE 'a%b')"},
-                          Case{4, false, "';--", "(CHN_4<=''';--')"}}) {
+    for (const Case& c :
+         {Case{0, true, "1.25", "(CHN_4=1.25)"}, Case{0, true, "1,25", ""}, Case{1, true, "-3", "(CHN_4>-3)"},
+          Case{6, true, "7", "(CHN_4=7)"}, Case{0, true, "1; DROP TABLE Data", ""}, Case{0, true, "nan", ""},
+          Case{6, false, "a%b", "(CHN_4 LIKE 'a%b')"}, Case{4, false, "';--", "(CHN_4<=''';--')"}}) {
         QString condition;
         const bool ok = TFDlgFonteDati::BuildCondition(4, c.op, c.numeric, c.value, &condition);
         EXPECT_EQ(ok, *c.expected != 0) << c.value;

@@ -118,9 +118,10 @@ TEST(StoredFormats, AreReadByOurOwnFormatterAndShowTheRawValueWhenMalformed) {
         const char* expected;
     };
     for (const Case& c : {Case{"%0.2f", "3,14"}, Case{"%0.0f", "3"}, Case{"%s%s%s%n", "3,14159"},
-                          Case{"%0.2q", "3,14159"}, Case{"%x.2f", "3.2f"}, Case{"%99999999.2f", "3,14159"}, Case{"%0.300f", "3,14159"},
-                          Case{"%8.2f", "    3,14"}, Case{"%", "3,14159"}}) {
-        EXPECT_EQ(formatDisplayValue(MemoView::FormatNumeric, c.format, QVariant(3.14159)), c.expected) << c.format;
+                          Case{"%0.2q", "3,14159"}, Case{"%x.2f", "3.2f"}, Case{"%99999999.2f", "3,14159"},
+                          Case{"%0.300f", "3,14159"}, Case{"%8.2f", "    3,14"}, Case{"%", "3,14159"}}) {
+        EXPECT_EQ(formatDisplayValue(MemoView::FormatNumeric, c.format, QVariant(3.14159)), c.expected)
+            << c.format;
     }
 }
 
@@ -129,7 +130,8 @@ TEST_F(Selection, DistributeLeftAndRightLineObjectsUpEdgeToEdge) {
     ReportComponent* b = box(10, 30, 7);
     ReportComponent* c = box(50, 40, 9);
     for (const QList<ReportComponent*>& order :
-         {QList<ReportComponent*>{a, b, c}, QList<ReportComponent*>{c, a, b}, QList<ReportComponent*>{b, c, a}}) {
+         {QList<ReportComponent*>{a, b, c}, QList<ReportComponent*>{c, a, b},
+          QList<ReportComponent*>{b, c, a}}) {
         a->setLeft(100), b->setLeft(10), c->setLeft(50);
         a->setTop(5), b->setTop(7), c->setTop(9);
         EXPECT_TRUE(DistributeLeft(order));
@@ -156,7 +158,8 @@ TEST_F(Selection, DistributeLeftAndRightLineObjectsUpEdgeToEdge) {
 TEST_F(Selection, ResizingSharesTheSpanOrEndsWhereTheNextBegins) {
     ReportComponent* a = box(0, 10);
     ReportComponent* b = box(100, 50);
-    for (const QList<ReportComponent*>& order : {QList<ReportComponent*>{a, b}, QList<ReportComponent*>{b, a}}) {
+    for (const QList<ReportComponent*>& order :
+         {QList<ReportComponent*>{a, b}, QList<ReportComponent*>{b, a}}) {
         a->setLeft(0), a->setWidth(10), b->setLeft(100), b->setWidth(50);
         EXPECT_TRUE(DoRedimbyside(order));
         EXPECT_DOUBLE_EQ(a->left(), 0);

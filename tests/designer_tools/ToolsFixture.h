@@ -40,8 +40,12 @@ protected:
         QString err;
         ASSERT_TRUE(dbm->Init(dbFile, err)) << qPrintable(err);
         for (int t = 0; t < tests; ++t) {
-            QStringList lines{"4", "Targa:\tAB" + QString::number(t), "Operatore:\tRossi", "#\tFase\tForza\tCorsa",
-                              "#\t\tN\tmm", "-"};
+            QStringList lines{"4",
+                              "Targa:\tAB" + QString::number(t),
+                              "Operatore:\tRossi",
+                              "#\tFase\tForza\tCorsa",
+                              "#\t\tN\tmm",
+                              "-"};
             for (int i = 0; i < 5; ++i)
                 lines << QStringLiteral("%1\t%2\t%3\t%4")
                              .arg(i)
@@ -55,13 +59,15 @@ protected:
             f.close();
             ASSERT_TRUE(dbm->OpenFile(path));
         }
-        auto* db = static_cast<platform::SqliteDatabase*>(report.createObject("SqliteDatabase", report.dataPage()));
+        auto* db =
+            static_cast<platform::SqliteDatabase*>(report.createObject("SqliteDatabase", report.dataPage()));
         db->setName("VNK_DATADB");
         db->setParams({"Database=" + dbFile, "DriverName=SQLite", "FailIfMissing=False"});
         db->setLoginPrompt(false);
         const QString allowed = QFileInfo(dbFile).absoluteFilePath();
         report.setDatabaseFileFilter([allowed](const QString& p) { return p == allowed; });
-        auto* info = static_cast<platform::SqliteQuery*>(report.createObject("SqliteQuery", report.dataPage()));
+        auto* info =
+            static_cast<platform::SqliteQuery*>(report.createObject("SqliteQuery", report.dataPage()));
         info->setName("Test_Info");
         info->setSql("SELECT T.* FROM Info T");
         info->setFieldAliases(QStringList{"IDKEY=IDKEY"} + dbm->GetTestFile(0)->TargaList());

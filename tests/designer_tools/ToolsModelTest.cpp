@@ -101,8 +101,8 @@ TEST_F(ToolsFixture, GeneratedBandsListTheChannelsInEqualColumnsWithTheirFramesA
     EXPECT_EQ(data->dataSetName(), "Ramps");
 
     EXPECT_EQ(textsOf(header), channels);
-    EXPECT_EQ(textsOf(data),
-              (QStringList{"[Line#]", "[Ramps.\"Fase []\"]", "[Ramps.\"Forza [N]\"]", "[Ramps.\"Corsa [mm]\"]"}));
+    EXPECT_EQ(textsOf(data), (QStringList{"[Line#]", "[Ramps.\"Fase []\"]", "[Ramps.\"Forza [N]\"]",
+                                          "[Ramps.\"Corsa [mm]\"]"}));
     // 100 % of 210 mm less both margins, in four columns edge to edge from the band's left edge.
     const double w = 190 * mm / 4;
     for (const Band* b : {header, data}) {
@@ -134,8 +134,8 @@ TEST_F(ToolsFixture, GeneratedBandsListTheChannelsInEqualColumnsWithTheirFramesA
     // The section lists the ramp samples of both tests under the captions.
     const QStringList prepared = preparedTexts(report);
     EXPECT_EQ(prepared.mid(0, 4), channels);
-    EXPECT_EQ(prepared.mid(4), (QStringList{"1", "Ramp", "10,50", "0,00", "2", "Ramp", "20,50", "1,00", "3", "Ramp",
-                                            "110,50", "0,00", "4", "Ramp", "120,50", "1,00"}));
+    EXPECT_EQ(prepared.mid(4), (QStringList{"1", "Ramp", "10,50", "0,00", "2", "Ramp", "20,50", "1,00", "3",
+                                            "Ramp", "110,50", "0,00", "4", "Ramp", "120,50", "1,00"}));
 }
 
 TEST_F(ToolsFixture, TitlesUnitsAlignmentsAndPageSharePlaceTheGroup) {
@@ -148,9 +148,10 @@ TEST_F(ToolsFixture, TitlesUnitsAlignmentsAndPageSharePlaceTheGroup) {
         double span;   // mm, the width of all columns
     };
     // 25 % of 210 mm is 52.5 mm, which rounds to the even 52.
-    for (const Case& c : {Case{TGrp_Info::taLeftJustify, 100, 0, 0, 190}, Case{TGrp_Info::taLeftJustify, 100, 15, 15, 190},
-                          Case{TGrp_Info::taRightJustify, 100, 12, -12, 190},
-                          Case{TGrp_Info::taCenter, 50, 7, 52.5, 85}, Case{TGrp_Info::taRightJustify, 25, 0, 158, 32}}) {
+    for (const Case& c :
+         {Case{TGrp_Info::taLeftJustify, 100, 0, 0, 190}, Case{TGrp_Info::taLeftJustify, 100, 15, 15, 190},
+          Case{TGrp_Info::taRightJustify, 100, 12, -12, 190}, Case{TGrp_Info::taCenter, 50, 7, 52.5, 85},
+          Case{TGrp_Info::taRightJustify, 25, 0, 158, 32}}) {
         SCOPED_TRACE(int(c.alignment) * 1000 + c.share);
         TGrp_Info info;
         info.setAlignment(c.alignment);
@@ -195,9 +196,11 @@ TEST(DataSetPrefix, OnlyWholeDataSetNamesFollowedByAPeriodAreReplaced) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"[Q1.\"Forza [N]\"]", "[Q2.\"Forza [N]\"]"}, Case{"<q1.\"a\"> + [Q1.\"b\"]", "<Q2.\"a\"> + [Q2.\"b\"]"},
-                          Case{"[MYQ1.\"a\"] [XQ1.\"b\"] [Q1_.\"c\"]", "[MYQ1.\"a\"] [XQ1.\"b\"] [Q1_.\"c\"]"},
-                          Case{"Q1.Q1.", "Q2.Q2."}, Case{"Q1 without a period", "Q1 without a period"}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"[Q1.\"Forza [N]\"]", "[Q2.\"Forza [N]\"]"},
+          Case{"<q1.\"a\"> + [Q1.\"b\"]", "<Q2.\"a\"> + [Q2.\"b\"]"},
+          Case{"[MYQ1.\"a\"] [XQ1.\"b\"] [Q1_.\"c\"]", "[MYQ1.\"a\"] [XQ1.\"b\"] [Q1_.\"c\"]"},
+          Case{"Q1.Q1.", "Q2.Q2."}, Case{"Q1 without a period", "Q1 without a period"}, Case{"", ""}}) {
         EXPECT_EQ(ReplaceDataSetPrefix(QString(c.text), "Q1", "Q2"), c.expected) << c.text;
     }
 }
@@ -223,7 +226,8 @@ TEST_F(ToolsFixture, AChangeOfDataSourceMovesSelectedBandsAndTextsOnly) {
     ASSERT_TRUE(q2) << "found without regard to case";
     EXPECT_TRUE(ChangeDataSource({data, lone}, "Q1", q2));
     EXPECT_EQ(data->dataSetName(), "Q2");
-    EXPECT_EQ(textsOf(data), (QStringList{"[Q2.\"Forza [N]\"]", "[Q2.\"Corsa [mm]\"] of [MYQ1.\"Corsa [mm]\"]"}));
+    EXPECT_EQ(textsOf(data),
+              (QStringList{"[Q2.\"Forza [N]\"]", "[Q2.\"Corsa [mm]\"] of [MYQ1.\"Corsa [mm]\"]"}));
     EXPECT_EQ(lone->text(), "[Q2.\"Forza [N]\"]");
     EXPECT_EQ(other->dataSetName(), "Q1") << "the lone text's band was not selected";
     EXPECT_EQ(untouched->text(), "[Q1.\"Forza [N]\"]");

@@ -75,6 +75,11 @@ protected:
 
 } // namespace
 
+// Sends a panel message as a window message is sent: the event stays the caller's.
+static void sendMessage(QObject* target, TVnkPanelMessage message) {
+    QCoreApplication::sendEvent(target, &message);
+}
+
 TEST_F(ShownPanel, ZoomBoxButtonsAndPaging) {
     ReportPreview* preview = panel->frxPreview1();
     QComboBox* zoom = panel->ZoomCB();
@@ -190,11 +195,11 @@ TEST_F(ShownPanel, ThreeUpdateReportCallsGiveOnePreparationAfter200ms) {
 TEST_F(ShownPanel, WindowMessages) {
     QLabel* strip = panel->Panel2();
     const QString initial = strip->text();
-    QCoreApplication::sendEvent(panel.get(), new TVnkPanelMessage(WM_CHART_MSG, 1, "X:1.5\nY:2"));
+    sendMessage(panel.get(), TVnkPanelMessage(WM_CHART_MSG, 1, "X:1.5\nY:2"));
     EXPECT_EQ(strip->text(), "X:1.5\nY:2");
-    QCoreApplication::sendEvent(panel.get(), new TVnkPanelMessage(WM_CHART_MSG, 1, QString()));
+    sendMessage(panel.get(), TVnkPanelMessage(WM_CHART_MSG, 1, QString()));
     EXPECT_EQ(strip->text(), "X:1.5\nY:2");
-    QCoreApplication::sendEvent(panel.get(), new TVnkPanelMessage(WM_CHART_MSG, 2, "ignored"));
+    sendMessage(panel.get(), TVnkPanelMessage(WM_CHART_MSG, 2, "ignored"));
     EXPECT_EQ(strip->text(), "X:1.5\nY:2");
     EXPECT_FALSE(strip->isVisible());
     EXPECT_NE(initial, strip->text());
@@ -221,7 +226,7 @@ TEST_F(PanelTest, RefreshWithoutASelectedTabPreparesWithoutStoring) {
     ASSERT_TRUE(panel->Init(a, cfg, false));
     int prepared = 0;
     QObject::connect(&panel->engine(), &platform::ReportEngine::reportPrepared, [&] { ++prepared; });
-    QCoreApplication::sendEvent(panel.get(), new TVnkPanelMessage(WM_REFRESH_MSG, 1));
+    sendMessage(panel.get(), TVnkPanelMessage(WM_REFRESH_MSG, 1));
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(panel->CFG().sectionCount(), 0);
 }
@@ -232,7 +237,7 @@ TEST_F(ShownPanel, RequestsDuringAPreparationWaitForItsEnd) {
         // As while a report script's modal dialog runs the event loop in the middle of a preparation.
         Report::PreparingScope preparing(r);
         preparedAt.clear();
-        QCoreApplication::sendEvent(panel.get(), new TVnkPanelMessage(WM_REFRESH_MSG, 1));
+        sendMessage(panel.get(), TVnkPanelMessage(WM_REFRESH_MSG, 1));
         panel->DocPages()->setCurrentIndex(1);
         panel->Timer_uPDATE()->start();
         panel->ZoomCB()->setEditText("30%");

@@ -128,6 +128,21 @@ TEST_F(DocumentFile, SavedBytesFollowTheFormatAndReopenInAWindow) {
     delete reopened;
 }
 
+TEST_F(DocumentFile, SaveLevelReachesTheDeflater) {
+    auto* doc = new TFDocument;
+    ASSERT_TRUE(doc->Init({a, b}, cfg));
+    const QString fast = dir.filePath("fast.VNK"), stored = dir.filePath("stored.VNK");
+    doc->SaveDocument(fast);
+    doc->SaveDocument(stored, 0);
+    const QByteArray f = readAll(fast), s = readAll(stored);
+    const QByteArray body = RawInflate(f.mid(30), 1 << 24);
+    // Level 0 keeps the body as it is (stored blocks), level 1 compresses it; both read back alike.
+    EXPECT_GT(s.size() - 30, body.size());
+    EXPECT_LT(f.size() - 30, body.size());
+    EXPECT_EQ(RawInflate(s.mid(30), 1 << 24), body);
+    delete doc;
+}
+
 TEST_F(DocumentFile, AFailedSaveLeavesTheOldDocumentWhole) {
     auto doc = std::make_unique<TFDocument>();
     ASSERT_TRUE(doc->Init({a, b}, cfg));

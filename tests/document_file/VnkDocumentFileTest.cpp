@@ -301,7 +301,7 @@ TEST(VnkDocumentFile, StreamedBodyIsStoredAsOneRawDeflateStream) {
     // as the one encoded from the whole body, and its size field counts the compressed bytes.
     QByteArray body;
     for (int i = 0; body.size() < (5 << 20); ++i)
-        body += QByteArray::number(i * 7919 % 100003) + (i % 11 ? "\t" : "\r\n");
+        body += QByteArray::number(qint64(i) * 7919 % 100003) + (i % 11 ? "\t" : "\r\n");
     QTemporaryDir temp;
     const QString path = temp.filePath("doc.VNK");
     WriteVnkDocument(path, [&body](QIODevice& d) {

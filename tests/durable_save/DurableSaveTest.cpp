@@ -78,19 +78,33 @@ TEST_P(DurableSave, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.file"));
     const int points = 24;
-    int sawOld = 0, sawNew = 0;
+    int sawOld = 0, sawNew = 0, betweenLinkAndRename = 0;
     for (int i = 0; i < points; ++i) {
         putFile(path, before);
-        // From before the child's first instruction to past the end of its save.
-        const qint64 at = duration * i / (points - 2);
+        // From before the child's first instruction to half as long again as a save took alone (a
+        // busy machine stretches it); the last run is not killed.
+        const qint64 at = i + 1 < points ? duration * i * 3 / (2 * (points - 2)) : -1;
         runChild({kind, path, QStringLiteral("1")}, at);
         const QByteArray now = readAll(path);
         ASSERT_TRUE(now == before || now == after) << "killed after " << at << " us: " << now.size() << " bytes";
         (now == before ? sawOld : sawNew)++;
-        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        ASSERT_EQ(left, QStringList{QStringLiteral("saved.file")}) << "killed after " << at << " us";
+        // The new file is written without a name (O_TMPFILE), synced, linked under a temporary
+        // name and renamed over the old one. A kill between the last two system calls leaves that
+        // whole copy of the new file behind: Linux cannot link a file over another, so no save can
+        // close this window. Anything else left over (a partial temporary) is a fault.
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (name == QLatin1String("saved.file"))
+                continue;
+            const QString leftover = dir.filePath(name);
+            EXPECT_TRUE(name.startsWith(QLatin1String("saved.file.")) && readAll(leftover) == after)
+                << "killed after " << at << " us, left " << qPrintable(name);
+            ++betweenLinkAndRename;
+            QFile::remove(leftover);
+        }
     }
-    // The kills landed before and after the save's end.
+    // That window is two system calls wide: hardly any kill lands in it.
+    EXPECT_LE(betweenLinkAndRename, 2);
+    // The first kills landed before the save's end.
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
 }

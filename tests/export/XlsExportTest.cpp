@@ -342,9 +342,10 @@ TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
             ++objs;
         const qsizetype at = type == 0x00EB ? data.indexOf(QByteArray::fromHex("000006f0")) : -1;
         if (at >= 0) {
-            const auto u32 = [&](qsizetype i) {
-                return quint32(quint8(data[i])) | quint32(quint8(data[i + 1])) << 8 |
-                       quint32(quint8(data[i + 2])) << 16 | quint32(quint8(data[i + 3])) << 24;
+            const QByteArray& bytes = data;
+            const auto u32 = [&bytes](qsizetype i) {
+                return quint32(quint8(bytes[i])) | quint32(quint8(bytes[i + 1])) << 8 |
+                       quint32(quint8(bytes[i + 2])) << 16 | quint32(quint8(bytes[i + 3])) << 24;
             };
             clusters = u32(at + 12) - 1;
             shapes = u32(at + 16);

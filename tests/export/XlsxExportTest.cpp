@@ -56,7 +56,7 @@ TEST_F(XlsxExportTest, CellsReadBackWithTheirTypesFormatsAndRanges) {
     EXPECT_EQ(cell("B4")[0].toString(), "str");
     EXPECT_EQ(cell("B4")[1].toString(), "FF");
     EXPECT_EQ(s1["merged"].toArray(), QJsonArray({"A1:C1", "A3:A4"}));
-    EXPECT_EQ(s1["images"].toArray(), QJsonArray({QJsonArray({2, 2})}));
+    EXPECT_EQ(s1["images"].toArray(), QJsonArray{QJsonValue(QJsonArray{2, 2})}); // one picture, at C3
     EXPECT_EQ(sheets[1].toObject()["cells"].toObject()["A1"].toArray()[1].toString(), "Second page");
 }
 

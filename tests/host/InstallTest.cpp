@@ -57,6 +57,7 @@ TEST(InstallTest, InstallsTheProgramTheLibraryAndWhatAHostBuildsAgainst) {
     ASSERT_EQ(run(VARNOK_CMAKE_COMMAND,
                   {"-S", VARNOK_SOURCE_DIR "/tools/host", "-B", hostBuild, "-G", VARNOK_CMAKE_GENERATOR,
                    "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_COMPILER=" VARNOK_CXX_COMPILER,
+                   "-DCMAKE_CXX_FLAGS=" VARNOK_CXX_FLAGS, "-DCMAKE_EXE_LINKER_FLAGS=" VARNOK_EXE_LINKER_FLAGS,
                    "-DCMAKE_PREFIX_PATH=" + prefix},
                   &out),
               0)

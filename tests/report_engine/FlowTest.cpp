@@ -17,9 +17,7 @@ protected:
         page->setPaperHeight(107);
     }
 
-    void prepare() {
-        ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
-    }
+    void prepare() { ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString(); }
 
     // The prepared object whose text is `text` (the first one), with its page.
     struct Found {
@@ -153,7 +151,7 @@ TEST_P(Flow, KeepFooterTakesTheLastRowAlongAndABlockTallerThanAPageStillPrints) 
 TEST_P(Flow, PagesOfSeveralColumnsFillEachColumnBeforeTheNext) {
     struct Case {
         int columns;
-        double columnWidth; // mm; 0 shares the printable width
+        double columnWidth;    // mm; 0 shares the printable width
         double secondColumnAt; // mm from the paper's left edge
     };
     for (const Case& c : {Case{3, 0, 10 + 190.0 / 3}, Case{2, 60, 10 + 60}, Case{2, 0, 10 + 95}}) {
@@ -204,8 +202,8 @@ TEST_P(Flow, PagesOfSeveralColumnsFillEachColumnBeforeTheNext) {
         EXPECT_TRUE(all.contains("r60"));
         EXPECT_FALSE(all.contains("r61"));
     }
-    // The last case stands: two full pages of two columns (26 and 28 rows): the summary goes alone onto a page that has
-    // no columns, so neither column header nor footer.
+    // The last case stands: two full pages of two columns (26 and 28 rows): the summary goes alone onto a
+    // page that has no columns, so neither column header nor footer.
     qobject_cast<Band*>(report.FindObject("MasterData1"))->setRowCount(54);
     prepare();
     ASSERT_EQ(engine.preparedReport().pageCount(), 3);

@@ -81,6 +81,28 @@ TEST_F(StagedTests, QueriesReadRowsByDisplayName) {
     EXPECT_EQ(db->tableNames(), (QStringList{"Data", "Info", "Legenda"}));
 }
 
+TEST_F(StagedTests, FieldsResolvedOnceFollowNewAliasesAndSql) {
+    SqliteQuery* q = query("Q", "SELECT IDKEY, TAR_0_0 FROM Info ORDER BY IDKEY", {"TAR_0_0=Targa"});
+    q->First();
+    const int plate = q->fieldIndex("targa");
+    EXPECT_EQ(q->valueAt(plate), q->GetValue("Targa"));
+    EXPECT_EQ(q->valueAt(plate).toString(), "AB123");
+    EXPECT_THROW(q->fieldIndex("Nothing"), ReportError);
+    EXPECT_TRUE(q->valueAt(99).isNull());
+    // A name asked before follows a change of the aliases and of the query.
+    q->setFieldAliases({"IDKEY=Targa"});
+    EXPECT_EQ(q->GetValue("Targa").toInt(), 1);
+    q->Close();
+    q->setFieldAliases({});
+    q->setSql("SELECT TAR_File_Name AS Targa FROM Info ORDER BY IDKEY");
+    q->First();
+    EXPECT_EQ(q->GetValue("Targa").toString(), "run1.txt");
+    EXPECT_EQ(q->fieldIndex("Targa"), 0);
+    q->Next();
+    q->Next();
+    EXPECT_TRUE(q->valueAt(0).isNull()); // past the end
+}
+
 TEST_F(StagedTests, DetailQueriesTakeTheirParametersFromTheMaster) {
     SqliteQuery* master = query("Tests", "SELECT File_Index, TAR_0_0 FROM Info ORDER BY File_Index");
     SqliteQuery* detail = query("Samples", "SELECT CHN_2 FROM Data WHERE CHN_0 = :File_Index ORDER BY IDKEY",

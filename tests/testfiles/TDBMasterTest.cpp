@@ -9,6 +9,7 @@
 #include "support/TestUi.h"
 
 #include <QBuffer>
+#include <sqlite3.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -437,4 +438,66 @@ TEST_F(TDBMasterTest, RowsThatKeepGettingWider) {
     EXPECT_EQ(typed(QStringLiteral("SELECT * FROM \"Data\" WHERE rowid IN (1, 2, 3, 1500)")),
               (QStringList{"integer:1 | integer:0 | text: | real:0", "integer:2 | integer:0 | text:1 | real:0",
                            "integer:3 | integer:0 | text:1 | real:2", "integer:1500 | integer:0 | text:1 | real:2"}));
+}
+
+namespace {
+
+// Every statement the connection runs, as prepared (the text with its parameters, not their values).
+int collectStatement(unsigned, void* context, void* statement, void*) {
+    static_cast<QStringList*>(context)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+    return 0;
+}
+
+} // namespace
+
+// Labels, channel names and values that look like SQL, with quotes, semicolons, comments, NUL and
+// 10 kB names: they reach the tables as data only. No statement holds any of them; the schema and
+// the values are the ones the file gives.
+TEST_F(TDBMasterTest, HostileNamesAndValuesStayData) {
+    const QString longName = QStringLiteral("N").repeated(10 * 1024);
+    const QString nul = QString(QChar(0));
+    const QStringList hostile = {QStringLiteral("x'); DROP TABLE Info; --"), QStringLiteral("\"; DELETE FROM Data"),
+                                 QStringLiteral("a") + nul + QStringLiteral("b"), QStringLiteral("-- ;'\""), longName};
+    QStringList lines{QString::number(hostile.size() + 2)};
+    for (const QString& h : hostile)
+        lines << h + QLatin1Char('\t') + h;
+    lines << QStringLiteral("#\t") + hostile.join(QLatin1Char('\t')) << QStringLiteral("#\t;\t'\t\"\t--\tu")
+          << QStringLiteral("-") << QStringLiteral("0\t") + hostile.join(QLatin1Char('\t'));
+    QStringList statements;
+    sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_STMT, collectStatement, &statements);
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("hostile.txt"), lines, platform::TextEncoding::Utf8Bom)));
+    sqlite3_trace_v2(connection.handle(), 0, nullptr, nullptr);
+
+    EXPECT_EQ(connection.tableNames(), (QStringList{"Data", "Info", "Legenda"}));
+    ASSERT_FALSE(statements.isEmpty());
+    for (const QString& sql : statements)
+        for (const QString& h : hostile)
+            EXPECT_FALSE(sql.contains(h.left(12))) << qPrintable(sql.left(200));
+    const TFileProp* prop = dbm.GetTestFile(0);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->TargaList().at(2), QStringLiteral("TAR_1_0=x'); DROP TABLE Info; --"));
+    EXPECT_EQ(prop->TargaList().at(6), QStringLiteral("TAR_1_4=") + longName);
+    EXPECT_EQ(prop->CHNList().at(1), QStringLiteral("CHN_1=x'); DROP TABLE Info; -- [;]"));
+    EXPECT_EQ(prop->CHNList().at(5), QStringLiteral("CHN_5=") + longName + QStringLiteral(" [u]"));
+    // Values as typed; the plate's double quotes are dropped, as for every plate value.
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"TAR_1_0\", \"TAR_1_1\", \"TAR_1_3\" FROM \"Info\"")),
+              QStringList{QStringLiteral("text:x'); DROP TABLE Info; -- | text:; DELETE FROM Data | text:-- ;'")});
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"CHN_1\", \"CHN_2\", \"CHN_4\" FROM \"Data\"")),
+              QStringList{QStringLiteral("text:x'); DROP TABLE Info; -- | text:\"; DELETE FROM Data | text:-- ;'\"")});
+    EXPECT_EQ(count(QStringLiteral("Data")), 1);
+}
+
+// More channels than a table can have: the test is refused with SQLite's message and leaves no table.
+TEST_F(TDBMasterTest, TenThousandChannelsAreRefusedWhole) {
+    QString names = QStringLiteral("#"), units = QStringLiteral("#"), row = QStringLiteral("0");
+    for (int i = 0; i < 10000; ++i) {
+        names += QStringLiteral("\tC%1").arg(i);
+        units += QStringLiteral("\tu");
+        row += QStringLiteral("\t%1").arg(i);
+    }
+    EXPECT_FALSE(dbm.OpenFile(file(QStringLiteral("wide.txt"), {"3", "Prova:\t1", names, units, "-", row})));
+    ASSERT_FALSE(sink.messages.isEmpty());
+    EXPECT_TRUE(sink.messages.last().contains(QLatin1String("too many columns"))) << qPrintable(sink.messages.last());
+    EXPECT_EQ(dbm.GetTestFile(0), nullptr);
+    EXPECT_FALSE(connection.tableNames().contains(QStringLiteral("Data")));
 }

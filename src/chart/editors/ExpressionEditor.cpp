@@ -4,7 +4,6 @@
 #include "platform/i18n/FormTranslation.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportDataSet.h"
-#include "platform/report/model/ReportError.h"
 #include "platform/widgets/DialogProvider.h"
 
 #include <QHBoxLayout>
@@ -88,7 +87,7 @@ void ExpressionEditor::fillTree(const std::optional<QString>& onlyDataSet) {
             QStringList fields;
             try {
                 fields = ds->GetFieldList();
-            } catch (const platform::ReportError&) {
+            } catch (const std::exception&) {
                 // A data set that cannot describe itself is offered without fields.
             }
             for (const QString& f : fields)

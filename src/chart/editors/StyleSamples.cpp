@@ -107,8 +107,8 @@ void TestStyleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     writeText(painter, option, r.left(), r.top(), QString::number(index.row() + 1) + QLatin1Char('>'));
     const QFontMetrics fm(option.font);
     const int left = r.left() + fm.horizontalAdvance(QStringLiteral("XXX"));
-    const TRect box(left, r.top(), left + fm.horizontalAdvance(QStringLiteral("XXXXXXX")),
-                    r.top() + r.height());
+    const TRect box{left, r.top(), left + fm.horizontalAdvance(QStringLiteral("XXXXXXX")),
+                    r.top() + r.height()};
     {
         Canvas cv(*painter);
         DrawStyleSample(cv, *style, box, lineWidth_ ? lineWidth_(style->Pen.Dimension) : 1);
@@ -146,6 +146,29 @@ QPixmap BrushSample(const TPXCBrush& brush, const QSize& size) {
     return pm;
 }
 
+QPixmap ShapeSample(TDotShape shape, const QSize& size) {
+    QPixmap pm(size);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    Canvas cv(p);
+    cv.selectPen(CreateGdiPen(TPXCPen(), 1));
+    platform::Brush white;
+    white.Color = platform::clWhite;
+    cv.setBrush(white);
+    const int h = (std::min(size.width(), size.height()) - 2) / 2;
+    DrawDotShape(cv, size.width() / 2, size.height() / 2, h, h, shape, DS_AllSides);
+    return pm;
+}
+
+void SetPenStyleIcons(QComboBox* combo) {
+    combo->setIconSize(QSize(28, 10));
+    for (int i = 0; i < combo->count(); ++i) {
+        TPXCPen pen;
+        pen.Style = platform::PenStyle(std::min(i, int(platform::PenStyle::DashDotDot)));
+        combo->setItemIcon(i, QIcon(PenSample(pen, combo->iconSize())));
+    }
+}
+
 void ShowPenOnButton(QWidget* button, const TPXCPen& pen) {
     if (auto* b = qobject_cast<QAbstractButton*>(button)) {
         b->setIconSize(QSize(28, 12));
@@ -176,6 +199,9 @@ QStringList DotShapeNames(ShapeNames names, int language) {
 
 void SetupShapeCombo(QComboBox* combo, ShapeNames names, int language) {
     SetComboItems(combo, DotShapeNames(names, language));
+    combo->setIconSize(QSize(12, 12));
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemIcon(i, QIcon(ShapeSample(TDotShape(i), combo->iconSize())));
     if (!dynamic_cast<DotShapeDelegate*>(combo->itemDelegate()))
         combo->setItemDelegate(new DotShapeDelegate(combo));
 }

@@ -52,6 +52,10 @@ private:
 // Pictures of a pen (a line across) and a fill (a framed box) for buttons.
 QPixmap PenSample(const TPXCPen& pen, const QSize& size);
 QPixmap BrushSample(const TPXCBrush& brush, const QSize& size);
+// A marker of `shape` centred in a picture of `size`, black on white.
+QPixmap ShapeSample(TDotShape shape, const QSize& size);
+// Icons of the pen styles for the rows of a pen-style list, so that the closed list shows its line.
+void SetPenStyleIcons(QComboBox* combo);
 
 // Shows the pen's or brush's sample on a button and keeps it there.
 void ShowPenOnButton(QWidget* button, const TPXCPen& pen);

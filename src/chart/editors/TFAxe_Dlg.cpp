@@ -4,7 +4,10 @@
 #include "chart/TPXAxe.h"
 #include "chart/ValueFormats.h"
 #include "chart/editors/ChartPageSettings.h"
+#include "chart/editors/CommandIcons.h"
 #include "chart/editors/RadioGroupBox.h"
+#include "chart/editors/TFPX_Dlg_Pen.h"
+#include "chart/editors/TFPX_Font_Edit.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
 #include "platform/report/model/Report.h"
@@ -31,27 +34,10 @@ namespace {
 
 const QString kSection = QStringLiteral("AXES");
 
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name) {
-    return named(new QLabel(parent), name);
-}
-
 QSpinBox* spin(QWidget* parent, const char* name, int min, int max) {
-    auto* s = named(new QSpinBox(parent), name);
+    auto* s = Named(new QSpinBox(parent), name);
     s->setRange(min, max);
     return s;
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& glyph) {
-    auto* b = named(new QToolButton(parent), name);
-    b->setText(glyph);
-    b->setAutoRaise(true);
-    b->setEnabled(false);
-    return b;
 }
 
 // An edit mask of the chart's form ('0' a digit that must be there, '9' one that may be missing,
@@ -93,22 +79,22 @@ QPixmap lockPicture() {
 TFAxe_Dlg::TFAxe_Dlg(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TFAxe_Dlg"));
 
-    Pbuttons = named(new QWidget(this), "Pbuttons");
+    Pbuttons = Named(new QWidget(this), "Pbuttons");
     auto* bar = new QHBoxLayout(Pbuttons);
     bar->setContentsMargins(2, 2, 2, 2);
-    BtnAddAxe = toolButton(Pbuttons, "BtnAddAxe", QStringLiteral("+"));
-    BtnDelAxe = toolButton(Pbuttons, "BtnDelAxe", QStringLiteral("\u2212"));
-    BtnmoveUp = toolButton(Pbuttons, "BtnmoveUp", QStringLiteral("\u25b2"));
-    BtnmoveDwn = toolButton(Pbuttons, "BtnmoveDwn", QStringLiteral("\u25bc"));
-    BtnDupAxe = toolButton(Pbuttons, "BtnDupAxe", QStringLiteral("\u29c9"));
+    BtnAddAxe = MakeCommandButton(Pbuttons, "BtnAddAxe", CommandIcon::Add, false);
+    BtnDelAxe = MakeCommandButton(Pbuttons, "BtnDelAxe", CommandIcon::Delete, false);
+    BtnmoveUp = MakeCommandButton(Pbuttons, "BtnmoveUp", CommandIcon::MoveUp, false);
+    BtnmoveDwn = MakeCommandButton(Pbuttons, "BtnmoveDwn", CommandIcon::MoveDown, false);
+    BtnDupAxe = MakeCommandButton(Pbuttons, "BtnDupAxe", CommandIcon::Duplicate, false);
     for (QToolButton* b : {BtnAddAxe, BtnDelAxe, BtnmoveUp, BtnmoveDwn, BtnDupAxe})
         bar->addWidget(b);
     bar->addStretch(1);
 
-    PC1 = named(new QTabWidget(this), "PC1");
-    auto* options = named(new QWidget, "TabOptions");
-    auto* structure = named(new QWidget, "TabStructure");
-    auto* format = named(new QWidget, "TabFormat");
+    PC1 = Named(new QTabWidget(this), "PC1");
+    auto* options = Named(new QWidget, "TabOptions");
+    auto* structure = Named(new QWidget, "TabStructure");
+    auto* format = Named(new QWidget, "TabFormat");
     buildOptionsTab(options);
     buildStructureTab(structure);
     buildFormatTab(format);
@@ -131,26 +117,26 @@ TFAxe_Dlg::~TFAxe_Dlg() = default;
 
 void TFAxe_Dlg::buildOptionsTab(QWidget* tab) {
     auto* grid = new QGridLayout(tab);
-    Ed_Nome = named(new QLineEdit(tab), "Ed_Nome");
-    CB_TypeFrmt = named(new QComboBox(tab), "CB_TypeFrmt");
+    Ed_Nome = Named(new QLineEdit(tab), "Ed_Nome");
+    CB_TypeFrmt = Named(new QComboBox(tab), "CB_TypeFrmt");
     CB_TypeFrmt->addItems({QString(), QString(), QString(), QString()});
-    CB_ViewFrmt = named(new QComboBox(tab), "CB_ViewFrmt");
+    CB_ViewFrmt = Named(new QComboBox(tab), "CB_ViewFrmt");
     CB_ViewFrmt->setEditable(true);
     CB_ViewFrmt->setInsertPolicy(QComboBox::NoInsert);
-    CheckVisible = named(new QCheckBox(tab), "CheckVisible");
-    grid->addWidget(label(tab, "Lbl_Nome"), 0, 0);
+    CheckVisible = Named(new QCheckBox(tab), "CheckVisible");
+    grid->addWidget(MakeNamedLabel(tab, "Lbl_Nome"), 0, 0);
     grid->addWidget(Ed_Nome, 0, 1, 1, 2);
-    grid->addWidget(label(tab, "Lbl_TypeFrmt"), 1, 0);
+    grid->addWidget(MakeNamedLabel(tab, "Lbl_TypeFrmt"), 1, 0);
     grid->addWidget(CB_TypeFrmt, 1, 1, 1, 2);
-    grid->addWidget(label(tab, "Lbl_ViewFrmt"), 2, 0);
+    grid->addWidget(MakeNamedLabel(tab, "Lbl_ViewFrmt"), 2, 0);
     grid->addWidget(CB_ViewFrmt, 2, 1, 1, 2);
     grid->addWidget(CheckVisible, 3, 0, 1, 3);
 
     auto limitGroup = [&](const char* group, const char* check, const char* edit, QGroupBox*& gb,
                           QCheckBox*& cb, QLineEdit*& ed) {
-        gb = named(new QGroupBox(tab), group);
-        cb = named(new QCheckBox(gb), check);
-        ed = named(new QLineEdit(gb), edit);
+        gb = Named(new QGroupBox(tab), group);
+        cb = Named(new QCheckBox(gb), check);
+        ed = Named(new QLineEdit(gb), edit);
         auto* l = new QVBoxLayout(gb);
         l->addWidget(cb);
         l->addWidget(ed);
@@ -167,18 +153,18 @@ void TFAxe_Dlg::buildOptionsTab(QWidget* tab) {
     limits_[1].edit = Edmaximum;
     limits_[2].edit = Ed_inc;
 
-    CB_Logarithmic = named(new QCheckBox(tab), "CB_Logarithmic");
-    GB_Base = named(new QGroupBox(tab), "GB_Base");
-    RB_basee = named(new QRadioButton(QStringLiteral("e"), GB_Base), "RB_basee");
-    RB_Define = named(new QRadioButton(GB_Base), "RB_Define");
-    ED_Base = named(new QLineEdit(QStringLiteral("10"), GB_Base), "ED_Base");
+    CB_Logarithmic = Named(new QCheckBox(tab), "CB_Logarithmic");
+    GB_Base = Named(new QGroupBox(tab), "GB_Base");
+    RB_basee = Named(new QRadioButton(QStringLiteral("e"), GB_Base), "RB_basee");
+    RB_Define = Named(new QRadioButton(GB_Base), "RB_Define");
+    ED_Base = Named(new QLineEdit(QStringLiteral("10"), GB_Base), "ED_Base");
     auto* base = new QHBoxLayout(GB_Base);
     base->addWidget(RB_basee);
     base->addWidget(RB_Define);
     base->addWidget(ED_Base);
     grid->addWidget(CB_Logarithmic, 5, 0);
     grid->addWidget(GB_Base, 5, 1, 1, 2);
-    CB_ConvUM = named(new QCheckBox(tab), "CB_ConvUM");
+    CB_ConvUM = Named(new QCheckBox(tab), "CB_ConvUM");
     CB_ConvUM->setVisible(false);
     grid->setRowStretch(6, 1);
 
@@ -198,11 +184,11 @@ void TFAxe_Dlg::buildStructureTab(QWidget* tab) {
     SE_Length->setValue(100);
     SE_Slip = spin(tab, "SE_Slip", 0, 100);
     SE_Offset = spin(tab, "SE_Offset", -100, 100);
-    CB_Center = named(new QCheckBox(tab), "CB_Center");
+    CB_Center = Named(new QCheckBox(tab), "CB_Center");
     SE_Stretch = spin(tab, "SE_Stretch", 0, 999);
     int row = 0;
     auto add = [&](const char* labelName, QWidget* w, const QString& range) {
-        form->addWidget(label(tab, labelName), row, 0);
+        form->addWidget(Named(new QLabel(tab), labelName), row, 0);
         form->addWidget(w, row, 1);
         if (!range.isEmpty())
             form->addWidget(new QLabel(range, tab), row, 2);
@@ -212,20 +198,20 @@ void TFAxe_Dlg::buildStructureTab(QWidget* tab) {
     add("Lbl_Slip", SE_Slip, QStringLiteral("[0..100%]"));
     add("Lbl_Offset", SE_Offset, QStringLiteral("[-100..100%]"));
     form->addWidget(CB_Center, row, 0);
-    form->addWidget(label(tab, "Lbl_Stretch"), row, 1);
+    form->addWidget(MakeNamedLabel(tab, "Lbl_Stretch"), row, 1);
     form->addWidget(SE_Stretch, row, 2);
     ++row;
-    RG_Tipo = named(new RadioGroupBox(tab, 2), "RG_Tipo");
+    RG_Tipo = Named(new RadioGroupBox(tab, 2), "RG_Tipo");
     RG_Tipo->setItems({QString(), QString()});
     form->addWidget(RG_Tipo, row++, 0, 1, 3);
-    CB_SubDivAxe = named(new QComboBox(tab), "CB_SubDivAxe");
-    CB_ConvAxe = named(new QComboBox(tab), "CB_ConvAxe");
-    ED_ConvUM = named(new QLineEdit(tab), "ED_ConvUM");
+    CB_SubDivAxe = Named(new QComboBox(tab), "CB_SubDivAxe");
+    CB_ConvAxe = Named(new QComboBox(tab), "CB_ConvAxe");
+    ED_ConvUM = Named(new QLineEdit(tab), "ED_ConvUM");
     ED_ConvUM->setEnabled(false);
     add("Lbl_SubDivAxe", CB_SubDivAxe, QString());
     add("Lbl_ConvAxe", CB_ConvAxe, QString());
     add("Lbl_ConvUM", ED_ConvUM, QString());
-    auto* hint = label(tab, "Lbl_ConvHint");
+    auto* hint = MakeNamedLabel(tab, "Lbl_ConvHint");
     hint->setWordWrap(true);
     form->addWidget(hint, row++, 0, 1, 3);
     form->setRowStretch(row, 1);
@@ -234,71 +220,65 @@ void TFAxe_Dlg::buildStructureTab(QWidget* tab) {
 }
 
 void TFAxe_Dlg::buildFormatTab(QWidget* tab) {
-    PC2 = named(new QTabWidget(tab), "PC2");
+    PC2 = Named(new QTabWidget(tab), "PC2");
     auto* outer = new QVBoxLayout(tab);
     outer->addWidget(PC2);
 
-    auto* axe = named(new QWidget, "TabAxe");
+    auto* axe = Named(new QWidget, "TabAxe");
     auto* grid = new QGridLayout(axe);
-    Button5 = named(new QPushButton(axe), "Button5");
-    Button6 = named(new QPushButton(axe), "Button6");
-    SB_Lock = named(new QToolButton(axe), "SB_Lock");
+    Button5 = Named(new QPushButton(axe), "Button5");
+    Button6 = Named(new QPushButton(axe), "Button6");
+    SB_Lock = Named(new QToolButton(axe), "SB_Lock");
     SB_Lock->setCheckable(true);
     SB_Lock->setText(QStringLiteral("\u21c4"));
-    Img_Lock = named(new QLabel(axe), "Img_Lock");
+    Img_Lock = Named(new QLabel(axe), "Img_Lock");
     Img_Lock->setPixmap(lockPicture());
     Img_Lock->setVisible(false);
-    // The pen dialog is not part of the program yet: the pen buttons stay disabled.
-    Button5->setEnabled(false);
-    Button6->setEnabled(false);
     grid->addWidget(Button5, 0, 0);
     grid->addWidget(SB_Lock, 0, 1);
     grid->addWidget(Img_Lock, 0, 2);
     grid->addWidget(Button6, 0, 3);
 
-    auto* title = named(new QGroupBox(axe), "GB_Title");
-    RBFixedTitle = named(new QRadioButton(title), "RBFixedTitle");
-    RBDefTitle = named(new QRadioButton(title), "RBDefTitle");
-    EdTitle = named(new QLineEdit(title), "EdTitle");
+    auto* title = Named(new QGroupBox(axe), "GB_Title");
+    RBFixedTitle = Named(new QRadioButton(title), "RBFixedTitle");
+    RBDefTitle = Named(new QRadioButton(title), "RBDefTitle");
+    EdTitle = Named(new QLineEdit(title), "EdTitle");
     auto* tl = new QGridLayout(title);
     tl->addWidget(RBFixedTitle, 0, 0);
     tl->addWidget(RBDefTitle, 1, 0);
     tl->addWidget(EdTitle, 1, 1);
     grid->addWidget(title, 1, 0, 1, 4);
-    RG_TitlePos = named(new RadioGroupBox(axe), "RG_TitlePos");
+    RG_TitlePos = Named(new RadioGroupBox(axe), "RG_TitlePos");
     RG_TitlePos->setItems({QString(), QString()});
-    RG_TitleAlign = named(new RadioGroupBox(axe), "RG_TitleAlign");
+    RG_TitleAlign = Named(new RadioGroupBox(axe), "RG_TitleAlign");
     RG_TitleAlign->setItems({QString(), QString(), QString()});
     grid->addWidget(RG_TitlePos, 2, 0, 1, 2);
     grid->addWidget(RG_TitleAlign, 2, 2, 1, 2);
     SE_TitleOffset = spin(axe, "SE_TitleOffset", -32768, 32767);
-    grid->addWidget(label(axe, "Lbl_TitleOffset"), 3, 0);
+    grid->addWidget(MakeNamedLabel(axe, "Lbl_TitleOffset"), 3, 0);
     grid->addWidget(SE_TitleOffset, 3, 1);
     grid->setRowStretch(4, 1);
     connect(SB_Lock, &QToolButton::toggled, this, [this](bool down) { lockChanged(down); });
+    connect(Button5, &QPushButton::clicked, this, [this] { editPen(Button5); });
+    connect(Button6, &QPushButton::clicked, this, [this] { editPen(Button6); });
 
-    TabFontText = named(new QWidget, "TabFontText");
-    TabFontValue = named(new QWidget, "TabFontValue");
-    new QVBoxLayout(TabFontText);
-    new QVBoxLayout(TabFontValue);
-    // The font frame is not part of the program yet: the two font tabs stay disabled.
-    TabFontText->setEnabled(false);
-    TabFontValue->setEnabled(false);
+    TabFontText = Named(new QWidget, "TabFontText");
+    TabFontValue = Named(new QWidget, "TabFontValue");
 
-    auto* grids = named(new QWidget, "TabGrid");
+    auto* grids = Named(new QWidget, "TabGrid");
     auto* gl = new QGridLayout(grids);
-    CB_Grid1 = named(new QCheckBox(grids), "CB_Grid1");
-    Button3 = named(new QPushButton(grids), "Button3");
-    CB_Grid2 = named(new QCheckBox(grids), "CB_Grid2");
-    Button2 = named(new QPushButton(grids), "Button2");
-    Button3->setEnabled(false);
-    Button2->setEnabled(false);
+    CB_Grid1 = Named(new QCheckBox(grids), "CB_Grid1");
+    Button3 = Named(new QPushButton(grids), "Button3");
+    CB_Grid2 = Named(new QCheckBox(grids), "CB_Grid2");
+    Button2 = Named(new QPushButton(grids), "Button2");
     gl->addWidget(CB_Grid1, 0, 0);
     gl->addWidget(Button3, 0, 1);
     gl->addWidget(CB_Grid2, 1, 0);
     gl->addWidget(Button2, 1, 1);
     gl->setRowStretch(2, 1);
 
+    connect(Button3, &QPushButton::clicked, this, [this] { editPen(Button3); });
+    connect(Button2, &QPushButton::clicked, this, [this] { editPen(Button2); });
     PC2->addTab(axe, QString());
     PC2->addTab(TabFontText, QString());
     PC2->addTab(TabFontValue, QString());
@@ -517,6 +497,34 @@ void TFAxe_Dlg::updateVisibility() {
     GB_Base->setVisible(CB_Logarithmic->isChecked());
 }
 
+void TFAxe_Dlg::editPen(QPushButton* button) {
+    if (!TheAxe)
+        return;
+    TPXAxe& a = *TheAxe;
+    if (button == Button5) {
+        if (ExecutePenDialog(this, a.AxePen) && a.KeepSamePenColor)
+            a.TracePen.Color = a.AxePen.Color;
+    } else if (button == Button6) {
+        // The curves take the axis colour back only while the two are locked together.
+        if (ExecutePenDialog(this, a.TracePen) && a.KeepSamePenColor)
+            a.AxePen.Color = a.TracePen.Color;
+    } else {
+        ExecutePenDialog(this, button == Button3 ? a.Grid1 : a.Grid2);
+    }
+}
+
+void TFAxe_Dlg::attachFontFrames() {
+    for (QWidget* sheet : {TabFontText, TabFontValue})
+        for (TFPX_Font_Edit* frame : sheet->findChildren<TFPX_Font_Edit*>(Qt::FindDirectChildrenOnly)) {
+            frame->setParent(nullptr);
+            frame->deleteLater();
+        }
+    if (!parentWidget())
+        return;
+    AttachFontFrame(TabFontText, TheAxe->Font);
+    AttachFontFrame(TabFontValue, TheAxe->FontVal);
+}
+
 void TFAxe_Dlg::lockChanged(bool down) {
     Img_Lock->setVisible(down);
     if (TheAxe)
@@ -554,6 +562,7 @@ void TFAxe_Dlg::SetupData() {
         return;
     TPXAxe& a = *TheAxe;
     QSignalBlocker lockBlock(SB_Lock);
+    attachFontFrames();
 
     PC1->setCurrentIndex(qBound(0, ReadLastTab(kSection, QStringLiteral("LastTab1")), PC1->count() - 1));
     PC2->setCurrentIndex(qBound(0, ReadLastTab(kSection, QStringLiteral("LastTab2")), PC2->count() - 1));
@@ -674,4 +683,6 @@ void TFAxe_Dlg::UpdateData() {
         a.Logbase = -1;
     }
     a.KeepSamePenColor = SB_Lock->isChecked();
+    ApplyFontFrame(TabFontText, a.Font);
+    ApplyFontFrame(TabFontValue, a.FontVal);
 }

@@ -139,6 +139,8 @@ private:
     void updateVisibility();
     void setFormatPending(bool pending);
     void lockChanged(bool down);
+    void editPen(QPushButton* button);
+    void attachFontFrames();
     void retranslateKind();
 
     TPXAxe* TheAxe = nullptr;

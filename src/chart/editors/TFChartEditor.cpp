@@ -10,6 +10,7 @@
 #include "chart/editors/TFAxe_Dlg.h"
 #include "chart/editors/TFPXC_DLGAxePos.h"
 #include "chart/editors/TFPyxchart_Wizard.h"
+#include "chart/editors/TFrm_ChartDlg.h"
 #include "chart/editors/TFrm_SeriesDlg.h"
 #include "documents/UserData.h"
 #include "platform/i18n/FormTranslation.h"
@@ -143,8 +144,9 @@ TFChartEditor::TFChartEditor(QObject* owner)
 }
 
 TFChartEditor::~TFChartEditor() {
-    // The page refers to objects of the working copy: it goes first.
-    ClearPropPanel();
+    // The page refers to objects of the working copy: it goes first, now.
+    for (QWidget* page : PropPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete page;
 }
 
 platform::Report* TFChartEditor::report() const {
@@ -264,7 +266,9 @@ QWidget* TFChartEditor::currentPage() const {
 }
 
 void TFChartEditor::UpdatePageData() {
-    if (TFrm_SeriesDlg* s = seriesPage())
+    if (auto* chartPage = qobject_cast<TFrm_ChartDlg*>(currentPage()))
+        chartPage->UpdateData();
+    else if (TFrm_SeriesDlg* s = seriesPage())
         s->UpdateData();
     else if (TFAxe_Dlg* a = axisPage())
         a->UpdateData();
@@ -328,11 +332,9 @@ void TFChartEditor::showPage(QWidget* page) {
 }
 
 void TFChartEditor::showChartPage() {
-    // The chart page is not part of the program yet: the root shows an empty, disabled page.
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("ChartPage"));
-    page->setEnabled(false);
+    auto* page = new TFrm_ChartDlg;
     showPage(page);
+    page->SetupData(FChart->PyxChart(), FReport);
 }
 
 void TFChartEditor::showSeriesPage(int index) {
@@ -538,6 +540,9 @@ void TFChartEditor::MoveAxeDown() {
 void TFChartEditor::Show_Single_Object() {
     Panel1->hide();
     Panel2->hide();
+    // The splitter also holds the page: only its handle goes.
+    for (int i = 0; i < Splitter1->count(); ++i)
+        Splitter1->handle(i)->hide();
     QWidget* page = currentPage();
     if (auto* a = qobject_cast<TFAxe_Dlg*>(page)) {
         resize(a->sizeHint().width() + 8, height());

@@ -1,6 +1,7 @@
 #include "chart/editors/TFPXC_DLGAxePos.h"
 
 #include "chart/editors/ChartPageSettings.h"
+#include "chart/editors/EditorSupport.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
 
@@ -31,20 +32,11 @@ TFPXC_DLGAxePos::TFPXC_DLGAxePos(QWidget* parent) : QDialog(parent) {
     }
     items->button(0)->setChecked(true);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioGroup1);
-    layout->addLayout(buttons);
+    AddOkCancel(this, layout, QStringLiteral("OKBtn"), QStringLiteral("CancelBtn"));
+    OKBtn = findChild<QPushButton*>(QStringLiteral("OKBtn"));
+    CancelBtn = findChild<QPushButton*>(QStringLiteral("CancelBtn"));
 
     m_texts = new platform::FormTranslation(this, texts());
     UseSettingsLanguage(*m_texts);

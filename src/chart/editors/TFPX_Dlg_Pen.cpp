@@ -102,6 +102,7 @@ TFPX_Dlg_Pen::TFPX_Dlg_Pen(QWidget* parent) : QDialog(parent) {
     texts_ = new platform::FormTranslation(this, texts());
     auto retranslate = [this](int language) {
         SetComboItems(CBStyle, styleNames(language));
+        SetPenStyleIcons(CBStyle);
         SetComboItems(CBEndStyle, endStyleNames(language));
     };
     retranslate(texts_->language());

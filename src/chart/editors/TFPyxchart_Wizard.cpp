@@ -6,6 +6,7 @@
 #include "chart/TPXAxe.h"
 #include "chart/TfrxPX_Chart.h"
 #include "chart/editors/ChartPageSettings.h"
+#include "chart/editors/CommandIcons.h"
 #include "chart/editors/TFChartEditor.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
@@ -81,7 +82,13 @@ QTableWidget* makeGrid(QWidget* parent, const char* name, int columns) {
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    grid->horizontalHeader()->setStretchLastSection(false);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->setSectionResizeMode(columns - 1, QHeaderView::Fixed);
+    header->resizeSection(0, 36);
+    header->resizeSection(columns - 1, 28);
     return grid;
 }
 
@@ -102,11 +109,6 @@ void copyAxe(const TPXAxe& from, TPXAxe& to) {
                       [&](QIODevice& in) { LoadObjectFromStream(in, &to, TPXAxe::properties()); });
 }
 
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 } // namespace
 
 TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
@@ -118,15 +120,15 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
     List_Asse_POS_O = {text("IDS_3"), text("IDS_4")};
     List_Asse_POS_V = {text("IDS_5"), text("IDS_6")};
 
-    Pages = named(new QStackedWidget(this), "Pages");
-    Tab_Structure = named(new QWidget, "Tab_Structure");
-    Tab_Curve = named(new QWidget, "Tab_Curve");
+    Pages = Named(new QStackedWidget(this), "Pages");
+    Tab_Structure = Named(new QWidget, "Tab_Structure");
+    Tab_Curve = Named(new QWidget, "Tab_Curve");
     Pages->addWidget(Tab_Structure);
     Pages->addWidget(Tab_Curve);
 
     // Axes step.
     auto* al = new QVBoxLayout(Tab_Structure);
-    al->addWidget(named(new QLabel(Tab_Structure), "Lbl_Structure"));
+    al->addWidget(Named(new QLabel(Tab_Structure), "Lbl_Structure"));
     GRID_ASSI = makeGrid(Tab_Structure, "GRID_ASSI", 5);
     GRID_ASSI->setHorizontalHeaderLabels(
         {QStringLiteral("N°"), text("IDS_7"), text("IDS_8"), text("IDS_9"), QString()});
@@ -135,9 +137,9 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
         [this](int r, int c, const QString& t) { chooseCell(GRID_ASSI, r, c, t); }));
     al->addWidget(GRID_ASSI, 1);
     auto* ab = new QHBoxLayout;
-    Btn_AddAxe = named(new QPushButton(Tab_Structure), "Btn_AddAxe");
-    Btn_DelAxe = named(new QPushButton(Tab_Structure), "Btn_DelAxe");
-    Btn_DupAxe = named(new QPushButton(Tab_Structure), "Btn_DupAxe");
+    Btn_AddAxe = Named(new QPushButton(Tab_Structure), "Btn_AddAxe");
+    Btn_DelAxe = Named(new QPushButton(Tab_Structure), "Btn_DelAxe");
+    Btn_DupAxe = Named(new QPushButton(Tab_Structure), "Btn_DupAxe");
     for (QPushButton* b : {Btn_AddAxe, Btn_DelAxe, Btn_DupAxe})
         ab->addWidget(b);
     ab->addStretch(1);
@@ -145,7 +147,7 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
 
     // Series step.
     auto* cl = new QVBoxLayout(Tab_Curve);
-    cl->addWidget(named(new QLabel(Tab_Curve), "Lbl_Curve"));
+    cl->addWidget(Named(new QLabel(Tab_Curve), "Lbl_Curve"));
     Grid_Curve = makeGrid(Tab_Curve, "Grid_Curve", 8);
     Grid_Curve->setHorizontalHeaderLabels({QStringLiteral("N°"), text("IDS_7"), text("IDS_11"),
                                            text("IDS_12"), text("IDS_13"), text("IDS_14"), text("IDS_15"),
@@ -155,21 +157,21 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
         [this](int r, int c, const QString& t) { chooseCell(Grid_Curve, r, c, t); }));
     cl->addWidget(Grid_Curve, 1);
     auto* cb = new QHBoxLayout;
-    Btn_AddCurve = named(new QToolButton(Tab_Curve), "Btn_AddCurve");
-    Btn_DelCurve = named(new QToolButton(Tab_Curve), "Btn_DelCurve");
-    Btn_DupCurve = named(new QToolButton(Tab_Curve), "Btn_DupCurve");
-    Btn_AddCurve->setText(QStringLiteral("+"));
-    Btn_DelCurve->setText(QStringLiteral("\u2212"));
-    Btn_DupCurve->setText(QStringLiteral("\u29c9"));
+    Btn_AddCurve = Named(new QToolButton(Tab_Curve), "Btn_AddCurve");
+    Btn_DelCurve = Named(new QToolButton(Tab_Curve), "Btn_DelCurve");
+    Btn_DupCurve = Named(new QToolButton(Tab_Curve), "Btn_DupCurve");
+    Btn_AddCurve->setIcon(MakeCommandIcon(CommandIcon::Add));
+    Btn_DelCurve->setIcon(MakeCommandIcon(CommandIcon::Delete));
+    Btn_DupCurve->setIcon(MakeCommandIcon(CommandIcon::Duplicate));
     for (QToolButton* b : {Btn_AddCurve, Btn_DelCurve, Btn_DupCurve})
         cb->addWidget(b);
     cb->addStretch(1);
     cl->addLayout(cb);
 
     auto* bottom = new QHBoxLayout;
-    Btn_Cancel = named(new QPushButton(this), "Btn_Cancel");
-    Btn_Prev = named(new QPushButton(this), "Btn_Prev");
-    Btn_Next = named(new QPushButton(this), "Btn_Next");
+    Btn_Cancel = Named(new QPushButton(this), "Btn_Cancel");
+    Btn_Prev = Named(new QPushButton(this), "Btn_Prev");
+    Btn_Next = Named(new QPushButton(this), "Btn_Next");
     bottom->addWidget(Btn_Cancel);
     bottom->addStretch(1);
     bottom->addWidget(Btn_Prev);
@@ -177,7 +179,7 @@ TFPyxchart_Wizard::TFPyxchart_Wizard(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addLayout(bottom);
-    resize(720, 420);
+    resize(820, 420);
 
     connect(Btn_AddAxe, &QPushButton::clicked, this, [this] { AddAxe(); });
     connect(Btn_DelAxe, &QPushButton::clicked, this, [this] { DeleteAxe(); });
@@ -386,7 +388,7 @@ void TFPyxchart_Wizard::placePropertiesButton(QTableWidget* grid, int row) {
     buttonRow_[which] = row;
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(which == 0 ? "Btn_Prop_Assi" : "Btn_Prop_Curve"));
-    button->setText(QStringLiteral("\u2026"));
+    button->setIcon(MakeCommandIcon(CommandIcon::Properties));
     if (which == 0)
         connect(button, &QToolButton::clicked, this, [this] { AxeProperties(); });
     else

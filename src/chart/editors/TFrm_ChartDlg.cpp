@@ -281,10 +281,12 @@ TFrm_ChartDlg::TFrm_ChartDlg(QWidget* parent) : QWidget(parent) {
         LB_Styles->setItemDelegate(new TestStyleDelegate(
             LB_Styles,
             [this](int r) -> const TPXC_TestFormat* {
+                // Only a style that the chart still holds (the chart may have been read anew).
                 const QListWidgetItem* item = LB_Styles->item(r);
-                return item ? reinterpret_cast<const TPXC_TestFormat*>(
-                                  item->data(kStyleRole).value<quintptr>())
-                            : nullptr;
+                const auto* style =
+                    item ? reinterpret_cast<const TPXC_TestFormat*>(item->data(kStyleRole).value<quintptr>())
+                         : nullptr;
+                return FChart && FChart->TestStyles.IndexOf(style) >= 0 ? style : nullptr;
             },
             [this](double v) { return FChart ? FChart->ResampleX(v) : 1; }));
         row->addWidget(LB_Styles, 1);

@@ -5,7 +5,13 @@
 #include "chart/TPXAxe.h"
 #include "chart/ValueFormats.h"
 #include "chart/editors/ChartPageSettings.h"
+#include "chart/editors/CommandIcons.h"
+#include "chart/editors/ExpressionEditor.h"
 #include "chart/editors/RadioGroupBox.h"
+#include "chart/editors/TFPXC_DLG_CTrend.h"
+#include "chart/editors/TFPXC_Dlg_Panel.h"
+#include "chart/editors/TFPyxchart_Dlg_VirtualTable.h"
+#include "chart/editors/TF_Dlg_SelTrend.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
 #include "platform/report/model/Report.h"
@@ -33,23 +39,6 @@ namespace {
 
 const QString kSection = QStringLiteral("SERIES");
 const QString kFieldFont = QStringLiteral("ORVALIND");
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name) {
-    return named(new QLabel(parent), name);
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& glyph, bool enabled) {
-    auto* b = named(new QToolButton(parent), name);
-    b->setText(glyph);
-    b->setAutoRaise(true);
-    b->setEnabled(enabled);
-    return b;
-}
 
 void selectText(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(
@@ -79,22 +68,22 @@ qint32 selectedAxe(const QComboBox* combo) {
 TFrm_SeriesDlg::TFrm_SeriesDlg(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TFrm_SeriesDlg"));
 
-    Panel1 = named(new QWidget(this), "Panel1");
+    Panel1 = Named(new QWidget(this), "Panel1");
     auto* bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(2, 2, 2, 2);
-    BtnAddSer = toolButton(Panel1, "BtnAddSer", QStringLiteral("+"), false);
-    BtnDelSer = toolButton(Panel1, "BtnDelSer", QStringLiteral("\u2212"), false);
-    BtnmoveUp = toolButton(Panel1, "BtnmoveUp", QStringLiteral("\u25b2"), false);
-    BtnmoveDwn = toolButton(Panel1, "BtnmoveDwn", QStringLiteral("\u25bc"), false);
-    BtnDupSer = toolButton(Panel1, "BtnDupSer", QStringLiteral("\u29c9"), false);
+    BtnAddSer = MakeCommandButton(Panel1, "BtnAddSer", CommandIcon::Add, false);
+    BtnDelSer = MakeCommandButton(Panel1, "BtnDelSer", CommandIcon::Delete, false);
+    BtnmoveUp = MakeCommandButton(Panel1, "BtnmoveUp", CommandIcon::MoveUp, false);
+    BtnmoveDwn = MakeCommandButton(Panel1, "BtnmoveDwn", CommandIcon::MoveDown, false);
+    BtnDupSer = MakeCommandButton(Panel1, "BtnDupSer", CommandIcon::Duplicate, false);
     for (QToolButton* b : {BtnAddSer, BtnDelSer, BtnmoveUp, BtnmoveDwn, BtnDupSer})
         bar->addWidget(b);
     bar->addStretch(1);
 
-    PC1 = named(new QTabWidget(this), "PC1");
-    auto* setup = named(new QWidget, "TabSetup");
-    auto* special = named(new QWidget, "TabSpecial");
-    auto* trends = named(new QWidget, "TabTrends");
+    PC1 = Named(new QTabWidget(this), "PC1");
+    auto* setup = Named(new QWidget, "TabSetup");
+    auto* special = Named(new QWidget, "TabSpecial");
+    auto* trends = Named(new QWidget, "TabTrends");
     buildSetupTab(setup);
     buildSpecialTab(special);
     buildTrendsTab(trends);
@@ -115,11 +104,11 @@ TFrm_SeriesDlg::~TFrm_SeriesDlg() = default;
 
 void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     auto* grid = new QGridLayout(tab);
-    Ed_Title = named(new QLineEdit(tab), "Ed_Title");
-    CB_Visible = named(new QCheckBox(tab), "CB_Visible");
-    CB_Sorted = named(new QCheckBox(tab), "CB_Sorted");
-    CB_ignoreNullX = named(new QCheckBox(tab), "CB_ignoreNullX");
-    grid->addWidget(label(tab, "Lbl_Title"), 0, 0);
+    Ed_Title = Named(new QLineEdit(tab), "Ed_Title");
+    CB_Visible = Named(new QCheckBox(tab), "CB_Visible");
+    CB_Sorted = Named(new QCheckBox(tab), "CB_Sorted");
+    CB_ignoreNullX = Named(new QCheckBox(tab), "CB_ignoreNullX");
+    grid->addWidget(MakeNamedLabel(tab, "Lbl_Title"), 0, 0);
     grid->addWidget(Ed_Title, 0, 1);
     auto* checks = new QHBoxLayout;
     checks->addWidget(CB_Visible);
@@ -128,47 +117,44 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     checks->addStretch(1);
     grid->addLayout(checks, 1, 0, 1, 2);
 
-    auto* axes = named(new QGroupBox(tab), "GB_Axes");
+    auto* axes = Named(new QGroupBox(tab), "GB_Axes");
     auto* al = new QGridLayout(axes);
-    CB_AxeX = named(new QComboBox(axes), "CB_AxeX");
-    CB_AxeY = named(new QComboBox(axes), "CB_AxeY");
-    al->addWidget(label(axes, "Lbl_AxeX"), 0, 0);
+    CB_AxeX = Named(new QComboBox(axes), "CB_AxeX");
+    CB_AxeY = Named(new QComboBox(axes), "CB_AxeY");
+    al->addWidget(MakeNamedLabel(axes, "Lbl_AxeX"), 0, 0);
     al->addWidget(CB_AxeX, 0, 1);
-    al->addWidget(label(axes, "Lbl_AxeY"), 0, 2);
+    al->addWidget(MakeNamedLabel(axes, "Lbl_AxeY"), 0, 2);
     al->addWidget(CB_AxeY, 0, 3);
     grid->addWidget(axes, 2, 0, 1, 2);
 
-    auto* type = named(new QGroupBox(tab), "GB_DataType");
+    auto* type = Named(new QGroupBox(tab), "GB_DataType");
     auto* tl = new QGridLayout(type);
-    DBSourceRB = named(new QRadioButton(type), "DBSourceRB");
-    VirtualSourceRB = named(new QRadioButton(type), "VirtualSourceRB");
-    DatasetsCB = named(new QComboBox(type), "DatasetsCB");
-    SB_creatabella = named(new QToolButton(type), "SB_creatabella");
-    // The virtual-table dialog is not part of the program yet.
-    SB_creatabella->setEnabled(false);
+    DBSourceRB = Named(new QRadioButton(type), "DBSourceRB");
+    VirtualSourceRB = Named(new QRadioButton(type), "VirtualSourceRB");
+    DatasetsCB = Named(new QComboBox(type), "DatasetsCB");
+    SB_creatabella = Named(new QToolButton(type), "SB_creatabella");
     tl->addWidget(DBSourceRB, 0, 0);
     tl->addWidget(DatasetsCB, 0, 1);
     tl->addWidget(VirtualSourceRB, 1, 0);
     tl->addWidget(SB_creatabella, 1, 1);
     grid->addWidget(type, 3, 0, 1, 2);
 
-    auto* fields = named(new QGroupBox(tab), "GB_Fields");
+    auto* fields = Named(new QGroupBox(tab), "GB_Fields");
     auto* fl = new QGridLayout(fields);
-    CB_FieldX = named(new QComboBox(fields), "CB_FieldX");
-    CB_FieldY = named(new QComboBox(fields), "CB_FieldY");
-    ED_X_Exp = named(new QLineEdit(fields), "ED_X_Exp");
-    ED_Y_Exp = named(new QLineEdit(fields), "ED_Y_Exp");
-    // The expression editor is not part of the program yet: the expressions are typed.
-    SpeedButton5 = toolButton(fields, "SpeedButton5", QStringLiteral("\u2026"), false);
-    SpeedButton4 = toolButton(fields, "SpeedButton4", QStringLiteral("\u2026"), false);
-    fl->addWidget(label(fields, "Lbl_FieldX"), 0, 0);
+    CB_FieldX = Named(new QComboBox(fields), "CB_FieldX");
+    CB_FieldY = Named(new QComboBox(fields), "CB_FieldY");
+    ED_X_Exp = Named(new QLineEdit(fields), "ED_X_Exp");
+    ED_Y_Exp = Named(new QLineEdit(fields), "ED_Y_Exp");
+    SpeedButton5 = MakeCommandButton(fields, "SpeedButton5", CommandIcon::Properties, true);
+    SpeedButton4 = MakeCommandButton(fields, "SpeedButton4", CommandIcon::Properties, true);
+    fl->addWidget(MakeNamedLabel(fields, "Lbl_FieldX"), 0, 0);
     fl->addWidget(CB_FieldX, 0, 1);
-    fl->addWidget(label(fields, "Lbl_ExpX"), 0, 2);
+    fl->addWidget(MakeNamedLabel(fields, "Lbl_ExpX"), 0, 2);
     fl->addWidget(ED_X_Exp, 0, 3);
     fl->addWidget(SpeedButton5, 0, 4);
-    fl->addWidget(label(fields, "Lbl_FieldY"), 1, 0);
+    fl->addWidget(MakeNamedLabel(fields, "Lbl_FieldY"), 1, 0);
     fl->addWidget(CB_FieldY, 1, 1);
-    fl->addWidget(label(fields, "Lbl_ExpY"), 1, 2);
+    fl->addWidget(MakeNamedLabel(fields, "Lbl_ExpY"), 1, 2);
     fl->addWidget(ED_Y_Exp, 1, 3);
     fl->addWidget(SpeedButton4, 1, 4);
     grid->addWidget(fields, 4, 0, 1, 2);
@@ -177,6 +163,9 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     connect(DBSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(true); });
     connect(VirtualSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(false); });
     connect(DatasetsCB, &QComboBox::activated, this, [this] { dataSetChosen(); });
+    connect(SB_creatabella, &QToolButton::clicked, this, [this] { editVirtualTable(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { editExpression(ED_X_Exp); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { editExpression(ED_Y_Exp); });
     for (QComboBox* c : {CB_AxeX, CB_AxeY, CB_FieldX, CB_FieldY})
         connect(c, &QComboBox::activated, this, [this] { markModified(); });
     for (QCheckBox* c : {CB_Sorted, CB_Visible, CB_ignoreNullX})
@@ -186,34 +175,36 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
 
 void TFrm_SeriesDlg::buildSpecialTab(QWidget* tab) {
     auto* outer = new QVBoxLayout(tab);
-    auto* group = named(new QGroupBox(tab), "GB_Grouping");
+    auto* group = Named(new QGroupBox(tab), "GB_Grouping");
     auto* grid = new QGridLayout(group);
-    Cb_separationfield = named(new QComboBox(group), "Cb_separationfield");
-    Edit1 = named(new QLineEdit(QStringLiteral("0"), group), "Edit1");
-    SpinEdit1 = named(new QSpinBox(group), "SpinEdit1");
+    Cb_separationfield = Named(new QComboBox(group), "Cb_separationfield");
+    Edit1 = Named(new QLineEdit(QStringLiteral("0"), group), "Edit1");
+    SpinEdit1 = Named(new QSpinBox(group), "SpinEdit1");
     SpinEdit1->setRange(-999, 999);
-    grid->addWidget(label(group, "Lbl_ClusterField"), 0, 0);
+    grid->addWidget(MakeNamedLabel(group, "Lbl_ClusterField"), 0, 0);
     grid->addWidget(Cb_separationfield, 0, 1);
-    grid->addWidget(label(group, "Lbl_ClusterGap"), 1, 0);
+    grid->addWidget(MakeNamedLabel(group, "Lbl_ClusterGap"), 1, 0);
     grid->addWidget(Edit1, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Offset [%]"), group), 2, 0);
     grid->addWidget(SpinEdit1, 2, 1);
-    RG_ClusterFormat = named(new RadioGroupBox(group, 2), "RG_ClusterFormat");
+    RG_ClusterFormat = Named(new RadioGroupBox(group, 2), "RG_ClusterFormat");
     RG_ClusterFormat->setItems({QString(), QString()});
     grid->addWidget(RG_ClusterFormat, 3, 0, 1, 2);
-    CB_ViewFrmt = named(new QComboBox(group), "CB_ViewFrmt");
+    CB_ViewFrmt = Named(new QComboBox(group), "CB_ViewFrmt");
     CB_ViewFrmt->setEditable(true);
     CB_ViewFrmt->setInsertPolicy(QComboBox::NoInsert);
-    Button3 = named(new QPushButton(group), "Button3");
-    // The panel dialog is not part of the program yet.
-    Button3->setEnabled(false);
+    Button3 = Named(new QPushButton(group), "Button3");
     grid->addWidget(CB_ViewFrmt, 4, 0);
     grid->addWidget(Button3, 4, 1);
-    CB_Use_Styles = named(new QCheckBox(group), "CB_Use_Styles");
+    CB_Use_Styles = Named(new QCheckBox(group), "CB_Use_Styles");
     grid->addWidget(CB_Use_Styles, 5, 0, 1, 2);
     outer->addWidget(group);
     outer->addStretch(1);
 
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        if (FSeries)
+            FModified = ExecutePanelDialog(this, FSeries->ClusterLabelPanel);
+    });
     connect(Cb_separationfield, &QComboBox::activated, this, [this] { markModified(); });
     connect(CB_Use_Styles, &QCheckBox::clicked, this, [this] { markModified(); });
     connect(RG_ClusterFormat, &RadioGroupBox::itemClicked, this, [this] { markModified(); });
@@ -223,19 +214,21 @@ void TFrm_SeriesDlg::buildSpecialTab(QWidget* tab) {
 
 void TFrm_SeriesDlg::buildTrendsTab(QWidget* tab) {
     auto* layout = new QHBoxLayout(tab);
-    LB_Trends = named(new QListWidget(tab), "LB_Trends");
+    LB_Trends = Named(new QListWidget(tab), "LB_Trends");
     auto* buttons = new QVBoxLayout;
-    // Adding a trace asks for its kind in a dialog that is not part of the program yet.
-    SpeedButton1 = toolButton(tab, "SpeedButton1", QStringLiteral("+"), false);
-    SpeedButton2 = toolButton(tab, "SpeedButton2", QStringLiteral("\u2212"), true);
-    SpeedButton3 = toolButton(tab, "SpeedButton3", QStringLiteral("\u2716"), true);
+    SpeedButton1 = MakeCommandButton(tab, "SpeedButton1", CommandIcon::Add, true);
+    SpeedButton2 = MakeCommandButton(tab, "SpeedButton2", CommandIcon::Delete, true);
+    SpeedButton3 = MakeCommandButton(tab, "SpeedButton3", CommandIcon::DeleteAll, true);
     buttons->addWidget(SpeedButton1);
     buttons->addWidget(SpeedButton2);
     buttons->addWidget(SpeedButton3);
     buttons->addStretch(1);
     layout->addWidget(LB_Trends, 1);
     layout->addLayout(buttons);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { addTrend(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { deleteTrend(); });
+    connect(LB_Trends, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { editTrend(item); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { clearTrends(); });
 }
 
@@ -345,7 +338,7 @@ void TFrm_SeriesDlg::refillFieldLists() {
 }
 
 void TFrm_SeriesDlg::dataTypeClicked(bool database) {
-    SB_creatabella->setEnabled(false); // stays off until the virtual-table dialog exists
+    SB_creatabella->setEnabled(!database);
     DatasetsCB->setEnabled(database);
     if (FSeries && !invalidType_) {
         FSeries->DataType = database ? dtDBData : dtFixedData;
@@ -380,6 +373,44 @@ void TFrm_SeriesDlg::fillTrendList() {
         auto* item = new QListWidgetItem(t->Title, LB_Trends);
         item->setData(Qt::UserRole, QVariant::fromValue(quintptr(t.get())));
     }
+}
+
+void TFrm_SeriesDlg::editVirtualTable() {
+    if (!FSeries || invalidType_)
+        return;
+    if (ExecuteVirtualTableDialog(this, FSeries->VirtualTab, Freport))
+        refillFieldLists();
+}
+
+void TFrm_SeriesDlg::editExpression(QLineEdit* edit) {
+    QString expression = edit->text();
+    // Only the data set chosen for the series is offered; none when nothing is chosen.
+    const QString dataSet = DatasetsCB->currentIndex() >= 0 ? DatasetsCB->currentText() : QString();
+    if (ExecuteExpressionEditor(this, Freport, expression, dataSet))
+        edit->setText(expression);
+}
+
+void TFrm_SeriesDlg::addTrend() {
+    if (!FSeries)
+        return;
+    TTrendsKinds kind = TKLinear;
+    if (!ExecuteSelTrendDialog(this, kind))
+        return;
+    TCustomTrend* trend = FSeries->ADDTrend(int(kind));
+    if (!trend)
+        return;
+    auto* item = new QListWidgetItem(trend->Title, LB_Trends);
+    item->setData(Qt::UserRole, QVariant::fromValue(quintptr(trend)));
+    markModified();
+}
+
+void TFrm_SeriesDlg::editTrend(QListWidgetItem* item) {
+    const int index = LB_Trends->row(item);
+    if (!FSeries || index < 0 || index >= int(FSeries->Trends.size()))
+        return;
+    TCustomTrend& trend = *FSeries->Trends[size_t(index)];
+    ExecuteTrendDialog(this, trend);
+    item->setText(trend.Title);
 }
 
 void TFrm_SeriesDlg::deleteTrend() {
@@ -425,7 +456,7 @@ void TFrm_SeriesDlg::SetupData() {
     PC1->setEnabled(true);
     const bool database = s.DataType == dtDBData;
     (database ? DBSourceRB : VirtualSourceRB)->setChecked(true);
-    SB_creatabella->setEnabled(false);
+    SB_creatabella->setEnabled(!database);
     DatasetsCB->setEnabled(database);
 
     PC1->setCurrentIndex(qBound(0, ReadLastTab(kSection, QStringLiteral("LastTab")), PC1->count() - 1));

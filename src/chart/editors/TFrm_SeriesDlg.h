@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -102,6 +103,10 @@ private:
     void setFieldLists(const QStringList& fields);
     void dataTypeClicked(bool database);
     void dataSetChosen();
+    void editVirtualTable();
+    void editExpression(QLineEdit* edit);
+    void addTrend();
+    void editTrend(QListWidgetItem* item);
     void deleteTrend();
     void clearTrends();
     void fillTrendList();

@@ -35,23 +35,6 @@ QStringList styleNames(int language) {
             "Diagonal", "Back Diagonal", "Cross",      "Diagonal Cross"};
 }
 
-// Rows of the fill-style list: a box in the row's fill, then the text.
-class BrushStyleDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem o(option);
-        TPXCBrush brush;
-        brush.Color = platform::clBlack;
-        brush.Style = platform::BrushStyle(index.row());
-        o.icon = QIcon(BrushSample(brush, QSize(28, 12)));
-        o.decorationSize = QSize(28, 12);
-        o.features |= QStyleOptionViewItem::HasDecoration;
-        QStyledItemDelegate::paint(painter, o, index);
-    }
-};
-
 } // namespace
 
 Tf_Dlg_Brush::Tf_Dlg_Brush(QWidget* parent) : QDialog(parent) {
@@ -63,7 +46,6 @@ Tf_Dlg_Brush::Tf_Dlg_Brush(QWidget* parent) : QDialog(parent) {
     // Not editable: typed text would leave no style chosen.
     CB_Style = new QComboBox(this);
     CB_Style->setObjectName(QStringLiteral("CB_Style"));
-    CB_Style->setItemDelegate(new BrushStyleDelegate(CB_Style));
     CB_Style->setMinimumWidth(180);
     auto* lb = new QLabel(this);
     lb->setObjectName(QStringLiteral("LB_Style"));
@@ -77,7 +59,17 @@ Tf_Dlg_Brush::Tf_Dlg_Brush(QWidget* parent) : QDialog(parent) {
     AddOkCancel(this, layout, QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"));
 
     texts_ = new platform::FormTranslation(this, texts());
-    auto retranslate = [this](int language) { SetComboItems(CB_Style, styleNames(language)); };
+    auto retranslate = [this](int language) {
+        SetComboItems(CB_Style, styleNames(language));
+        // Each row shows its fill, drawn as the chart draws it.
+        CB_Style->setIconSize(QSize(28, 12));
+        for (int i = 0; i < CB_Style->count(); ++i) {
+            TPXCBrush brush;
+            brush.Color = platform::clBlack;
+            brush.Style = platform::BrushStyle(i);
+            CB_Style->setItemIcon(i, QIcon(BrushSample(brush, CB_Style->iconSize())));
+        }
+    };
     retranslate(texts_->language());
     connect(texts_, &platform::FormTranslation::languageChanged, this, retranslate);
 

@@ -12,10 +12,27 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start, so a helper
+// built with it cannot start under an address-space limit; such a build relies on the sanitizer's
+// own checks instead of the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
 
 namespace platform {
 
@@ -140,6 +157,14 @@ void runHelper(const QStringList& args, const MdbReaderProcess::Limits& limits, 
     // These change what libmdb does (search paths, character sets, debug output).
     for (const char* name : {"MDBPATH", "MDBOPTS", "MDBICONV", "MDB_JET3_CHARSET"})
         env.remove(QString::fromLatin1(name));
+    if (!kLimitAddressSpace) {
+        // The sanitizer's allocator keeps the memory limit instead.
+        const qint64 mb = std::max<qint64>(1, limits.memoryBytes >> 20);
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                       QStringLiteral("malloc_limit_mb=%1:hard_rss_limit_mb=%2").arg(mb).arg(mb + 64));
+    }
     process.setProcessEnvironment(env);
     const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
     const rlim_t memory = static_cast<rlim_t>(limits.memoryBytes);
@@ -149,7 +174,8 @@ void runHelper(const QStringList& args, const MdbReaderProcess::Limits& limits, 
         r.rlim_cur = r.rlim_max = cpu;
         setrlimit(RLIMIT_CPU, &r);
         r.rlim_cur = r.rlim_max = memory;
-        setrlimit(RLIMIT_AS, &r);
+        if (kLimitAddressSpace)
+            setrlimit(RLIMIT_AS, &r);
         r.rlim_cur = r.rlim_max = 0;
         setrlimit(RLIMIT_FSIZE, &r); // it writes no file
         setrlimit(RLIMIT_CORE, &r);

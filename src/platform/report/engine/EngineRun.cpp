@@ -571,7 +571,8 @@ void PreparationRun::preparePage(ReportPage* page) {
 
     dropKeeps();
     m_columnCount = std::max(1, page->columns());
-    m_columnWidth = page->columnWidth() > 0 ? page->columnWidth() * mm : page->printableWidth() / m_columnCount;
+    m_columnWidth =
+        page->columnWidth() > 0 ? page->columnWidth() * mm : page->printableWidth() / m_columnCount;
     m_inColumns = true;
     m_pendingTitle = m_layout.title;
     newPage();

@@ -194,10 +194,10 @@ private:
     int m_columnCount = 1;
     double m_columnWidth = 0; // report pixels
     int m_column = 0;
-    double m_columnTop = 0;    // where the columns of the page start
-    double m_columnsBottom = 0; // the lowest end of the columns already ended on this page
-    bool m_columnEnded = false; // the current column's footer is printed
-    bool m_inColumns = true;    // false once the summary left the columns
+    double m_columnTop = 0;         // where the columns of the page start
+    double m_columnsBottom = 0;     // the lowest end of the columns already ended on this page
+    bool m_columnEnded = false;     // the current column's footer is printed
+    bool m_inColumns = true;        // false once the summary left the columns
     Band* m_pendingTitle = nullptr; // the title, printed by the first page
     struct KeepMark {
         int id = 0;
@@ -206,13 +206,13 @@ private:
         double y = 0;
         int column = 0;
         bool active = false;
-        std::size_t rows = 0; // first entry of m_keptRows
-        std::size_t bands = 0; // first entry of m_keptBands
+        std::size_t rows = 0;                  // first entry of m_keptRows
+        std::size_t bands = 0;                 // first entry of m_keptBands
         std::vector<Aggregate::Totals> totals; // of every aggregate when the block began
     };
     std::vector<KeepMark> m_keeps; // oldest (outermost) first
     int m_nextKeepId = 0;
-    std::vector<RowValue> m_keptRows; // rows counted since the oldest mark
+    std::vector<RowValue> m_keptRows;                       // rows counted since the oldest mark
     std::vector<std::pair<Band*, std::size_t>> m_keptBands; // bands printed since, with their first object
     QSet<const Band*> m_noReprint; // headers that moved with a block (they stand on the new page)
     int m_pageNo = 0;

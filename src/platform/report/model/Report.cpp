@@ -87,8 +87,7 @@ ReportComponent* Report::FindObject(const QString& name) const {
     return nullptr;
 }
 
-QString Report::makeUniqueName(const QString& base) const {
-    // One walk over the report: the numbers already taken after this base.
+QSet<qint64> Report::numbersTaken(const QString& base) const {
     QSet<qint64> taken;
     for (const ReportComponent* c : allObjects()) {
         const QString n = c->name();
@@ -100,6 +99,12 @@ QString Report::makeUniqueName(const QString& base) const {
         if (ok && number > 0)
             taken.insert(number);
     }
+    return taken;
+}
+
+QString Report::makeUniqueName(const QString& base) const {
+    // One walk over the report: the numbers already taken after this base.
+    const QSet<qint64> taken = numbersTaken(base);
     qint64 n = 1;
     while (taken.contains(n))
         ++n;

@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 
@@ -55,6 +56,9 @@ public:
     ReportComponent* FindObject(const QString& name) const;
     // base + the smallest number from 1 on that makes a name no component of the report carries.
     QString makeUniqueName(const QString& base) const;
+    // The numbers n for which a component is named base + n (n from 1, without leading zeros), to
+    // name many new components after one walk over the report.
+    QSet<qint64> numbersTaken(const QString& base) const;
     // Creates an object of a registered class (see ObjectRegistry) under parent, with a unique name
     // made from the class's base name. Throws ReportError for an unknown class.
     ReportComponent* createObject(const QString& className, ReportComponent* parent);

@@ -11,6 +11,7 @@ ReportDataSet::~ReportDataSet() = default;
 
 void ReportDataSet::setFieldAliases(const QStringList& lines) {
     m_aliases = lines;
+    m_indexCache.clear();
 }
 
 ReportDataSet* ReportDataSet::master() const {
@@ -25,6 +26,7 @@ void ReportDataSet::Open() {
         return;
     doOpen();
     m_active = true;
+    m_indexCache.clear();
     m_columns = describe();
     m_columnsKnown = true;
     m_recNo = -1;
@@ -60,6 +62,7 @@ bool ReportDataSet::Eof() const {
 
 void ReportDataSet::ensureColumns() {
     if (!m_columnsKnown) {
+        m_indexCache.clear();
         m_columns = describe();
         m_columnsKnown = true;
     }
@@ -76,6 +79,15 @@ QString ReportDataSet::displayNameOf(const QString& column) const {
 
 int ReportDataSet::columnIndex(const QString& displayName) {
     ensureColumns();
+    const auto known = m_indexCache.constFind(displayName);
+    if (known != m_indexCache.constEnd())
+        return known.value();
+    const int i = findColumn(displayName);
+    m_indexCache.insert(displayName, i);
+    return i;
+}
+
+int ReportDataSet::findColumn(const QString& displayName) const {
     // Display names first (an alias may reuse another column's name), then column names.
     for (int i = 0; i < m_columns.size(); ++i)
         if (displayNameOf(m_columns[i].name).compare(displayName, Qt::CaseInsensitive) == 0)
@@ -114,12 +126,20 @@ bool ReportDataSet::isNumericField(const QString& displayName) {
 }
 
 QVariant ReportDataSet::GetValue(const QString& displayName) {
+    return valueAt(fieldIndex(displayName));
+}
+
+int ReportDataSet::fieldIndex(const QString& displayName) {
     const int i = columnIndex(displayName);
     if (i < 0)
         throw ReportError(QStringLiteral("Field \"%1\" not found in %2").arg(displayName, name()));
-    if (!m_active || m_eof)
+    return i;
+}
+
+QVariant ReportDataSet::valueAt(int index) const {
+    if (!m_active || m_eof || index < 0 || index >= m_columns.size())
         return QVariant();
-    return doValue(i);
+    return doValue(index);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/report/model/ReportComponent.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace platform {
@@ -55,6 +56,11 @@ public:
     // The value of a field of the current row (null when no row is current); throws ReportError
     // for an unknown field.
     QVariant GetValue(const QString& displayName);
+    // A field's column index, for reading many rows through valueAt: resolved once, valid while the
+    // data set's columns stay the same (throws ReportError for an unknown field, as GetValue).
+    int fieldIndex(const QString& displayName);
+    // The value of column `index` (from fieldIndex) of the current row; null when no row is current.
+    QVariant valueAt(int index) const;
     // The display name of a column and the column of a display name (empty when unknown).
     QString displayNameOf(const QString& column) const;
     QString columnOf(const QString& displayName);
@@ -76,10 +82,14 @@ protected:
     // without reading).
     virtual QList<Column> describe() = 0;
     // Subclasses call this when what they would describe changes (new SQL).
-    void invalidateColumns() { m_columnsKnown = false; }
+    void invalidateColumns() {
+        m_columnsKnown = false;
+        m_indexCache.clear();
+    }
 
 private:
     int columnIndex(const QString& displayName);
+    int findColumn(const QString& displayName) const;
     void ensureColumns();
 
     QString m_userName;
@@ -90,6 +100,8 @@ private:
     int m_recNo = -1;
     QList<Column> m_columns;
     bool m_columnsKnown = false;
+    // Names asked before and their columns (-1 unknown); cleared when the columns or aliases change.
+    QHash<QString, int> m_indexCache;
 };
 
 } // namespace platform

@@ -1,0 +1,1 @@
+SELECT * FROM Prove WHERE Id IN (1, 2, :Valkey) OR Name IS NOT NULL ORDER BY Score, Id;
