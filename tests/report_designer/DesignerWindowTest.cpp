@@ -191,8 +191,9 @@ TEST_F(DesignerWindow, RestrictionsWithAndWithoutTheExpertSetting) {
         QMenu* file = w.mainMenu()->findChild<QMenu*>("File1");
         ASSERT_TRUE(file);
         if (expert)
-            EXPECT_EQ(visibleEntries(file), (QStringList{"New...", "New Dialog", "Open...", "Save", "Save as...",
-                                                         "Preview", "Page settings...", "Exit"}));
+            EXPECT_EQ(visibleEntries(file),
+                      (QStringList{"New...", "New Dialog", "Open...", "Save", "Save as...", "Preview",
+                                   "Page settings...", "Exit"}));
         else
             EXPECT_EQ(visibleEntries(file), (QStringList{"Preview", "Page settings...", "Exit"}));
         EXPECT_FALSE(w.menuAction("File_NewReport")->isVisible()); // never a new report
@@ -336,7 +337,8 @@ TEST_F(DesignerWindow, Screenshots) {
                 }
             QCoreApplication::processEvents();
             const QImage shot = w.grab().toImage();
-            EXPECT_TRUE(shot.save(QStringLiteral("%1/designer-%2-%3.png").arg(out, section, lang == 1 ? "it" : "en")));
+            EXPECT_TRUE(shot.save(
+                QStringLiteral("%1/designer-%2-%3.png").arg(out, section, lang == 1 ? "it" : "en")));
             dialogs.answers = {platform::DialogProvider::Answer::Yes};
         }
     platform::SetActiveLanguage(platform::LanguageEnglish);
