@@ -440,7 +440,7 @@ void ReportDesigner::createDocks() {
     QDockWidget* tree = dock("ReportTreeDock", m_reportTree, Qt::LeftDockWidgetArea, Action::ReportTree);
     QDockWidget* data = dock("DataTreeDock", m_dataTree, Qt::RightDockWidgetArea, Action::DataTree);
     splitDockWidget(tree, insp, Qt::Vertical);
-    resizeDocks({tree, data}, {240, 200}, Qt::Horizontal);
+    resizeDocks({tree, data}, {240, 250}, Qt::Horizontal);
     resizeDocks({tree, insp}, {200, 400}, Qt::Vertical);
 }
 
