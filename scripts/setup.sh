@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-tools-dev libgl-dev
+    qt6-base-dev qt6-tools-dev libgl-dev qt6-translations-l10n
     libsqlite3-dev zlib1g-dev libxlsxwriter-dev libgsf-1-dev mdbtools-dev libmdb3
     fonts-liberation2
     googletest libgtest-dev libbenchmark-dev

@@ -71,6 +71,10 @@ def main():
             stream = bytes.fromhex(m.group(0).decode())
             put("component_stream", "demo_chart_%d.bin" % i, stream)
             put("chart_blocks", "demo_chart_%d.bin" % i, b"\x04" + stream)
+        # A chart template is the chart object's element on its own.
+        m = re.search(rb"<TfrxPX_Chart\b.*?(/>|</TfrxPX_Chart>)", body, re.S)
+        if m:
+            put("chart_template", "demo.CTE", b"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + m.group(0) + b"\n")
 
     config = struct.pack("<ii", 3, len(sections))
     for title, xml in sections:

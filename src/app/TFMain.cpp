@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -182,6 +183,7 @@ void TFMain::createMenus() {
     Open1 = action(File1, "Open1", &TFMain::Open1Click);
     Confrontaprove1 = action(File1, "Confrontaprove1", &TFMain::Confrontaprove1Click);
     CaricaDocumento1 = action(File1, "CaricaDocumento1", &TFMain::CaricaDocumento1Click);
+    CaricaDocumento1->setShortcut(QKeySequence::Open);
     Visualizzaprova1 = action(File1, "Visualizzaprova1", &TFMain::Visualizzaprova1Click);
     Importa1 = subMenu(File1, "Importa1");
     Definiscifiltriimportazione1 =

@@ -25,12 +25,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -76,7 +78,7 @@ const platform::TranslationTable& TFDocument::texts() {
                      QStringLiteral("You need to select more than one section!"))
             .addText(QStringLiteral("IDS_49"), QStringLiteral("Configurazione:"),
                      QStringLiteral("Configuration:"))
-            .addCaption(QStringLiteral("Doc1"), QStringLiteral("Documento"), QStringLiteral("Document"))
+            .addCaption(QStringLiteral("Doc1"), QStringLiteral("&Documento"), QStringLiteral("&Document"))
             .addCaption(QStringLiteral("Salvadocumento2"), QStringLiteral("Salva &Documento..."),
                         QStringLiteral("Save &Document..."))
             .addCaption(QStringLiteral("Configurazioni1"), QStringLiteral("Configurazioni"),
@@ -98,7 +100,7 @@ const platform::TranslationTable& TFDocument::texts() {
             .addCaption(QStringLiteral("PDF1"), QStringLiteral("PDF..."), QStringLiteral("PDF..."))
             .addCaption(QStringLiteral("XML1"), QStringLiteral("XML..."), QStringLiteral("XML..."))
             .addCaption(QStringLiteral("ExitMI"), QStringLiteral("C&hiudi"), QStringLiteral("&Close..."))
-            .addCaption(QStringLiteral("Report1"), QStringLiteral("Impostazioni"), QStringLiteral("Setup"))
+            .addCaption(QStringLiteral("Report1"), QStringLiteral("&Impostazioni"), QStringLiteral("&Setup"))
             .addCaption(QStringLiteral("Designer2"), QStringLiteral("&Editor Configurazione"),
                         QStringLiteral("Configuration editor"))
             .addCaption(QStringLiteral("ModificaDati1"), QStringLiteral("Editor &Valori..."),
@@ -111,10 +113,23 @@ const platform::TranslationTable& TFDocument::texts() {
                         QStringLiteral("Delete section"))
             .addCaption(QStringLiteral("Com1"), QStringLiteral("Combina &sezioni..."),
                         QStringLiteral("Combine sections..."))
-            .addCaption(QStringLiteral("Help1"), QStringLiteral("Help"), QStringLiteral("Help"))
+            .addCaption(QStringLiteral("Help1"), QStringLiteral("&Help"), QStringLiteral("&Help"))
+            .addCaption(QStringLiteral("NextSectionMI"), QStringLiteral("Sezione &successiva"),
+                        QStringLiteral("&Next section"))
+            .addCaption(QStringLiteral("PriorSectionMI"), QStringLiteral("Sezione pr&ecedente"),
+                        QStringLiteral("Pre&vious section"))
+            .addCaption(QStringLiteral("NextWindowMI"), QStringLiteral("&Finestra successiva"),
+                        QStringLiteral("Next &window"))
             .addCaption(QStringLiteral("HelpContents1"), QStringLiteral("Help Contents..."),
                         QStringLiteral("Help Contents...")));
     return table;
+}
+
+void TFDocument::showSection(int step) {
+    QTabBar* tabs = m_panel->DocPages();
+    const int index = std::clamp(tabs->currentIndex() + step, 0, std::max(0, tabs->count() - 1));
+    if (index != tabs->currentIndex())
+        tabs->setCurrentIndex(index);
 }
 
 QString TFDocument::Text(const QString& id) const {
@@ -152,6 +167,13 @@ TFDocument::TFDocument(QWidget* parent) : QMdiSubWindow(nullptr) {
     connect(m_panel->SaveB(), &QAction::triggered, this, [this] { SaveasMIClick(); });
     m_panel->frxReport1().setDestroyForms(false);
 
+    // Its Close command carries the keys of closing (Ctrl+W, Ctrl+F4); the system menu's own item
+    // keeps its place without them, so that the keys are not taken twice.
+    if (QMenu* system = systemMenu())
+        for (QAction* a : system->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)) ||
+                a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                a->setShortcuts({});
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(this);
     else if (parent)
@@ -192,7 +214,9 @@ void TFDocument::buildMenus() {
     m_saveMI = addAction(m_configurazioni1, "SaveMI");
     run(m_saveMI, [this] { SaveMIClick(); });
     run(addAction(m_configurazioni1, "SaveasMI"), [this] { SaveasMIClick(); });
-    run(addAction(m_doc1, "Print1"), [this] { m_panel->Print_Doc(); });
+    QAction* print = addAction(m_doc1, "Print1");
+    print->setShortcut(QKeySequence::Print);
+    run(print, [this] { m_panel->Print_Doc(); });
     QAction* exportSection = addAction(m_doc1, "Esportasezione1");
     run(exportSection, [this] { Esportasezione1Click(); });
     QAction* importSection = addAction(m_doc1, "Importareport1");
@@ -216,7 +240,22 @@ void TFDocument::buildMenus() {
             ExportXML(name);
     });
     m_doc1->addSeparator();
-    run(addAction(m_doc1, "ExitMI"), [this] { close(); });
+    QAction* nextSection = addAction(m_doc1, "NextSectionMI");
+    nextSection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    run(nextSection, [this] { showSection(+1); });
+    QAction* priorSection = addAction(m_doc1, "PriorSectionMI");
+    priorSection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    run(priorSection, [this] { showSection(-1); });
+    QAction* nextWindow = addAction(m_doc1, "NextWindowMI");
+    nextWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    run(nextWindow, [this] {
+        if (QMdiArea* area = mdiArea())
+            area->activateNextSubWindow();
+    });
+    m_doc1->addSeparator();
+    QAction* exit = addAction(m_doc1, "ExitMI");
+    exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    run(exit, [this] { close(); });
     connect(m_doc1, &QMenu::aboutToShow, this, [this] {
         m_saveMI->setEnabled(QFileInfo(m_panel->CFG().Filename()).isFile() && m_panel->ischanged());
     });

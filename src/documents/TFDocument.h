@@ -83,6 +83,8 @@ protected:
 private:
     QAction* addAction(QMenu* menu, const char* name);
     void buildMenus();
+    // Shows the section `step` tabs on (-1 the prior one), staying within the sections.
+    void showSection(int step);
     QString configurationFilter() const;
     bool exportSpreadsheet(bool xlsx);
     void commandFailed(const std::exception& e);

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -543,6 +544,13 @@ void TF_VnkDocPanel::buildFrame() {
     connect(m_zoomCB->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomCBClick(); });
     m_toolBar->addWidget(m_zoomCB);
     QAction* zoomMinus = action(m_toolBar, "ZoomMinusB", B::ZoomOut);
+    // Ctrl++ and Ctrl+- zoom the preview of the panel that has the focus.
+    zoomPlus->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomMinus->setShortcuts(QKeySequence::ZoomOut);
+    for (QAction* zoom : {zoomPlus, zoomMinus}) {
+        zoom->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(zoom);
+    }
     action(m_toolBar, "FullScreenBtn", B::FullScreen)->setVisible(false);
     action(m_toolBar, "OutlineB", B::Outline)->setVisible(false);
     m_thumbB = action(m_toolBar, "ThumbB", B::Thumbnails);

@@ -7,11 +7,11 @@
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/TVnkConfiguration.h"
 #include "platform/i18n/FormTranslation.h"
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/DataPage.h"
 #include "platform/report/model/Report.h"
-#include "platform/report/engine/ReportEngine.h"
-#include "platform/report/view/ReportPreview.h"
 #include "platform/report/model/SqliteQuery.h"
+#include "platform/report/view/ReportPreview.h"
 #include "platform/text/Conversions.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/MessageSink.h"
@@ -44,6 +44,8 @@ bool TF_VnkDocPanel::prepareShown(bool newSection) {
         m_engine->preparedReport().clear();
     }
     m_preview->refresh();
+    if (newSection)
+        m_preview->First(); // a section just shown starts at its top
     if (!ok && !silent)
         reportFailure(m_engine->lastError());
     else if (ok)

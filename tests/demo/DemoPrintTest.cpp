@@ -2,6 +2,9 @@
 // the preview shows, at the paper's resolution.
 #include "DemoFixture.h"
 
+#include "app/TFMain.h"
+
+#include "documents/TVnkConfiguration.h"
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/export/PdfExport.h"
 #include "platform/report/model/ReportView.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -19,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 
 using namespace platform;
@@ -72,18 +77,6 @@ QImage previewImage(const PreparedReport& report) {
     QPainter painter(&image);
     PageRenderer().drawPage(report, 0, &painter, scale, QPointF(0, 0), false);
     return image;
-}
-
-int pixelsNear(const QImage& img, const QRect& r, QRgb colour) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = img.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
-                std::abs(qBlue(p) - qBlue(colour)) < 40)
-                ++n;
-        }
-    return n;
 }
 
 int inkIn(const QImage& img, const QRect& r) {
@@ -248,4 +241,71 @@ TEST_F(DemoFixture, TestWithoutSamplesShowsInEverySectionWithoutAnError) {
     const QStringList texts = p.engine().preparedReport().pageTexts(0);
     for (const char* total : {"campioni: 0", "forza max: 0,000 kN", "temperatura media: 0,00 °C"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(total))) << total << ": " << qPrintable(texts.join("|"));
+}
+
+// The example of the template format page, written by hand as the page says, is a section that
+// opens and prepares on the demo's tests: the panel gives its queries the plate labels and channel
+// names it uses.
+TEST_F(DemoFixture, TheFormatPagesExamplePreparesOnTheDemosTests) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    QFile page(QStringLiteral(VARNOK_SOURCE_DIR "/docs/report-format.md"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    const qsizetype start = text.indexOf("```xml\n");
+    const qsizetype end = text.indexOf("```", start + 7);
+    ASSERT_GE(start, 0);
+    ASSERT_GT(end, start);
+    QTemporaryDir dir;
+    const QString cfgPath = dir.filePath(QStringLiteral("Esempio.CFG"));
+    TVnkConfiguration cfg;
+    cfg.addSection(QStringLiteral("Esempio"));
+    cfg.setSectionData(0, text.mid(start + 7, end - start - 7));
+    cfg.SaveCFG(cfgPath);
+
+    testui::RecordingSink sink;
+    TFDocument window;
+    window.resize(1000, 800);
+    ASSERT_TRUE(window.Init(s_files, cfgPath));
+    const PreparedReport& prepared = window.VnkDoc()->engine().preparedReport();
+    ASSERT_GT(prepared.pageCount(), 1);
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join("\n"));
+    const QStringList first = prepared.pageTexts(0);
+    EXPECT_TRUE(first.contains(QStringLiteral("Test B450C-01"))) << qPrintable(first.join("|"));
+    // One line per sample of the first test: its time and force as the staged data hold them.
+    const int samples = int(scalar("SELECT COUNT(*) FROM Data WHERE CHN_0 = 0"));
+    int lines = 0;
+    for (int i = 0; i < prepared.pageCount(); ++i)
+        for (const PreparedObject& o : prepared.page(i).objects)
+            if (const ReportView* v = prepared.viewOf(o); v && v->name() == QLatin1String("ForceText"))
+                ++lines;
+    EXPECT_EQ(lines, samples);
+    // Forza is the second channel of the demo's tests.
+    const double force = scalar("SELECT CHN_2 FROM Data WHERE CHN_0 = 0 ORDER BY IDKEY LIMIT 1");
+    EXPECT_TRUE(first.contains(QString::number(force, 'f', 3).replace('.', ',')))
+        << qPrintable(first.join("|"));
+    EXPECT_TRUE(prepared.pageTexts(prepared.pageCount() - 1)
+                    .contains(QStringLiteral("Page %1 of %1").arg(prepared.pageCount())));
+}
+
+// The main window with the demo open twice: both windows inside the client area, told apart by
+// their captions. Written to <build>/demo/two_documents.png for a look (run with QT_SCALE_FACTOR=2
+// for the look at scale 2).
+TEST(DemoTwoDocuments, BothWindowsStandInsideTheClientArea) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    testui::RecordingSink sink;
+    TFMain main;
+    main.resize(1280, 900);
+    main.show();
+    ASSERT_TRUE(main.OpenDocument(QStringLiteral(VARNOK_BINARY_DIR "/demo/Demo.VNK")));
+    ASSERT_TRUE(main.OpenDocument(QStringLiteral(VARNOK_BINARY_DIR "/demo/Demo.VNK")));
+    const QList<TFDocument*> windows = main.documentWindows();
+    ASSERT_EQ(windows.size(), 2);
+    const QRect area = main.mdiArea()->viewport()->rect();
+    for (TFDocument* w : windows)
+        EXPECT_TRUE(area.contains(w->geometry()));
+    EXPECT_TRUE(windows[0]->windowTitle().contains(QStringLiteral("/Temp/Demo/")));
+    EXPECT_TRUE(windows[1]->windowTitle().contains(QStringLiteral("/Temp/Demo_1/")));
+    QTest::qWait(100);
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join("\n"));
+    EXPECT_TRUE(main.grab().save(VARNOK_BINARY_DIR "/demo/two_documents.png"));
 }

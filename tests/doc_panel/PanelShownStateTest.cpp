@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -216,4 +218,27 @@ TEST_F(PanelTest, ATypedZoomIsTakenAsTyped) {
         EXPECT_EQ(zoom->currentText(), zoomText(*preview)) << c.typed;
     }
     EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+// The page box follows the page in view of the continuous preview, and a section switched to starts
+// at its top.
+TEST_F(PanelTest, ThePageBoxFollowsTheScrollingAndSectionsStartAtTheTop) {
+    const QString a = writeTest(path("a.txt"), "AB123", "Rossi", 12);
+    const QString cfg = path("Pages.cfg");
+    writeConfiguration(cfg,
+                       {{"Samples", samplesSection("Forza [N]")}, {"Other", samplesSection("Forza [N]")}});
+    ASSERT_TRUE(panel->Init(a, cfg, false));
+    panel->show();
+    ReportPreview* preview = panel->frxPreview1();
+    ASSERT_GE(preview->pageCount(), 3);
+    auto* area = preview->findChild<QScrollArea*>("PreviewArea");
+    ASSERT_TRUE(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(preview->pageRect(2).top());
+    EXPECT_EQ(preview->pageNo(), 3);
+    EXPECT_EQ(panel->PageE()->text(), "3");
+    panel->DocPages()->setCurrentIndex(1);
+    EXPECT_EQ(preview->pageNo(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(panel->PageE()->text(), "1");
 }

@@ -10,15 +10,15 @@
 #include "documents/TFDocument.h"
 #include "documents/TVnkConfiguration.h"
 #include "documents/UserData.h"
+#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DataPage.h"
 #include "platform/report/model/MemoView.h"
 #include "platform/report/model/Report.h"
-#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/ReportPage.h"
-#include "platform/report/view/ReportPreview.h"
 #include "platform/report/model/SqliteDatabase.h"
 #include "platform/report/model/SqliteQuery.h"
+#include "platform/report/view/ReportPreview.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -102,16 +102,28 @@ protected:
 TEST_F(Window, MenusOfThisEdition) {
     const QList<QMenu*> menus = doc->Menus();
     ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus[0]->title(), "Document");
-    EXPECT_EQ(menus[1]->title(), "Setup");
+    EXPECT_EQ(menus[0]->title(), "&Document");
+    EXPECT_EQ(menus[1]->title(), "&Setup");
     EXPECT_EQ(menus[0]->property("group").toInt(), 1);
     EXPECT_EQ(menus[2]->property("group").toInt(), 3);
     for (const char* hidden : {"Salvadocumento2", "Esportasezione1", "Importareport1", "XML1"})
         EXPECT_FALSE(action(hidden)->isVisible()) << hidden;
     for (const char* hidden : {"Configurazioni1", "Esporta1", "Report1", "Help1"})
         EXPECT_FALSE(doc->findChild<QMenu*>(hidden)->menuAction()->isVisible()) << hidden;
-    for (const char* shown : {"Print1", "ExitMI"})
+    for (const char* shown : {"Print1", "ExitMI", "NextSectionMI", "PriorSectionMI", "NextWindowMI"})
         EXPECT_TRUE(action(shown)->isVisible()) << shown;
+    // The menus show the keys of their commands.
+    const struct {
+        const char* action;
+        QKeySequence key;
+    } keys[] = {{"Print1", QKeySequence("Ctrl+P")},
+                {"ExitMI", QKeySequence("Ctrl+W")},
+                {"NextSectionMI", QKeySequence("Ctrl+PgDown")},
+                {"PriorSectionMI", QKeySequence("Ctrl+PgUp")},
+                {"NextWindowMI", QKeySequence("Ctrl+Tab")}};
+    for (const auto& k : keys)
+        EXPECT_EQ(action(k.action)->shortcut(), k.key) << k.action;
+    EXPECT_TRUE(action("ExitMI")->shortcuts().contains(QKeySequence("Ctrl+F4")));
     EXPECT_EQ(action("Addpage1")->text(), "&Add section");
     // Save is offered only for a changed configuration that has a file.
     emit menus[0]->aboutToShow();

@@ -1,10 +1,13 @@
 #include "platform/i18n/Translation.h"
 #include "platform/i18n/FormTranslation.h"
+#include "platform/i18n/QtCatalogue.h"
 #include "platform/i18n/TranslationTable.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -202,3 +205,24 @@ TEST_F(I18nTest, ComponentDiesWithItsForm) {
 }
 
 } // namespace
+
+// Qt's own buttons and dialogs speak the program's language.
+TEST_F(I18nTest, QtsOwnTextsFollowTheLanguage) {
+    auto yesOf = [] {
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        return QStringList{box.button(QDialogButtonBox::Yes)->text(),
+                           box.button(QDialogButtonBox::No)->text(),
+                           box.button(QDialogButtonBox::Cancel)->text()};
+    };
+    SetActiveLanguage(LanguageItalian);
+    EXPECT_EQ(yesOf(), (QStringList{"&Sì", "&No", "Annulla"}));
+    SetActiveLanguage(LanguageEnglish);
+    EXPECT_EQ(yesOf(), (QStringList{"&Yes", "&No", "Cancel"}));
+    EXPECT_TRUE(ApplyQtCatalogue(LanguageEnglish));
+    SetActiveLanguage(LanguageItalian);
+    EXPECT_EQ(yesOf().value(0), "&Sì");
+    // Font style names stay those the fonts carry, which Qt's font dialog matches against.
+    QFont italic(QStringLiteral("Liberation Sans"));
+    italic.setItalic(true);
+    EXPECT_EQ(QFontDatabase::styleString(italic), "Italic");
+}

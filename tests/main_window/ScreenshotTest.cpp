@@ -1,14 +1,23 @@
 #include "MainWindowTestSupport.h"
 #include "app/TFMain.h"
 #include "documents/TFDocument.h"
+#include "documents/TF_VnkDocPanel.h"
 #include "platform/i18n/Translation.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/view/ReportPreview.h"
 #include "support/TestUi.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -100,6 +109,81 @@ TEST(MainWindowScreenshot, DocumentWindowsOpenInsideTheClientArea) {
         main.grab().save(folder + QStringLiteral("/two_documents_%1.png").arg(size.width()));
     }
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
+}
+
+// The keys of the main and document windows, on two open documents; every menu of the bar has a
+// mnemonic.
+TEST(MainWindowKeys, KeysReachTheActiveDocumentAndMenusHaveMnemonics) {
+    testapp::ensureApplication();
+    mwtest::wipeVarnokFolder();
+    platform::SetActiveLanguage(platform::LanguageEnglish);
+    testui::RecordingSink sink;
+    testui::ScriptedDialogs dialogs;
+    QTemporaryDir scratch;
+    const QString doc = scratch.filePath(QStringLiteral("Keys.VNK"));
+    ASSERT_TRUE(mwtest::writeFile(
+        doc,
+        mwtest::documentBytes({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
+                              {{QStringLiteral("k.txt"), mwtest::testFileBytes(QStringLiteral("k.txt"))}})));
+    TFMain main;
+    main.resize(1100, 800);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // Ctrl+O is Load Document.
+    dialogs.fileNames = {doc, doc};
+    QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(main.documentWindows().size(), 2);
+    QMdiArea* area = main.mdiArea();
+    QMdiSubWindow* second = area->activeSubWindow();
+    ASSERT_TRUE(second);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    ASSERT_TRUE(second->isAncestorOf(focus)) << focus->objectName().toStdString();
+
+    // Ctrl+PgDn and Ctrl+PgUp go through the sections of the active document.
+    TF_VnkDocPanel* panel = static_cast<TFDocument*>(second)->VnkDoc();
+    ASSERT_EQ(panel->DocPages()->count(), 3);
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(panel->DocPages()->currentIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(panel->DocPages()->currentIndex(), 1);
+    // Ctrl++ and Ctrl+- zoom its preview.
+    const double zoom = panel->frxPreview1()->zoom();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(panel->frxPreview1()->zoom(), zoom + 0.25);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(panel->frxPreview1()->zoom(), zoom);
+    // Ctrl+P is its Print.
+    int prints = 0;
+    QObject::connect(second->findChild<QAction*>(QStringLiteral("Print1")), &QAction::triggered,
+                     [&] { ++prints; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(prints, 1);
+    // Ctrl+Tab goes to the other document window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(area->activeSubWindow(), second);
+    // Ctrl+W and Ctrl+F4 close the active one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(10);
+    EXPECT_EQ(main.documentWindows().size(), 1);
+    ASSERT_TRUE(area->activeSubWindow());
+    area->activeSubWindow()->widget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTest::qWait(10);
+    EXPECT_EQ(main.documentWindows().size(), 0);
+
+    for (QAction* menu : main.menuBar()->actions()) {
+        if (menu->isVisible()) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("&[^&]")).match(menu->text()).hasMatch())
+                << menu->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
+    platform::SetActiveLanguage(platform::LanguageItalian);
 }
 
 } // namespace

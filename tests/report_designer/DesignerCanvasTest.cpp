@@ -209,3 +209,24 @@ TEST_F(DesignerTest, DroppingAFieldMakesAMemoWithItsExpression) {
     EXPECT_EQ(memo->left(), 48);
     delete md;
 }
+
+TEST_F(DesignerTest, ReportTreeAndCanvasShareTheSelection) {
+    Band* band = addBand("MasterData");
+    MemoView* a = addMemo(band, QRectF(20, 8, 60, 20));
+    MemoView* b = addMemo(band, QRectF(120, 8, 60, 20));
+    auto* tree = designer->reportTreePanel();
+    designer->setSelection({a, b});
+    EXPECT_TRUE(tree->itemOf(a)->isSelected());
+    EXPECT_TRUE(tree->itemOf(b)->isSelected());
+    EXPECT_FALSE(tree->itemOf(band)->isSelected());
+    // Choosing in the tree selects on the canvas; choosing a page shows it.
+    tree->clearSelection();
+    tree->itemOf(band)->setSelected(true);
+    EXPECT_EQ(designer->selection(), QList<platform::ReportComponent*>{band});
+    designer->action(A::NewPage)->trigger();
+    EXPECT_EQ(designer->currentPageIndex(), 2);
+    tree->clearSelection();
+    tree->itemOf(report.FindObject("Memo2"))->setSelected(true);
+    EXPECT_EQ(designer->currentPageIndex(), 1);
+    EXPECT_EQ(designer->selection().value(0)->name(), "Memo2");
+}

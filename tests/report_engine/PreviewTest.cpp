@@ -124,15 +124,77 @@ TEST_F(PreviewFixture, ZoomIsClampedAndTheModesFitThePage) {
     ASSERT_TRUE(area);
     preview.setZoomMode(ReportPreview::ZoomMode::WholePage);
     const QSize viewport = area->maximumViewportSize();
-    EXPECT_LE(canvas->height(), viewport.height());
-    EXPECT_GE(canvas->height(), viewport.height() - 4);
+    // The page with its margins fits the view.
+    EXPECT_LE(preview.pageRect(0).height() + 20, viewport.height());
+    EXPECT_GE(preview.pageRect(0).height() + 20, viewport.height() - 4);
     preview.setZoomMode(ReportPreview::ZoomMode::PageWidth);
-    EXPECT_LE(canvas->width(), viewport.width());
-    EXPECT_GE(canvas->width(), viewport.width() - area->verticalScrollBar()->sizeHint().width() - 4);
+    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
+    EXPECT_LE(canvas->width(), viewport.width() - scrollBar);
+    EXPECT_GE(canvas->width(), viewport.width() - scrollBar - 4);
     const double wide = preview.zoom();
     preview.resize(500, 700); // the mode follows the size
     EXPECT_LT(preview.zoom(), wide);
     preview.grab().save(VARNOK_BINARY_DIR "/report_preview.png");
+}
+
+// The pages follow one another in one scrolled view; the page number follows the page in view.
+TEST_F(PreviewFixture, PagesFollowOneAnotherInOneScrolledView) {
+    preview.setZoom(1);
+    auto* area = preview.findChild<QScrollArea*>("PreviewArea");
+    ASSERT_TRUE(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    const int count = preview.pageCount();
+    ASSERT_EQ(count, 4);
+    for (int i = 1; i < count; ++i)
+        EXPECT_GT(preview.pageRect(i).top(), preview.pageRect(i - 1).bottom()) << i;
+    EXPECT_GT(preview.canvas()->height(), preview.pageRect(count - 1).bottom());
+    QList<int> seen;
+    QObject::connect(&preview, &ReportPreview::pageChanged, [&](int p) { seen << p; });
+
+    // Going to a page brings its top into view.
+    preview.setPageNo(3);
+    EXPECT_EQ(bar->value(), preview.pageRect(2).top() - 10);
+    EXPECT_EQ(preview.pageNo(), 3);
+    // Scrolling on moves to the next page and back.
+    bar->setValue(preview.pageRect(3).top() - 10);
+    EXPECT_EQ(preview.pageNo(), 4);
+    bar->setValue(preview.pageRect(0).top());
+    EXPECT_EQ(preview.pageNo(), 1);
+    // The wheel (that the page passes on to the view) and the arrow keys scroll on through the pages.
+    QWidget* canvas = preview.canvas();
+    const QPoint at(5, preview.pageRect(0).top() + 3);
+    const QPoint global = canvas->mapToGlobal(at);
+    for (int i = 0; i < 200 && preview.pageNo() == 1; ++i) {
+        QWheelEvent wheel(QPointF(5, 5), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area->viewport(), &wheel);
+    }
+    EXPECT_EQ(preview.pageNo(), 2);
+    for (int i = 0; i < 400 && preview.pageNo() == 2; ++i)
+        QTest::keyClick(&preview, Qt::Key_Down);
+    EXPECT_EQ(preview.pageNo(), 3);
+    EXPECT_LT(bar->value(), preview.pageRect(2).top()); // the end of page 2 is still in view
+    for (int i = 0; i < 400 && preview.pageNo() == 3; ++i)
+        QTest::keyClick(&preview, Qt::Key_Up);
+    EXPECT_EQ(preview.pageNo(), 2);
+    QTest::keyClick(&preview, Qt::Key_End);
+    EXPECT_EQ(preview.pageNo(), 4);
+    QTest::keyClick(&preview, Qt::Key_Home);
+    EXPECT_EQ(preview.pageNo(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(seen, (QList<int>{3, 4, 1, 2, 3, 2, 4, 1}));
+
+    // A zoom keeps the place in view in its page; Ctrl with the wheel zooms.
+    preview.setPageNo(2);
+    preview.setZoom(2);
+    EXPECT_EQ(preview.pageNo(), 2);
+    EXPECT_EQ(bar->value(), preview.pageRect(1).top() - 10);
+    QWheelEvent zoomIn(QPointF(at), QPointF(global), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &zoomIn);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 2.25);
+    EXPECT_EQ(preview.pageNo(), 2);
+    preview.grab().save(VARNOK_BINARY_DIR "/report_preview_continuous.png");
 }
 
 TEST_F(PreviewFixture, EveryChangeOfTheZoomIsSignalled) {

@@ -3,6 +3,7 @@
 #include "chart/TfrxPX_Chart.h"
 #include "platform/report/model/ReportError.h"
 #include "platform/report/model/TemplateStream.h"
+#include "platform/stream/DurableSave.h"
 #include "platform/widgets/MessageSink.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@
 void SaveChartTemplate(const TfrxPX_Chart& chart, const QString& fileName) {
     const QByteArray xml = platform::TemplateStream::writeComponent(chart);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !platform::commitDurably(file))
         throw platform::ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 

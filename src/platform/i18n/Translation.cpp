@@ -1,5 +1,7 @@
 #include "platform/i18n/Translation.h"
 
+#include "platform/i18n/QtCatalogue.h"
+
 namespace platform {
 
 QStringList LanguageNames() {
@@ -25,6 +27,7 @@ void TranslationDispatcher::setActiveLanguage(int language) {
 
 void SetActiveLanguage(int language) {
     TranslationDispatcher::instance().setActiveLanguage(language);
+    ApplyQtCatalogue(language);
 }
 
 int ActiveLanguage() {

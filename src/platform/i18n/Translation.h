@@ -30,6 +30,7 @@ int NormalizeLanguage(int language);
 
 // Makes `language` (normalised) the active language. Every FormTranslation follows at once and
 // re-applies its captions; the dispatcher emits activeLanguageChanged when the language changed.
+// Qt's own texts follow too (QtCatalogue.h).
 void SetActiveLanguage(int language);
 int ActiveLanguage();
 

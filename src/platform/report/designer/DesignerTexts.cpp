@@ -110,7 +110,8 @@ const Entry kTexts[] = {
     {"BadValue", "\"%1\" non è un valore valido per %2.", "\"%1\" is not a valid value of %2."},
     {"PasteRefused", "Gli appunti non contengono oggetti di un report valido: niente è stato incollato.\n%1",
      "The clipboard holds no valid report objects: nothing was pasted.\n%1"},
-    {"PasteNoBand", "Scegliere una banda in cui incollare gli oggetti.", "Choose a band to paste the objects into."},
+    {"PasteNoBand", "Scegliere una banda in cui incollare gli oggetti.",
+     "Choose a band to paste the objects into."},
     {"NoBand", "Inserire prima una banda.", "Insert a band first."},
     {"Refused", "Operazione non consentita.", "This is not allowed."},
     {"OpenFailed", "Impossibile aprire \"%1\": %2", "Cannot open \"%1\": %2"},
@@ -168,12 +169,13 @@ const Entry kTexts[] = {
 } // namespace
 
 const TranslationTable& designerTexts() {
-    static const TranslationTable& table = [] () -> const TranslationTable& {
+    static const TranslationTable& table = []() -> const TranslationTable& {
         TranslationTable t(QStringLiteral("ReportDesigner"));
         for (const Entry& e : kCaptions)
             t.addCaption(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en));
         for (const Entry& e : kTitles)
-            t.addCaption(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en), "windowTitle");
+            t.addCaption(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en),
+                         "windowTitle");
         for (const Entry& e : kTexts)
             t.addText(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en));
         return RegisterTranslationTable(std::move(t));

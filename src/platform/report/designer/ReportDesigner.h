@@ -4,8 +4,8 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -38,8 +38,8 @@ class ReportTreePanel;
 // What the designer starts with and where it keeps its files.
 struct DesignerSettings {
     QString defaultFont = QStringLiteral("Arial");
-    double defaultMargin = 10;  // mm
-    int defaultPaperSize = 9;   // A4
+    double defaultMargin = 10; // mm
+    int defaultPaperSize = 9;  // A4
     bool defaultPortrait = true;
     QString templatesExtension = QStringLiteral("vnkt");
     QString templatesFolder;
@@ -62,20 +62,73 @@ class ReportDesigner : public QMainWindow {
     Q_OBJECT
 public:
     enum class Action {
-        NewItem, NewReport, NewPage, NewDialog, Open, Save, SaveAs, Preview, PageSettings,
-        Undo, Redo, Cut, Copy, Paste, Delete, DeletePage, SelectAll, Group, Ungroup, Edit,
-        Find, Replace, FindNext, BringToFront, SendToBack,
-        ReportData, Variables, ReportStyles, ReportOptions,
-        ToolBars, StandardBar, TextBar, FrameBar, AlignmentBar, ObjectInspector, DataTree, ReportTree,
-        ShowRulers, ShowGuides, DeleteGuides, Options,
+        NewItem,
+        NewReport,
+        NewPage,
+        NewDialog,
+        Open,
+        Save,
+        SaveAs,
+        Preview,
+        PageSettings,
+        Undo,
+        Redo,
+        Cut,
+        Copy,
+        Paste,
+        Delete,
+        DeletePage,
+        SelectAll,
+        Group,
+        Ungroup,
+        Edit,
+        Find,
+        Replace,
+        FindNext,
+        BringToFront,
+        SendToBack,
+        ReportData,
+        Variables,
+        ReportStyles,
+        ReportOptions,
+        ToolBars,
+        StandardBar,
+        TextBar,
+        FrameBar,
+        AlignmentBar,
+        ObjectInspector,
+        DataTree,
+        ReportTree,
+        ShowRulers,
+        ShowGuides,
+        DeleteGuides,
+        Options,
         // alignment bar
-        AlignLeft, AlignHCenter, AlignRight, AlignTop, AlignVCenter, AlignBottom, SameWidth, SameHeight,
+        AlignLeft,
+        AlignHCenter,
+        AlignRight,
+        AlignTop,
+        AlignVCenter,
+        AlignBottom,
+        SameWidth,
+        SameHeight,
         // text bar
-        FontBold, FontItalic, FontUnderline, TextAlignLeft, TextAlignCenter, TextAlignRight,
+        FontBold,
+        FontItalic,
+        FontUnderline,
+        TextAlignLeft,
+        TextAlignCenter,
+        TextAlignRight,
         // frame bar
-        FrameAll, FrameNone, FrameTop, FrameBottom, FrameLeft, FrameRight,
+        FrameAll,
+        FrameNone,
+        FrameTop,
+        FrameBottom,
+        FrameLeft,
+        FrameRight,
         // standard bar extras
-        ZoomIn, ZoomOut,
+        ZoomIn,
+        ZoomOut,
         Count_
     };
     enum class Bar { Standard, Text, Frame, Alignment, Object, ExtraTools };
@@ -168,6 +221,9 @@ public:
     void setModified(bool modified);
     // Records the current state as an undo step named text (after a change made by code).
     void commit(const QString& text = QString());
+    // Records the state that the next commit compares with, when that is not done yet. Code that
+    // changes the report outside the designer's own commands calls it before the change.
+    void ensureSnapshot();
     QUndoStack* undoStack() const { return m_undo; }
     void reloadPage();
     void reloadDataTree();
@@ -292,6 +348,8 @@ private:
     QLabel* m_status = nullptr;
     QUndoStack* m_undo = nullptr;
     QByteArray m_snapshot;
+    bool m_snapshotValid = false;
+    int m_snapshotGeneration = 0;
     bool m_restoring = false;
     bool m_modified = false;
     int m_currentPage = -1;

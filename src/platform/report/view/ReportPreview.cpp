@@ -1,13 +1,13 @@
 #include "platform/report/view/ReportPreview.h"
 
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/model/ReportError.h"
+#include "platform/report/model/ReportView.h"
 #include "platform/report/view/InPlaceEditor.h"
 #include "platform/report/view/InPlaceEditorRegistry.h"
 #include "platform/report/view/PreviewTexts.h"
-#include "platform/report/model/Report.h"
-#include "platform/report/engine/ReportEngine.h"
-#include "platform/report/model/ReportError.h"
 #include "platform/report/view/ReportPrinter.h"
-#include "platform/report/model/ReportView.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/MessageSink.h"
 
@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -46,17 +47,23 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        m_owner->paintCanvas(p);
+        m_owner->paintCanvas(p, e->rect());
     }
     void mousePressEvent(QMouseEvent* e) override { m_owner->canvasMousePress(e); }
     void mouseReleaseEvent(QMouseEvent* e) override { m_owner->canvasMouseRelease(e); }
     void mouseMoveEvent(QMouseEvent* e) override { m_owner->canvasMouseMove(e); }
     void leaveEvent(QEvent*) override { m_owner->canvasLeave(); }
     void wheelEvent(QWheelEvent* e) override {
-        if (!m_owner->canvasWheel(e))
-            QWidget::wheelEvent(e); // the scroll area scrolls
+        if (m_owner->canvasWheel(e))
+            return;
+        if (e->modifiers() & Qt::ControlModifier) {
+            m_owner->zoomByWheel(e->angleDelta().y() / 120);
+            e->accept();
+            return;
+        }
+        QWidget::wheelEvent(e); // the scroll area scrolls on through the pages
     }
 
 private:
@@ -139,6 +146,7 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
     m_area->setWidget(m_canvas);
     m_area->setWidgetResizable(false);
     layout->addWidget(m_area, 1);
+    connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScrolling(); });
     applyZoom();
 }
 
@@ -183,7 +191,9 @@ void ReportPreview::refresh() {
     m_thumbModel->setReport(m_report);
     const int count = pageCount();
     m_pageNo = count == 0 ? 0 : std::clamp(m_pageNo, 1, count);
+    m_pageRects.clear();
     applyZoom();
+    scrollToPage(m_pageNo);
     emit pageChanged(m_pageNo);
 }
 
@@ -218,23 +228,92 @@ void ReportPreview::applyZoom() {
         const double dpi = logicalDpiX() / 96.0;
         const QSize view = m_area->maximumViewportSize() - QSize(2 * kMargin, 2 * kMargin);
         const double byWidth =
-            (view.width() -
-             (m_zoomMode == ZoomMode::PageWidth ? m_area->verticalScrollBar()->sizeHint().width() : 0)) /
-            (page.widthPixels() * dpi);
+            (view.width() - m_area->verticalScrollBar()->sizeHint().width()) / (page.widthPixels() * dpi);
         const double byHeight = view.height() / (page.heightPixels() * dpi);
         const double z = m_zoomMode == ZoomMode::PageWidth ? byWidth : std::min(byWidth, byHeight);
         m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
     }
-    QSize size(200, 200);
-    if (m_pageNo > 0) {
-        const PreparedPage& page = m_report->page(m_pageNo - 1);
-        size = QSize(int(std::ceil(page.widthPixels() * scale())) + 2 * kMargin,
-                     int(std::ceil(page.heightPixels() * scale())) + 2 * kMargin);
+    // The place in view stays where it is in its page.
+    QScrollBar* bar = m_area->verticalScrollBar();
+    double within = 0;
+    const int current = m_pageNo - 1;
+    if (current >= 0 && current < int(m_pageRects.size())) {
+        const QRect& r = m_pageRects[std::size_t(current)];
+        within = double(bar->value() - (r.top() - kMargin)) / (r.height() + kMargin);
     }
-    m_canvas->resize(size);
+    layOutPages();
+    if (current >= 0 && current < int(m_pageRects.size())) {
+        const QRect& r = m_pageRects[std::size_t(current)];
+        const QScopedValueRollback<bool> guard(m_scrolling, true);
+        bar->setValue(r.top() - kMargin + int(std::lround(within * (r.height() + kMargin))));
+    }
     m_canvas->update();
     if (m_zoom != before)
         emit zoomChanged(m_zoom);
+}
+
+void ReportPreview::layOutPages() {
+    m_pageRects.clear();
+    const double s = scale();
+    const int count = pageCount();
+    m_pageRects.reserve(std::size_t(count));
+    int y = kMargin;
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        const PreparedPage& page = m_report->page(i);
+        const QSize size(int(std::ceil(page.widthPixels() * s)), int(std::ceil(page.heightPixels() * s)));
+        m_pageRects.emplace_back(QPoint(0, y), size);
+        y += size.height() + kMargin;
+        widest = std::max(widest, size.width());
+    }
+    // Pages of another width stand centred under one another.
+    for (QRect& r : m_pageRects)
+        r.moveLeft(kMargin + (widest - r.width()) / 2);
+    m_canvas->resize(count == 0 ? QSize(200, 200) : QSize(widest + 2 * kMargin, y));
+}
+
+QRect ReportPreview::pageRect(int index) const {
+    return index >= 0 && index < int(m_pageRects.size()) ? m_pageRects[std::size_t(index)] : QRect();
+}
+
+int ReportPreview::pageAtCanvasY(int y) const {
+    // The page whose area, with the gap below it, holds y.
+    const auto it = std::lower_bound(m_pageRects.begin(), m_pageRects.end(), y,
+                                     [](const QRect& r, int v) { return r.bottom() + kMargin < v; });
+    if (it == m_pageRects.end())
+        return int(m_pageRects.size()) - 1;
+    return int(it - m_pageRects.begin());
+}
+
+void ReportPreview::scrollToPage(int pageNo) {
+    if (pageNo <= 0 || pageNo > int(m_pageRects.size()))
+        return;
+    const QScopedValueRollback<bool> guard(m_scrolling, true);
+    m_area->verticalScrollBar()->setValue(m_pageRects[std::size_t(pageNo - 1)].top() - kMargin);
+}
+
+void ReportPreview::followScrolling() {
+    if (m_scrolling || m_pageRects.empty())
+        return;
+    // The page in view is the one under the upper third of the view; at the end of the scrolling
+    // the last page counts once its top is in view.
+    const QScrollBar* bar = m_area->verticalScrollBar();
+    const int viewHeight = m_area->viewport()->height();
+    int page = pageAtCanvasY(bar->value() + viewHeight / 3) + 1;
+    if (bar->maximum() > 0 && bar->value() == bar->maximum() &&
+        m_pageRects.back().top() < bar->value() + viewHeight)
+        page = int(m_pageRects.size());
+    if (page == m_pageNo)
+        return;
+    setFocusedObject({});
+    m_pageNo = page;
+    m_thumbnails->setCurrentIndex(m_thumbModel->index(page - 1));
+    emit pageChanged(m_pageNo);
+}
+
+void ReportPreview::zoomByWheel(int steps) {
+    if (steps != 0)
+        setZoom(m_zoom + 0.25 * steps);
 }
 
 void ReportPreview::resizeEvent(QResizeEvent* event) {
@@ -246,12 +325,17 @@ void ReportPreview::resizeEvent(QResizeEvent* event) {
 void ReportPreview::setPageNo(int page) {
     const int count = pageCount();
     const int p = count == 0 ? 0 : std::clamp(page, 1, count);
-    if (p == m_pageNo)
+    const bool changed = p != m_pageNo;
+    if (changed) {
+        setFocusedObject({});
+        m_pageNo = p;
+        if (m_zoomMode != ZoomMode::Factor)
+            applyZoom();
+    }
+    // Going to a page brings its top into view, also the page in view.
+    scrollToPage(p);
+    if (!changed)
         return;
-    setFocusedObject({});
-    m_pageNo = p;
-    applyZoom();
-    m_area->verticalScrollBar()->setValue(0);
     if (p > 0)
         m_thumbnails->setCurrentIndex(m_thumbModel->index(p - 1));
     emit pageChanged(m_pageNo);
@@ -294,29 +378,49 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
         Last();
         break;
+    case Qt::Key_Down:
+        m_area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_Up:
+        m_area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        m_area->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_Left:
+        m_area->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
     default:
         QWidget::keyPressEvent(event);
     }
 }
 
 QPoint ReportPreview::pageOrigin() const {
-    return QPoint(kMargin, kMargin);
+    return pageOrigin(m_pageNo - 1);
 }
 
-void ReportPreview::paintCanvas(QPainter& painter) {
-    painter.fillRect(m_canvas->rect(), palette().color(QPalette::Dark));
-    if (m_pageNo <= 0)
+QPoint ReportPreview::pageOrigin(int index) const {
+    return index >= 0 && index < int(m_pageRects.size()) ? m_pageRects[std::size_t(index)].topLeft()
+                                                         : QPoint(kMargin, kMargin);
+}
+
+void ReportPreview::paintCanvas(QPainter& painter, const QRect& exposed) {
+    painter.fillRect(exposed, palette().color(QPalette::Dark));
+    if (m_pageRects.empty())
         return;
     const double s = scale();
-    const QPoint o = pageOrigin();
-    const PreparedPage& page = m_report->page(m_pageNo - 1);
-    painter.fillRect(QRectF(o.x() + 3, o.y() + 3, page.widthPixels() * s, page.heightPixels() * s),
-                     Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_renderer.drawPage(*m_report, m_pageNo - 1, &painter, s, QPointF(o), false);
+    // Only the pages in the exposed part are drawn.
+    for (int i = pageAtCanvasY(exposed.top()); i < int(m_pageRects.size()); ++i) {
+        const QRect& r = m_pageRects[std::size_t(i)];
+        if (r.top() > exposed.bottom())
+            break;
+        painter.fillRect(r.translated(3, 3), Qt::black);
+        m_renderer.drawPage(*m_report, i, &painter, s, QPointF(r.topLeft()), false);
+    }
     if (m_focused.view) {
         placeView(m_focused);
-        const QRect r = m_focused.deviceRect.translated(o);
+        const QRect r = m_focused.deviceRect.translated(pageOrigin(m_focused.page));
         for (auto& editor : editorsOf(m_focused.view))
             editor->DrawCustomEditor(&painter, r);
     }
@@ -324,14 +428,18 @@ void ReportPreview::paintCanvas(QPainter& painter) {
 
 ReportPreview::Hit ReportPreview::objectAt(const QPoint& pos) const {
     Hit hit;
-    if (m_pageNo <= 0)
+    if (m_pageRects.empty())
+        return hit;
+    const int page = pageAtCanvasY(pos.y());
+    if (!m_pageRects[std::size_t(page)].contains(pos))
         return hit;
     const double s = scale();
-    const QPointF p = QPointF(pos - pageOrigin()) / s;
-    const auto& objects = m_report->page(m_pageNo - 1).objects;
+    const QPointF p = QPointF(pos - pageOrigin(page)) / s;
+    const auto& objects = m_report->page(page).objects;
     for (int i = int(objects.size()) - 1; i >= 0; --i) {
         const PreparedObject& o = objects[std::size_t(i)];
         if (QRectF(o.left, o.top, o.width, o.height).contains(p)) {
+            hit.page = page;
             hit.objectIndex = i;
             hit.view = m_report->viewOf(o);
             hit.deviceRect = QRect(QPoint(int(std::lround(o.left * s)), int(std::lround(o.top * s))),
@@ -344,15 +452,15 @@ ReportPreview::Hit ReportPreview::objectAt(const QPoint& pos) const {
 }
 
 void ReportPreview::placeView(const Hit& hit) {
-    if (!hit.view || m_pageNo <= 0)
+    if (!hit.view || hit.page < 0 || hit.page >= pageCount())
         return;
-    const PreparedObject& o = m_report->page(m_pageNo - 1).objects[std::size_t(hit.objectIndex)];
+    const PreparedObject& o = m_report->page(hit.page).objects[std::size_t(hit.objectIndex)];
     hit.view->setLeft(o.left);
     hit.view->setTop(o.top);
     hit.view->setWidth(o.width);
     hit.view->setHeight(o.height);
     hit.view->setPrinting(false);
-    const QPoint origin = pageOrigin();
+    const QPoint origin = pageOrigin(hit.page);
     // The device rectangle of the object as shown, without drawing anything.
     hit.view->BeginDraw(nullptr, scale(), scale(), origin.x(), origin.y());
 }
@@ -377,7 +485,7 @@ void ReportPreview::clearEditors() {
 }
 
 void ReportPreview::setFocusedObject(const Hit& hit) {
-    if (hit.view == m_focused.view && hit.objectIndex == m_focused.objectIndex)
+    if (hit.view == m_focused.view && hit.objectIndex == m_focused.objectIndex && hit.page == m_focused.page)
         return;
     ReportEventParams params;
     if (m_focused.view) {
@@ -403,7 +511,7 @@ void ReportPreview::canvasMousePress(QMouseEvent* event) {
     if (!hit.view)
         return;
     placeView(hit);
-    const QPoint p = event->position().toPoint() - pageOrigin();
+    const QPoint p = event->position().toPoint() - pageOrigin(hit.page);
     ReportEventParams params;
     if (!hit.view->DoMouseDown(p.x(), p.y(), event->button(), event->modifiers(), params))
         for (auto& e : editorsOf(hit.view))
@@ -416,10 +524,11 @@ void ReportPreview::canvasMousePress(QMouseEvent* event) {
 
 void ReportPreview::canvasMouseRelease(QMouseEvent* event) {
     const Hit hit = objectAt(event->position().toPoint());
-    if (!hit.view || hit.view != m_focused.view || hit.objectIndex != m_focused.objectIndex)
+    if (!hit.view || hit.view != m_focused.view || hit.objectIndex != m_focused.objectIndex ||
+        hit.page != m_focused.page)
         return;
     placeView(hit);
-    const QPoint p = event->position().toPoint() - pageOrigin();
+    const QPoint p = event->position().toPoint() - pageOrigin(hit.page);
     ReportEventParams params;
     if (!hit.view->DoMouseUp(p.x(), p.y(), event->button(), event->modifiers(), params))
         for (auto& e : editorsOf(hit.view))
@@ -433,7 +542,8 @@ void ReportPreview::canvasMouseRelease(QMouseEvent* event) {
 void ReportPreview::canvasMouseMove(QMouseEvent* event) {
     const Hit hit = objectAt(event->position().toPoint());
     // Leaving the focused object takes the focus from its editors.
-    if (m_focused.view && (hit.view != m_focused.view || hit.objectIndex != m_focused.objectIndex))
+    if (m_focused.view && (hit.view != m_focused.view || hit.objectIndex != m_focused.objectIndex ||
+                           hit.page != m_focused.page))
         setFocusedObject({});
     if (!hit.view) {
         m_canvas->setCursor(Qt::ArrowCursor);
@@ -441,7 +551,7 @@ void ReportPreview::canvasMouseMove(QMouseEvent* event) {
         return;
     }
     placeView(hit);
-    const QPoint p = event->position().toPoint() - pageOrigin();
+    const QPoint p = event->position().toPoint() - pageOrigin(hit.page);
     ReportEventParams params;
     if (!hit.view->DoMouseMove(p.x(), p.y(), event->modifiers(), params))
         for (auto& e : editorsOf(hit.view))
@@ -463,7 +573,7 @@ bool ReportPreview::canvasWheel(QWheelEvent* event) {
     bool handled = false;
     for (auto& e : editorsOf(hit.view))
         if (e->DoMouseWheel(event->modifiers(), event->angleDelta().y(),
-                            event->position().toPoint() - pageOrigin(), params)) {
+                            event->position().toPoint() - pageOrigin(hit.page), params)) {
             handled = true;
             break;
         }

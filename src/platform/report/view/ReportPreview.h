@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/view/PageRenderer.h"
 #include "platform/report/engine/PreparedReport.h"
+#include "platform/report/view/PageRenderer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,12 +23,15 @@ class PageCanvas;
 class ThumbnailModel;
 } // namespace preview
 
-// The preview of a prepared report: one page at a time in a scroll area, with a thumbnail strip
-// on the left that can be shown or hidden.
+// The preview of a prepared report: its pages one below the other in one scrolled view, as in a
+// document viewer, with a thumbnail strip on the left that can be shown or hidden.
 //
 // Zoom: a factor (1 is the paper's real size on the screen) clamped to 0.1 .. 10, or one of the
-// modes page width and whole page, which follow the widget's size. Paging: First, Prior, Next,
-// Last and setPageNo, clamped to 1 .. page count.
+// modes page width and whole page, which fit the current page to the widget's size and follow it;
+// Ctrl with the wheel zooms in and out. Paging: First, Prior, Next, Last and setPageNo, clamped to
+// 1 .. page count, bring that page's top into view; the keys Page Down / Page Up, Home / End do
+// the same, the arrow keys and the wheel scroll on through the pages. The current page (pageNo) is
+// the page in view, and follows the scrolling.
 //
 // Mouse events over an object go to the object (ReportView::DoMouseDown and the like) and to the
 // in-place editors registered for its class in the preview (InPlaceEditorRegistry::Preview), with
@@ -85,13 +88,17 @@ public:
 
     // The object under a point of the page canvas and its page-relative device rectangle.
     struct Hit {
+        int page = -1; // 0-based
         int objectIndex = -1;
         ReportView* view = nullptr;
         QRect deviceRect;
     };
     Hit objectAt(const QPoint& canvasPos) const;
-    // The page's top-left corner on the canvas.
+    // The current page's top-left corner on the canvas, and that of page `index` (0-based).
     QPoint pageOrigin() const;
+    QPoint pageOrigin(int index) const;
+    // Page `index`'s rectangle on the canvas (empty for no such page).
+    QRect pageRect(int index) const;
     QWidget* canvas() const;
 
 signals:
@@ -106,7 +113,12 @@ private:
     friend class preview::PageCanvas;
 
     void applyZoom();
-    void paintCanvas(QPainter& painter);
+    void layOutPages();
+    void scrollToPage(int pageNo);
+    void followScrolling();
+    int pageAtCanvasY(int y) const;
+    void zoomByWheel(int steps);
+    void paintCanvas(QPainter& painter, const QRect& exposed);
     std::vector<std::unique_ptr<InPlaceEditor>>& editorsOf(ReportView* view);
     void placeView(const Hit& hit);
     void canvasMousePress(QMouseEvent* event);
@@ -128,6 +140,8 @@ private:
     double m_zoom = 1;
     ZoomMode m_zoomMode = ZoomMode::Factor;
     int m_pageNo = 0;
+    std::vector<QRect> m_pageRects; // on the canvas, at the current scale
+    bool m_scrolling = false;       // the view is scrolled to a page, not by the user
     bool m_thumbnailsVisible = false;
     bool m_showHints = true;
     std::map<ReportView*, std::vector<std::unique_ptr<InPlaceEditor>>> m_editors;
