@@ -142,13 +142,21 @@ void TVnkDesignerTools::connectControls() {
         format->setInsertPolicy(QComboBox::NoInsert);
         connect(format, &QComboBox::activated, this, &TVnkDesignerTools::ApplyFormatString);
     }
-    if (ReportDesigner* d = designer())
+    if (ReportDesigner* d = designer()) {
         connect(d, &ReportDesigner::selectionChanged, this, &TVnkDesignerTools::SyncFormatPanel);
+        // The boxes go with the designer: from then on the hook has nothing to look at.
+        connect(d, &QObject::destroyed, this, [this] {
+            qApp->removeEventFilter(this);
+            m_connected = false;
+        });
+    }
     SyncFormatPanel();
 }
 
 bool TVnkDesignerTools::eventFilter(QObject* watched, QEvent* event) {
     // Every event of the application passes here: the type test comes first.
+    if (!m_connected)
+        return false;
     if (event->type() == QEvent::KeyPress && m_window->VNK_Frmt_Numeric &&
         watched == m_window->VNK_Frmt_Numeric->lineEdit()) {
         // A typed format applies with Enter as well (the box itself keeps Enter to itself).
