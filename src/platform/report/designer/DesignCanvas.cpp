@@ -315,7 +315,8 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
             p.drawLine(rw.bottomLeft(), rw.bottomRight());
             // The band's caption stands on a tab above its top edge, in the gap before it.
             p.setFont(captionFont);
-            const QString caption = QStringLiteral("%1: %2").arg(b->className(), b->name());
+            const QString caption = QStringLiteral("%1: %2").arg(
+                m_designer->text(QStringLiteral("Band_") + b->className(), b->className()), b->name());
             const QRect tab(rw.left(), rw.top() - 14,
                             QFontMetrics(captionFont).horizontalAdvance(caption) + 8, 14);
             p.fillRect(tab, bandColor(b).darker(108));

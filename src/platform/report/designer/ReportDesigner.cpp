@@ -251,8 +251,9 @@ void ReportDesigner::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QString ReportDesigner::text(const QString& id) const {
-    return m_texts ? m_texts->GetTextOrDefault(id, id) : id;
+QString ReportDesigner::text(const QString& id, const QString& defaultText) const {
+    const QString fallback = defaultText.isNull() ? id : defaultText;
+    return m_texts ? m_texts->GetTextOrDefault(id, fallback) : fallback;
 }
 
 // --- actions and bars
@@ -350,6 +351,7 @@ void ReportDesigner::createActions() {
     for (const QString& cls : insertableBandClasses()) {
         QAction* a = m_bandsMenu->addAction(cls);
         a->setObjectName(QStringLiteral("band") + cls);
+        a->setIcon(designer::actionIcon(QStringLiteral("Bands")));
         connect(a, &QAction::triggered, this, [this, cls] { addObject(cls); });
     }
     m_recentMenu = new QMenu(this);
@@ -465,6 +467,8 @@ void ReportDesigner::createDocks() {
 
 void ReportDesigner::retranslate() {
     m_texts->applyCaptions();
+    for (QAction* a : m_bandsMenu->actions())
+        a->setText(text(QStringLiteral("Band_") + a->objectName().mid(4)));
     rebuildTabTexts();
     if (m_report)
         m_dataTree->reload();
@@ -531,9 +535,10 @@ void ReportDesigner::buildObjectBar() {
             continue;
         const QString cls = info.className;
         QIcon icon = info.icon.isNull() ? designer::actionIcon(cls) : info.icon;
-        QAction* a = bar->addAction(icon, m_classHints.value(cls, info.hint));
+        const QString hint = m_classHints.value(cls, text(QStringLiteral("Class_") + cls, info.hint));
+        QAction* a = bar->addAction(icon, hint);
         a->setObjectName(QStringLiteral("obj") + cls);
-        a->setToolTip(m_classHints.value(cls, info.hint));
+        a->setToolTip(hint);
         a->setCheckable(true);
         a->setChecked(m_pendingClass == cls);
         connect(a, &QAction::triggered, this,
@@ -1235,7 +1240,7 @@ void ReportDesigner::updateControls() {
         for (ReportComponent* c : sel)
             if (auto* m = qobject_cast<MemoView*>(c)) {
                 const QSignalBlocker b4(m_fontName), b5(m_fontSize);
-                m_fontName->setCurrentFont(QFont(m->fontName()));
+                m_fontName->setEditText(m->fontName()); // the stored name, installed or not
                 m_fontSize->setCurrentText(QString::number(m->fontSize()));
                 const QSignalBlocker b1(action(Action::FontBold)), b2(action(Action::FontItalic)),
                     b3(action(Action::FontUnderline));

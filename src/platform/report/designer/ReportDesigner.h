@@ -272,7 +272,7 @@ public:
     int replaceText(const QString& text, const QString& replacement, bool caseSensitive);
 
     // The translated text of the designer's table.
-    QString text(const QString& id) const;
+    QString text(const QString& id, const QString& defaultText = QString()) const;
 
 signals:
     // After the designer built its user interface for a report (construction, setReport).
