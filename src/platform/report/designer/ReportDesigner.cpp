@@ -31,8 +31,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleValidator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -386,6 +388,23 @@ void ReportDesigner::createBars() {
         open->setPopupMode(QToolButton::MenuButtonPopup);
     }
     QToolBar* txt = bar(Bar::Text, "TextBar", Qt::TopToolBarArea);
+    m_fontName = new QFontComboBox(txt);
+    m_fontName->setObjectName(QStringLiteral("FontNameBox"));
+    m_fontName->setMaximumWidth(160);
+    m_fontSize = new QComboBox(txt);
+    m_fontSize->setObjectName(QStringLiteral("FontSizeBox"));
+    m_fontSize->setEditable(true);
+    for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
+        m_fontSize->addItem(QString::number(size));
+    m_fontSize->setValidator(new QDoubleValidator(1, 500, 1, m_fontSize));
+    m_fontSize->setMaximumWidth(60);
+    txt->addWidget(m_fontName);
+    txt->addWidget(m_fontSize);
+    connect(m_fontName, &QFontComboBox::textActivated, this,
+            [this](const QString& family) { applyFont(family, 0); });
+    connect(m_fontSize, &QComboBox::textActivated, this, [this](const QString& size) {
+        applyFont(QString(), QString(size).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+    });
     for (Action a : {Action::FontBold, Action::FontItalic, Action::FontUnderline, Action::TextAlignLeft,
                      Action::TextAlignCenter, Action::TextAlignRight})
         txt->addAction(action(a));
@@ -1210,9 +1229,14 @@ void ReportDesigner::updateControls() {
     for (Action a : {Action::FrameAll, Action::FrameNone, Action::FrameTop, Action::FrameBottom,
                      Action::FrameLeft, Action::FrameRight})
         action(a)->setEnabled(views);
+    m_fontName->setEnabled(memos);
+    m_fontSize->setEnabled(memos);
     if (memos) {
         for (ReportComponent* c : sel)
             if (auto* m = qobject_cast<MemoView*>(c)) {
+                const QSignalBlocker b4(m_fontName), b5(m_fontSize);
+                m_fontName->setCurrentFont(QFont(m->fontName()));
+                m_fontSize->setCurrentText(QString::number(m->fontSize()));
                 const QSignalBlocker b1(action(Action::FontBold)), b2(action(Action::FontItalic)),
                     b3(action(Action::FontUnderline));
                 action(Action::FontBold)->setChecked(m->fontStyle() & MemoView::Bold);
