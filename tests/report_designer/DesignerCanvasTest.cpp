@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -263,4 +264,18 @@ TEST_F(DesignerTest, TextAndFrameBarsChangeEverySelectedText) {
     auto* m = qobject_cast<MemoView*>(report.FindObject("Memo2"));
     EXPECT_FALSE(m->fontStyle() & MemoView::Bold);
     EXPECT_EQ(m->fontSize(), 13);
+}
+
+TEST_F(DesignerTest, BandsAreChosenOnTheirTabAndObjectsNeedABand) {
+    Band* title = addBand("ReportTitle");
+    Band* data = addBand("MasterData");
+    designer->clearSelection();
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, widgetPoint(data, 20, -7));
+    EXPECT_EQ(designer->selection(), QList<platform::ReportComponent*>{data});
+    // Below the last band there is no band to take a new text.
+    designer->objectClassAction("Memo")->trigger();
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, widgetPoint(data, 20, data->height() + 60));
+    EXPECT_TRUE(data->views().isEmpty());
+    EXPECT_TRUE(title->views().isEmpty());
+    EXPECT_FALSE(designer->statusBar()->currentMessage().isEmpty());
 }
