@@ -12,7 +12,10 @@ columns 0/1, 2/3 and 4/5, channel legends in columns 6/7, a "Note:" block) follo
 header rows, a separator line and the samples, each header and data row led by a sample-number
 column that the reader drops.
 
-    python3 tools/demo_tests.py [output folder]
+    python3 tools/demo_tests.py [--rate HZ] [output folder]
+
+--rate records the same tests at another sampling rate (for a large document; the demo's own files
+are the ones at 10 Hz).
 """
 
 import math
@@ -108,7 +111,9 @@ def samples(p):
     rows = []
     db = p["db"]
     n_break = int(round(db / SPEED_MM_S * RATE_HZ))
-    n_total = n_break + 25  # the machine keeps recording 2.5 s after the fracture
+    n_after = int(round(2.5 * RATE_HZ))  # the machine keeps recording 2.5 s after the fracture
+    n_total = n_break + n_after
+    decay = 1.6 if RATE_HZ == 10 else 16.0 / RATE_HZ  # of the unloaded cell's force, per sample
     temp = p["t0"]
     for i in range(n_total):
         t = i / RATE_HZ
@@ -116,10 +121,10 @@ def samples(p):
         if i <= n_break:
             f = force_at(max(d, 0.0), p) + rnd.gauss(0.0, 0.025)
         else:  # after the fracture only the noise of the unloaded cell is left
-            f = max(0.0, force_at(db, p) * math.exp(-(i - n_break) * 1.6)) + rnd.gauss(0.0, 0.02)
+            f = max(0.0, force_at(db, p) * math.exp(-(i - n_break) * decay)) + rnd.gauss(0.0, 0.02)
         # The air warms slowly near the machine; the specimen's heat reaches the probe at the end.
         temp += rnd.gauss(0.0, 0.01) + 0.0004
-        heat = 0.9 * math.exp(-((d - p["dm"] - 3.0) / 3.0) ** 2) if i <= n_break + 25 else 0.0
+        heat = 0.9 * math.exp(-((d - p["dm"] - 3.0) / 3.0) ** 2) if i <= n_break + n_after else 0.0
         rows.append((i + 1, t, f, max(d, 0.0), temp + heat))
     return rows
 
@@ -133,7 +138,7 @@ def plate(p):
         ["Materiale:", "Acciaio B450C, barra nervata", "Lunghezza utile:", "200,0 mm",
          "Velocità di prova:", "6,0 mm/min"],
         ["Cliente:", "Edilponte S.r.l.", "Sezione:", "113,10 mm²", "Norma:", "UNI EN ISO 6892-1"],
-        ["Note:", note[0], "Umidità relativa:", p["umidita"], "Frequenza:", "10 Hz"],
+        ["Note:", note[0], "Umidità relativa:", p["umidita"], "Frequenza:", f"{RATE_HZ} Hz"],
     ]
     for line in note[1:]:
         rows.append(["", line, "", "", "", ""])
@@ -154,7 +159,7 @@ def write_test(folder, p):
     lines.append("\t".join(["", "s", "kN", "mm", "°C"]))
     lines.append("-" * 40)
     for n, t, f, d, temp in samples(p):
-        lines.append("\t".join([str(n), comma(t, 1), comma(f, 3), comma(d, 3), comma(temp, 2)]))
+        lines.append("\t".join([str(n), comma(t, 1 if RATE_HZ <= 10 else 3), comma(f, 3), comma(d, 3), comma(temp, 2)]))
     data = ("\r\n".join(lines) + "\r\n").encode("cp1252")
     with open(os.path.join(folder, p["file"]), "wb") as out:
         out.write(data)
@@ -162,8 +167,13 @@ def write_test(folder, p):
 
 
 def main():
+    global RATE_HZ
     here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources", "demo")
+    args = sys.argv[1:]
+    if len(args) >= 2 and args[0] == "--rate":
+        RATE_HZ = int(args[1])
+        args = args[2:]
+    folder = args[0] if args else os.path.join(here, "..", "resources", "demo")
     os.makedirs(folder, exist_ok=True)
     for p in TESTS:
         count = write_test(folder, p)

@@ -118,6 +118,30 @@ void TfrxPX_Chart::readBinaryProperty(const QString& name, const QByteArray& dat
     chart_ = std::move(fresh);
 }
 
+void TfrxPX_Chart::Assign(const platform::ReportComponent& source) {
+    const auto* from = qobject_cast<const TfrxPX_Chart*>(&source);
+    if (!from || from == this) {
+        platform::ReportView::Assign(source);
+        return;
+    }
+    // The source's samples step aside while its settings are copied, and come back whatever happens.
+    TPX_Chart& chart = *from->chart_;
+    std::vector<TDBuffer> samples(std::size_t(chart.Series.Count()));
+    for (int i = 0; i < chart.Series.Count(); ++i)
+        std::swap(samples[std::size_t(i)], chart.Series.GetItem(i)->Data);
+    struct Restore {
+        TPX_Chart& chart;
+        std::vector<TDBuffer>& samples;
+        ~Restore() {
+            for (int i = 0; i < chart.Series.Count() && std::size_t(i) < samples.size(); ++i)
+                std::swap(samples[std::size_t(i)], chart.Series.GetItem(i)->Data);
+        }
+    } restore{chart, samples};
+    platform::ReportView::Assign(source);
+    for (int i = 0; i < chart_->Series.Count() && std::size_t(i) < samples.size(); ++i)
+        chart_->Series.GetItem(i)->Data = samples[std::size_t(i)];
+}
+
 void TfrxPX_Chart::SetDetachedReport(platform::Report* source) {
     detachedReport_ = source;
     chart_->Report = dataReport();

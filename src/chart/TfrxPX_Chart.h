@@ -57,6 +57,9 @@ public:
     // Replaces the chart by a new one read from the data; a bad stream raises ReportError and
     // leaves the current chart as it was.
     void readBinaryProperty(const QString& name, const QByteArray& data) override;
+    // As the base, but the series' samples are shared with the source's (copied on change) instead
+    // of written out and read back: a printed chart's copy costs its settings, not its points.
+    void Assign(const platform::ReportComponent& source) override;
 
     void BeforeStartReport() override;
     void GetData() override;

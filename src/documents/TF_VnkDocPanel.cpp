@@ -225,8 +225,8 @@ void TF_VnkDocPanel::setTabsVisible() {
 bool TF_VnkDocPanel::Init(const QString& Afiles, const QString& aConfiguration, bool aViewerOnly) {
     Q_UNUSED(aViewerOnly); // the buttons below are hidden for every caller
     int loaded = 0;
-    // Opening prepares the first section when it is set up and once more at the end: a failure that
-    // the second preparation repeats is not shown again.
+    // Opening sets the first section up without preparing it, and prepares it once at the end, when
+    // the plate's aliases are in place.
     m_opening = true;
     m_openingFailed = false;
     const auto opened = qScopeGuard([this] {
@@ -286,7 +286,7 @@ bool TF_VnkDocPanel::Init(const QString& Afiles, const QString& aConfiguration, 
                 Add_Document_section(Text(QStringLiteral("IDS_17")));
                 Load_Sections();
             }
-            PrepareReport();
+            prepareShown(true);
             for (QAction* a : {m_openB, m_saveB, m_designerB, m_datiProva, m_toolButton1, m_toolButton2})
                 a->setVisible(false);
             m_preview->show();
@@ -406,7 +406,8 @@ void TF_VnkDocPanel::Setup_Report(int aPage) {
             }
         }
         m_report->setDoublePass(true);
-        prepareShown(true);
+        if (!m_opening) // opening prepares once, at its end
+            prepareShown(true);
     }
     refillChangeSource();
     m_report->AddFunction(QStringLiteral("Procedure UpdateReport"));

@@ -56,7 +56,7 @@ bool TF_VnkDocPanel::prepareShown(bool newSection) {
 
 void TF_VnkDocPanel::reportFailure(const QString& error) {
     const int section = currentSection();
-    // Opening prepares the first section twice; the same failure of the same section is shown once.
+    // While opening, the same failure of the same section is shown once.
     const bool repeated =
         m_opening && m_openingFailed && section == m_openingFailureSection && error == m_openingFailure;
     m_openingFailed = m_opening;

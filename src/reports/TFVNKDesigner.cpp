@@ -161,7 +161,8 @@ TFVNKDesigner::TFVNKDesigner(QWidget* owner) : QDialog(owner) {
                 a->setToolTip(a->text());
             }
         if (m_toolsCreated)
-            m_designer->setObjectClassHint(QString::fromLatin1("TfrxPX_Chart"), text(QStringLiteral("IDS_2")));
+            m_designer->setObjectClassHint(QString::fromLatin1("TfrxPX_Chart"),
+                                           text(QStringLiteral("IDS_2")));
     });
 
     // Maximized and centred on the screen.
@@ -333,15 +334,22 @@ void TFVNKDesigner::buildMenu() {
     connect(exit, &QAction::triggered, this, &QDialog::reject);
 
     QMenu* edit = menu("Edit1");
-    const std::pair<const char*, DA> edits[] = {
-        {"Edit_Undo", DA::Undo},         {"Edit_Redo", DA::Redo},
-        {"Edit_Cut", DA::Cut},           {"Edit_Copy", DA::Copy},
-        {"Edit_Paste", DA::Paste},       {"Edit_Delete", DA::Delete},
-        {"Edit_DeletePage", DA::DeletePage}, {"Edit_SelectAll", DA::SelectAll},
-        {"Edit_Group", DA::Group},       {"Edit_Ungroup", DA::Ungroup},
-        {"Edit_Edit", DA::Edit},         {"Edit_Find", DA::Find},
-        {"Edit_Replace", DA::Replace},   {"Edit_FindNext", DA::FindNext},
-        {"Edit_BringToFront", DA::BringToFront}, {"Edit_SendToBack", DA::SendToBack}};
+    const std::pair<const char*, DA> edits[] = {{"Edit_Undo", DA::Undo},
+                                                {"Edit_Redo", DA::Redo},
+                                                {"Edit_Cut", DA::Cut},
+                                                {"Edit_Copy", DA::Copy},
+                                                {"Edit_Paste", DA::Paste},
+                                                {"Edit_Delete", DA::Delete},
+                                                {"Edit_DeletePage", DA::DeletePage},
+                                                {"Edit_SelectAll", DA::SelectAll},
+                                                {"Edit_Group", DA::Group},
+                                                {"Edit_Ungroup", DA::Ungroup},
+                                                {"Edit_Edit", DA::Edit},
+                                                {"Edit_Find", DA::Find},
+                                                {"Edit_Replace", DA::Replace},
+                                                {"Edit_FindNext", DA::FindNext},
+                                                {"Edit_BringToFront", DA::BringToFront},
+                                                {"Edit_SendToBack", DA::SendToBack}};
     for (const auto& [name, id] : edits)
         item(edit, name, id);
     // The Delete key stays with the canvas (it deletes objects, not text of editors).
@@ -373,13 +381,14 @@ void TFVNKDesigner::buildMenu() {
     QMenu* help = menu("Help1");
     QAction* contents = help->addAction(QString());
     contents->setObjectName(QStringLiteral("Help_Contents"));
-    contents->setEnabled(false); // there is no help to show
+    contents->setEnabled(false);           // there is no help to show
     help->menuAction()->setVisible(false); // invisible by the form
 }
 
 void TFVNKDesigner::LinkMenuActions() {
     // The expert setting: these entries are visible and enabled only with it.
-    for (const char* name : {"File_New", "File_NewReport", "File_NewDialog", "File_Open", "File_Save", "File_SaveAs"}) {
+    for (const char* name :
+         {"File_New", "File_NewReport", "File_NewDialog", "File_Open", "File_Save", "File_SaveAs"}) {
         QAction* a = menuAction(QString::fromLatin1(name));
         a->setVisible(Expert_Version);
         a->setEnabled(Expert_Version);
@@ -455,7 +464,8 @@ void TFVNKDesigner::showEvent(QShowEvent* event) {
 
 void TFVNKDesigner::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        frxReport1.setIniFile(GetUserDataPath(QStringLiteral("Varnok\\System")) + QStringLiteral("VNKSETUP.INI"));
+        frxReport1.setIniFile(GetUserDataPath(QStringLiteral("Varnok\\System")) +
+                              QStringLiteral("VNKSETUP.INI"));
     QDialog::changeEvent(event);
 }
 
@@ -531,7 +541,8 @@ void TFVNKDesigner::CreateDesignerTools() {
 
 void TFVNKDesigner::done(int result) {
     if (result != QDialog::Accepted &&
-        platform::dialogProvider().question(this, text(QStringLiteral("IDS_1")), platform::DialogProvider::YesNo) !=
+        platform::dialogProvider().question(this, text(QStringLiteral("IDS_1")),
+                                            platform::DialogProvider::YesNo) !=
             platform::DialogProvider::Answer::Yes)
         return; // the window stays open with the edited report
     QDialog::done(result);

@@ -6,6 +6,7 @@
 #include "documents/TextUtils.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/TranslationTable.h"
+#include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/MemoView.h"
@@ -141,13 +142,21 @@ void TVnkDesignerTools::connectControls() {
         format->setInsertPolicy(QComboBox::NoInsert);
         connect(format, &QComboBox::activated, this, &TVnkDesignerTools::ApplyFormatString);
     }
-    if (ReportDesigner* d = designer())
+    if (ReportDesigner* d = designer()) {
         connect(d, &ReportDesigner::selectionChanged, this, &TVnkDesignerTools::SyncFormatPanel);
+        // The boxes go with the designer: from then on the hook has nothing to look at.
+        connect(d, &QObject::destroyed, this, [this] {
+            qApp->removeEventFilter(this);
+            m_connected = false;
+        });
+    }
     SyncFormatPanel();
 }
 
 bool TVnkDesignerTools::eventFilter(QObject* watched, QEvent* event) {
     // Every event of the application passes here: the type test comes first.
+    if (!m_connected)
+        return false;
     if (event->type() == QEvent::KeyPress && m_window->VNK_Frmt_Numeric &&
         watched == m_window->VNK_Frmt_Numeric->lineEdit()) {
         // A typed format applies with Enter as well (the box itself keeps Enter to itself).
@@ -178,9 +187,10 @@ bool TVnkDesignerTools::eventFilter(QObject* watched, QEvent* event) {
 
 void TVnkDesignerTools::recordStep(const QString& label) {
     ReportDesigner* d = designer();
+    // The commit shows the change in the inspector and the trees; the canvas lays the page out again.
     d->commit(label);
-    d->reloadPage();
-    d->updateControls();
+    d->canvas()->relayout();
+    d->canvas()->update();
 }
 
 // ---------------------------------------------------------------- data tools
@@ -212,6 +222,7 @@ void TVnkDesignerTools::GenerateBands() {
         return;
 
     const QString name = MakeComponentName(wizard.cbb1->currentText());
+    d->ensureSnapshot();
     const int r = CreateSourceQuery(report, dbm, name, wizard.FilterName);
     if (r == SQ_NoDataPage) {
         showMessage(text(QStringLiteral("IDS_34")));
@@ -266,6 +277,7 @@ void TVnkDesignerTools::GenerateQuery() {
     if (dialogProvider().exec(&dialog) != QDialog::Accepted)
         return;
     const QString name = MakeComponentName(dialog.Edit1->text());
+    d->ensureSnapshot();
     switch (CreateSourceQuery(*d->report(), dbm, name, dialog.Get_Filter())) {
     case SQ_NameUsed:
         showMessage(text(QStringLiteral("IDS_39")));
@@ -309,6 +321,7 @@ void TVnkDesignerTools::ChangeDataSourceTool() {
         return;
     if (dialog.cbb_Old->currentIndex() >= 0 && dialog.cbb_New->currentIndex() >= 0) {
         auto* newDataSet = qobject_cast<ReportDataSet*>(dialog.cbb_New->currentData().value<QObject*>());
+        d->ensureSnapshot();
         ChangeDataSource(selection, dialog.cbb_Old->currentText(), newDataSet);
     }
     recordStep(text(QStringLiteral("IDS_35")));
@@ -354,6 +367,7 @@ void TVnkDesignerTools::ApplyFormatKind(int kind) {
     const QList<ReportComponent*> selection = d->selection();
     if (selection.isEmpty() || kind < 0)
         return;
+    d->ensureSnapshot();
     ::ApplyFormatKind(selection, kind, m_panel);
     m_panel.kindEnabled = true;
     showPanel(m_panel);
@@ -368,6 +382,7 @@ void TVnkDesignerTools::ApplyFormatString() {
     if (selection.isEmpty())
         return;
     const QString boxText = m_window->VNK_Frmt_Numeric->currentText();
+    d->ensureSnapshot();
     ::ApplyFormatString(selection, boxText);
     m_panel.format = boxText;
     recordStep(text(QStringLiteral("FormatKind")));
@@ -377,6 +392,7 @@ void TVnkDesignerTools::ApplyFormatString() {
 
 void TVnkDesignerTools::DistributeLeft() {
     if (ReportDesigner* d = designer()) {
+        d->ensureSnapshot();
         ::DistributeLeft(d->selection());
         recordStep(text(QStringLiteral("IDS_22")));
     }
@@ -384,6 +400,7 @@ void TVnkDesignerTools::DistributeLeft() {
 
 void TVnkDesignerTools::DistributeRight() {
     if (ReportDesigner* d = designer()) {
+        d->ensureSnapshot();
         ::DistributeRight(d->selection());
         recordStep(text(QStringLiteral("IDS_24")));
     }
@@ -391,12 +408,16 @@ void TVnkDesignerTools::DistributeRight() {
 
 void TVnkDesignerTools::DoRedimbyside() {
     ReportDesigner* d = designer();
+    if (d)
+        d->ensureSnapshot();
     if (d && ::DoRedimbyside(d->selection()))
         recordStep(text(QStringLiteral("IDS_37")));
 }
 
 void TVnkDesignerTools::ResizeUpTo() {
     ReportDesigner* d = designer();
+    if (d)
+        d->ensureSnapshot();
     if (d && ::ResizeUpTo(d->selection()))
         recordStep(text(QStringLiteral("IDS_40")));
 }

@@ -250,6 +250,27 @@ TEST_F(ChartFixture, ChartPropertySurvivesSaveLoadAndCopy) {
     EXPECT_EQ(object->PyxChart(), before);
 }
 
+TEST_F(ChartFixture, ACopyOfAFilledChartKeepsItsOwnSamples) {
+    stage("run1.txt", run1());
+    stage("run2.txt", run2());
+    buildReport();
+    platform::ReportEngine engine(&report);
+    ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+    const QByteArray filled = chartObject->writeBinaryProperty("Chart");
+    std::unique_ptr<platform::ReportComponent> copy(chartObject->cloneTree());
+    auto* c = qobject_cast<TfrxPX_Chart*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    // The copy writes the same bytes, settings and samples; the source keeps its own.
+    EXPECT_EQ(c->writeBinaryProperty("Chart"), filled);
+    EXPECT_EQ(chartObject->writeBinaryProperty("Chart"), filled);
+    // Changing the source's samples leaves the copy's alone, and the other way round.
+    chart()->Series.GetItem(0)->Data.Clear();
+    EXPECT_EQ(channel(*c->PyxChart()->Series.GetItem(0), 1), (QList<double>{1, 4, 9, 2, 3, 5, 8}));
+    c->PyxChart()->Series.GetItem(0)->Data.SetValue(1, 0, 99);
+    EXPECT_EQ(chart()->Series.GetItem(0)->Data.Datacount(), 0);
+    EXPECT_EQ(c->PyxChart()->Series.GetItem(0)->Data.GetValue(1, 0), 99);
+}
+
 TEST_F(ChartFixture, ExpressionsTakeTheCurrentRecord) {
     stage("run1.txt", run1());
     buildReport();

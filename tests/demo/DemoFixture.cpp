@@ -84,6 +84,19 @@ const PreparedReport& DemoFixture::showSection(int index) {
     return panel().engine().preparedReport();
 }
 
+// Pixels in the rectangle near the colour (0xRRGGBB), each channel within 40.
+int pixelsNear(const QImage& img, const QRect& r, QRgb colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 40)
+                ++n;
+        }
+    return n;
+}
+
 double DemoFixture::scalar(const QString& sql) {
     SqliteStatement st = panel().con1().prepare(sql);
     return st.step() ? st.columnDouble(0) : qQNaN();

@@ -9,6 +9,7 @@
 #include "platform/report/engine/PreparedReport.h"
 #include "platform/report/model/Report.h"
 
+#include <QImage>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 QT_END_NAMESPACE
+
+// Pixels in the rectangle near the colour (0xRRGGBB), each channel within 40.
+int pixelsNear(const QImage& img, const QRect& r, QRgb colour);
 
 class DemoFixture : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // the preview shows, at the paper's resolution.
 #include "DemoFixture.h"
 
+#include "app/TFMain.h"
+
 #include "documents/TVnkConfiguration.h"
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/export/PdfExport.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -20,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 
 using namespace platform;
@@ -73,18 +77,6 @@ QImage previewImage(const PreparedReport& report) {
     QPainter painter(&image);
     PageRenderer().drawPage(report, 0, &painter, scale, QPointF(0, 0), false);
     return image;
-}
-
-int pixelsNear(const QImage& img, const QRect& r, QRgb colour) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = img.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
-                std::abs(qBlue(p) - qBlue(colour)) < 40)
-                ++n;
-        }
-    return n;
 }
 
 int inkIn(const QImage& img, const QRect& r) {
@@ -293,4 +285,27 @@ TEST_F(DemoFixture, TheFormatPagesExamplePreparesOnTheDemosTests) {
         << qPrintable(first.join("|"));
     EXPECT_TRUE(prepared.pageTexts(prepared.pageCount() - 1)
                     .contains(QStringLiteral("Page %1 of %1").arg(prepared.pageCount())));
+}
+
+// The main window with the demo open twice: both windows inside the client area, told apart by
+// their captions. Written to <build>/demo/two_documents.png for a look (run with QT_SCALE_FACTOR=2
+// for the look at scale 2).
+TEST(DemoTwoDocuments, BothWindowsStandInsideTheClientArea) {
+    ScopedFormatSettings italian(FormatSettings::italian());
+    testui::RecordingSink sink;
+    TFMain main;
+    main.resize(1280, 900);
+    main.show();
+    ASSERT_TRUE(main.OpenDocument(QStringLiteral(VARNOK_BINARY_DIR "/demo/Demo.VNK")));
+    ASSERT_TRUE(main.OpenDocument(QStringLiteral(VARNOK_BINARY_DIR "/demo/Demo.VNK")));
+    const QList<TFDocument*> windows = main.documentWindows();
+    ASSERT_EQ(windows.size(), 2);
+    const QRect area = main.mdiArea()->viewport()->rect();
+    for (TFDocument* w : windows)
+        EXPECT_TRUE(area.contains(w->geometry()));
+    EXPECT_TRUE(windows[0]->windowTitle().contains(QStringLiteral("/Temp/Demo/")));
+    EXPECT_TRUE(windows[1]->windowTitle().contains(QStringLiteral("/Temp/Demo_1/")));
+    QTest::qWait(100);
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join("\n"));
+    EXPECT_TRUE(main.grab().save(VARNOK_BINARY_DIR "/demo/two_documents.png"));
 }

@@ -7,10 +7,10 @@
 #include "chart/TfrxPX_Chart.h"
 #include "documents/TDBMaster.h"
 #include "documents/TVnkConfiguration.h"
-#include "platform/report/view/PageRenderer.h"
 #include "platform/report/engine/ReportEngine.h"
-#include "platform/report/view/ReportPreview.h"
 #include "platform/report/model/ReportView.h"
+#include "platform/report/view/PageRenderer.h"
+#include "platform/report/view/ReportPreview.h"
 #include "platform/text/FormatSettings.h"
 #include "support/TestUi.h"
 
@@ -63,19 +63,6 @@ QImage renderPage(const PreparedReport& prepared, int page, double scale) {
     QPainter painter(&img);
     PageRenderer().drawPage(prepared, page, &painter, scale, QPointF(0, 0), false);
     return img;
-}
-
-// Pixels in the rectangle near the colour (0xRRGGBB), each channel within 40.
-int pixelsNear(const QImage& img, const QRect& r, QRgb colour) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = img.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
-                std::abs(qBlue(p) - qBlue(colour)) < 40)
-                ++n;
-        }
-    return n;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "documents/RawDeflate.h"
 #include "documents/TDBMaster.h"
 #include "documents/TFDocument.h"
+#include "platform/report/engine/ReportEngine.h"
 #include "documents/TVnkConfiguration.h"
 #include "documents/TestFileEncoding.h"
 #include "documents/VnkDocumentFile.h"
@@ -126,6 +127,18 @@ TEST_F(DocumentFile, SavedBytesFollowTheFormatAndReopenInAWindow) {
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('\n').toStdString();
     delete doc;
     delete reopened;
+}
+
+TEST_F(DocumentFile, OpeningPreparesTheFirstSectionOnce) {
+    auto* doc = new TFDocument;
+    int prepared = 0, failed = 0;
+    QObject::connect(&doc->VnkDoc()->engine(), &platform::ReportEngine::reportPrepared, [&] { ++prepared; });
+    QObject::connect(&doc->VnkDoc()->engine(), &platform::ReportEngine::preparationFailed, [&] { ++failed; });
+    ASSERT_TRUE(doc->Init({a, b}, cfg));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(preparedTexts(*doc->VnkDoc()), QStringList{"One"});
+    delete doc;
 }
 
 TEST_F(DocumentFile, SaveLevelReachesTheDeflater) {

@@ -10,6 +10,8 @@
 #include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/DesignerPanels.h"
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/export/PdfExport.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/MemoView.h"
 #include "platform/report/model/Report.h"
@@ -191,8 +193,9 @@ TEST_F(DesignerWindow, RestrictionsWithAndWithoutTheExpertSetting) {
         QMenu* file = w.mainMenu()->findChild<QMenu*>("File1");
         ASSERT_TRUE(file);
         if (expert)
-            EXPECT_EQ(visibleEntries(file), (QStringList{"New...", "New Dialog", "Open...", "Save", "Save as...",
-                                                         "Preview", "Page settings...", "Exit"}));
+            EXPECT_EQ(visibleEntries(file),
+                      (QStringList{"New...", "New Dialog", "Open...", "Save", "Save as...", "Preview",
+                                   "Page settings...", "Exit"}));
         else
             EXPECT_EQ(visibleEntries(file), (QStringList{"Preview", "Page settings...", "Exit"}));
         EXPECT_FALSE(w.menuAction("File_NewReport")->isVisible()); // never a new report
@@ -273,8 +276,12 @@ TEST_F(DesignerWindow, ToolsStandDisabledInTheirPlacesAndTextsFollowTheLanguage)
     EXPECT_EQ(w.VNK_Frmt_Kind->itemText(2), "Data/Ora");
     EXPECT_EQ(d->objectClassAction("TfrxPX_Chart")->toolTip(), "Grafico VNK");
     EXPECT_EQ(d->action(A::AlignmentBar)->text(), "Palette allineamento");
+    EXPECT_EQ(d->bandsMenu()->findChild<QAction*>("bandReportTitle")->text(), "Titolo del report");
+    EXPECT_EQ(d->objectClassAction("Memo")->toolTip(), "Testo");
     platform::SetActiveLanguage(platform::LanguageEnglish);
     EXPECT_EQ(w.menuAction("View_DeleteGuides")->text(), "Delete Guides");
+    EXPECT_EQ(d->bandsMenu()->findChild<QAction*>("bandGroupFooter")->text(), "Group footer");
+    EXPECT_EQ(d->objectClassAction("Memo")->toolTip(), "Text object");
     EXPECT_EQ(w.windowTitle(), "Designer");
     UnregisterPyxChart();
     dialogs.answers = {platform::DialogProvider::Answer::Yes};
@@ -336,9 +343,51 @@ TEST_F(DesignerWindow, Screenshots) {
                 }
             QCoreApplication::processEvents();
             const QImage shot = w.grab().toImage();
-            EXPECT_TRUE(shot.save(QStringLiteral("%1/designer-%2-%3.png").arg(out, section, lang == 1 ? "it" : "en")));
+            EXPECT_TRUE(shot.save(
+                QStringLiteral("%1/designer-%2-%3.png").arg(out, section, lang == 1 ? "it" : "en")));
             dialogs.answers = {platform::DialogProvider::Answer::Yes};
         }
     platform::SetActiveLanguage(platform::LanguageEnglish);
     UnregisterPyxChart();
+
+    // The panel's section designed (a field dropped next to the line number), then on paper.
+    design([&](TFVNKDesigner& w) {
+        ReportDesigner* d = w.designer();
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1400, 900);
+        auto* band = w.frxReport1.FindObject("MasterData1");
+        auto* md = new QMimeData;
+        md->setData(ReportDesigner::fieldMimeType(), "Q_Data\nForza [N]");
+        const QPointF at = d->canvas()->toWidget(d->canvas()->pageRect(band).topLeft() + QPointF(200, 8));
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, md, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(d->canvas(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, md, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(d->canvas(), &drop);
+        delete md;
+        EXPECT_EQ(band->childComponents().size(), 2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().toImage().save(out + "/designer-panel-en.png"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(
+        platform::PdfExport::write(panel->engine().preparedReport(), out + "/designer-panel.pdf", {}));
+}
+
+TEST_F(DesignerWindow, ExitAsksLikeCancelAndDeleteGuidesClearsThem) {
+    TFVNKDesigner w;
+    w.Initialize(panel->DBM(), true);
+    w.show();
+    ReportDesigner* d = w.designer();
+    d->addGuide(Qt::Vertical, 40);
+    d->addGuide(Qt::Horizontal, 60);
+    w.menuAction("View_DeleteGuides")->trigger();
+    EXPECT_TRUE(d->verticalGuides().isEmpty() && d->horizontalGuides().isEmpty());
+    dialogs.answers = {platform::DialogProvider::Answer::No};
+    w.menuAction("File_Exit")->trigger();
+    EXPECT_TRUE(w.isVisible());
+    dialogs.answers = {platform::DialogProvider::Answer::Yes};
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), int(QDialog::Rejected));
+    EXPECT_EQ(dialogs.questions.size(), 2);
 }

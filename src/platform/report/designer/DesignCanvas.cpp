@@ -2,6 +2,7 @@
 
 #include "platform/report/designer/ComponentEditor.h"
 #include "platform/report/designer/ComponentEditorRegistry.h"
+#include "platform/report/designer/DesignerInternal.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/BasePage.h"
@@ -14,13 +15,14 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -57,7 +59,8 @@ QRectF normalizedRect(const QPointF& a, const QPointF& b) {
 
 } // namespace
 
-DesignCanvas::DesignCanvas(ReportDesigner* designer, QWidget* parent) : QWidget(parent), m_designer(designer) {
+DesignCanvas::DesignCanvas(ReportDesigner* designer, QWidget* parent)
+    : QWidget(parent), m_designer(designer) {
     setObjectName(QStringLiteral("DesignCanvas"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -66,8 +69,15 @@ DesignCanvas::DesignCanvas(ReportDesigner* designer, QWidget* parent) : QWidget(
     relayout();
 }
 
+void DesignCanvas::invalidate() {
+    // Fonts are kept per object: an object's font may have changed, or the object be new.
+    m_renderer.clearCache();
+    update();
+}
+
 void DesignCanvas::setPage(BasePage* page) {
     m_page = page;
+    m_renderer.clearCache();
     m_drag = Drag::None;
     m_startGeometry.clear();
     relayout();
@@ -97,7 +107,8 @@ void DesignCanvas::setShowGuides(bool v) {
 
 void DesignCanvas::relayout() {
     const QRectF paper = paperRect();
-    resize(int(std::ceil(paper.width() * m_zoom)) + 2 * kPad, int(std::ceil(paper.height() * m_zoom)) + 2 * kPad);
+    resize(int(std::ceil(paper.width() * m_zoom)) + 2 * kPad,
+           int(std::ceil(paper.height() * m_zoom)) + 2 * kPad);
 }
 
 bool DesignCanvas::isBand(const ReportComponent* c) const {
@@ -198,13 +209,22 @@ ReportComponent* DesignCanvas::objectAt(const QPointF& pt) const {
         }
         return c;
     }
+    if (!band)
+        // Outside every band: a band's caption tab above it stands for the band.
+        for (ReportComponent* c : all)
+            if (isBand(c)) {
+                const QRectF r = pageRect(c);
+                if (QRectF(r.left(), r.top() - 14 / m_zoom, 160 / m_zoom, 14 / m_zoom).contains(pt))
+                    band = c;
+            }
     return band;
 }
 
 QList<QRectF> DesignCanvas::handleRects(const QRectF& r) const {
     const double s = kHandle / m_zoom;
-    const QPointF pts[8] = {r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),
-                            QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()),
+    const QPointF pts[8] = {r.topLeft(),     QPointF(r.center().x(), r.top()),
+                            r.topRight(),    QPointF(r.right(), r.center().y()),
+                            r.bottomRight(), QPointF(r.center().x(), r.bottom()),
                             r.bottomLeft(),  QPointF(r.left(), r.center().y())};
     QList<QRectF> out;
     for (const QPointF& p : pts)
@@ -268,7 +288,9 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
     auto* rp = qobject_cast<ReportPage*>(m_page.data());
     if (rp) {
         const QPointF o = contentOrigin();
-        const QRectF printable(o, QSizeF(rp->printableWidth(), paper.height() - o.y() - rp->bottomMargin() * ReportPage::pixelsPerMillimetre));
+        const QRectF printable(
+            o, QSizeF(rp->printableWidth(),
+                      paper.height() - o.y() - rp->bottomMargin() * ReportPage::pixelsPerMillimetre));
         QPen margin(QColor(180, 180, 200));
         margin.setStyle(Qt::DashLine);
         p.setPen(margin);
@@ -302,8 +324,10 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
             p.drawLine(rw.bottomLeft(), rw.bottomRight());
             // The band's caption stands on a tab above its top edge, in the gap before it.
             p.setFont(captionFont);
-            const QString caption = QStringLiteral("%1: %2").arg(b->className(), b->name());
-            const QRect tab(rw.left(), rw.top() - 14, QFontMetrics(captionFont).horizontalAdvance(caption) + 8, 14);
+            const QString caption = QStringLiteral("%1: %2").arg(
+                m_designer->text(QStringLiteral("Band_") + b->className(), b->className()), b->name());
+            const QRect tab(rw.left(), rw.top() - 14,
+                            QFontMetrics(captionFont).horizontalAdvance(caption) + 8, 14);
             p.fillRect(tab, bandColor(b).darker(108));
             p.setPen(QColor(90, 90, 110));
             p.drawText(tab.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
@@ -332,7 +356,7 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
     const QList<ReportComponent*> sel = m_designer->selection();
     for (int i = 0; i < sel.size(); ++i) {
         ReportComponent* c = sel[i];
-        if (!c || c == m_page || !m_page->allObjects().contains(c))
+        if (!c || !isInside(c, m_page))
             continue;
         const QRectF r = pageRect(c);
         if (!r.adjusted(-kHandle, -kHandle, kHandle, kHandle).intersects(exposed))
@@ -347,7 +371,8 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
         const QColor handle = i == 0 ? QColor(0, 0, 0) : QColor(0, 90, 200);
         for (const QRectF& h : handleRects(r)) {
             const QRect hw = widgetRect(h);
-            p.fillRect(QRect(hw.center() - QPoint(kHandle / 2, kHandle / 2), QSize(kHandle, kHandle)), handle);
+            p.fillRect(QRect(hw.center() - QPoint(kHandle / 2, kHandle / 2), QSize(kHandle, kHandle)),
+                       handle);
         }
     }
     if (m_drag == Drag::Rubber) {
@@ -384,9 +409,9 @@ void DesignCanvas::drawComponent(QPainter& p, ReportComponent* c, const QRectF& 
         QFont f = font();
         f.setPixelSize(10);
         p.setFont(f);
-        p.drawText(QRect(rw.left() - 30, rw.bottom() + 1, rw.width() + 60, 14), Qt::AlignHCenter | Qt::AlignTop, c->name());
+        p.drawText(QRect(rw.left() - 30, rw.bottom() + 1, rw.width() + 60, 14),
+                   Qt::AlignHCenter | Qt::AlignTop, c->name());
         p.drawText(rw, Qt::AlignCenter, c->className().left(3));
-        m_renderer.clearCache();
         return;
     }
     auto* v = qobject_cast<ReportView*>(c);
@@ -406,6 +431,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
     setFocus();
     if (!m_page)
         return;
+    m_designer->ensureSnapshot();
     const QPointF pt = toPage(event->position());
     m_pressPoint = m_lastPoint = pt;
     m_moved = false;
@@ -431,8 +457,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
         }
         if (qobject_cast<ReportPage*>(m_page.data())) {
             parent = m_designer->bandAt(pt);
-            if (!parent)
+            if (!parent) {
+                m_designer->statusBar()->showMessage(m_designer->text(QStringLiteral("NoBand")), 4000);
                 return;
+            }
         }
         const QSizeF size = defaultSize(cls);
         QPointF local = pt - contentOrigin();
@@ -464,7 +492,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
             m_startGeometry.insert(hit, QRectF(hit->left(), hit->top(), hit->width(), hit->height()));
             for (ReportComponent* other : m_page->childComponents())
                 if (other != hit && isBand(other) && other->top() >= hit->top() + hit->height() - 0.5)
-                    m_startGeometry.insert(other, QRectF(other->left(), other->top(), other->width(), other->height()));
+                    m_startGeometry.insert(
+                        other, QRectF(other->left(), other->top(), other->width(), other->height()));
             return;
         }
         if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier)) && m_designer->selection().contains(hit) &&
@@ -528,7 +557,8 @@ void DesignCanvas::snapToEdges(double& dx, double& dy) {
             adjY = d;
         }
     };
-    for (ReportComponent* c : lead->parentComponent() ? lead->parentComponent()->childComponents() : QList<ReportComponent*>{}) {
+    for (ReportComponent* c :
+         lead->parentComponent() ? lead->parentComponent()->childComponents() : QList<ReportComponent*>{}) {
         if (m_startGeometry.contains(c))
             continue;
         const QRectF r = pageRect(c);
@@ -571,9 +601,9 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || m_drag == Drag::None) {
         ReportComponent* owner = nullptr;
         const int h = m_page ? handleAt(pt, &owner) : -1;
-        static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                  Qt::SizeHorCursor,  Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                  Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        static const Qt::CursorShape shapes[8] = {
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         if (h >= 0) {
             setCursor(shapes[h]);
         } else {
@@ -737,8 +767,9 @@ void DesignCanvas::finishDrag() {
     }
     m_startGeometry.clear();
     update();
-    m_designer->commit(drag == Drag::Resize || drag == Drag::BandHeight ? m_designer->text(QStringLiteral("UndoSize"))
-                                                                          : m_designer->text(QStringLiteral("UndoMove")));
+    m_designer->commit(drag == Drag::Resize || drag == Drag::BandHeight
+                           ? m_designer->text(QStringLiteral("UndoSize"))
+                           : m_designer->text(QStringLiteral("UndoMove")));
 }
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -848,8 +879,8 @@ void DesignCanvas::dropEvent(QDropEvent* event) {
     }
     const QPointF local = pt - contentOrigin() - QPointF(band->left(), band->top());
     const QSizeF size = defaultSize(QStringLiteral("Memo"));
-    auto* memo = qobject_cast<MemoView*>(
-        m_designer->addObject(QStringLiteral("Memo"), band, QRectF(QPointF(snap(local.x()), snap(local.y())), size)));
+    auto* memo = qobject_cast<MemoView*>(m_designer->addObject(
+        QStringLiteral("Memo"), band, QRectF(QPointF(snap(local.x()), snap(local.y())), size)));
     if (!memo) {
         event->ignore();
         return;
@@ -877,7 +908,8 @@ protected:
         DesignCanvas* c = m_view->canvas();
         const double mm = ReportPage::pixelsPerMillimetre * c->zoom();
         const QPoint offset = c->pos(); // canvas position in the viewport
-        const double zero = (m_o == Qt::Horizontal ? offset.x() : offset.y()) + c->toWidget(QPointF(0, 0)).x();
+        const double zero =
+            (m_o == Qt::Horizontal ? offset.x() : offset.y()) + c->toWidget(QPointF(0, 0)).x();
         // (the paper's corner, in ruler pixels)
         const int length = m_o == Qt::Horizontal ? width() : height();
         QFont f = font();

@@ -37,6 +37,8 @@ public:
     void setShowGrid(bool v);
     bool showGuides() const { return m_showGuides; }
     void setShowGuides(bool v);
+    // Repaints everything with fonts made again (after properties of objects changed).
+    void invalidate();
     // Recomputes the size after a change of the page or its bands.
     void relayout();
 

@@ -55,8 +55,11 @@ struct Paper {
     int code;
     double w, h;
 };
-const Paper kPapers[] = {{"A4", 9, 210, 297},  {"A3", 8, 297, 420},        {"A5", 11, 148, 210},
-                         {"Letter", 1, 215.9, 279.4}, {"Legal", 5, 215.9, 355.6}};
+const Paper kPapers[] = {{"A4", 9, 210, 297},
+                         {"A3", 8, 297, 420},
+                         {"A5", 11, 148, 210},
+                         {"Letter", 1, 215.9, 279.4},
+                         {"Legal", 5, 215.9, 355.6}};
 
 } // namespace
 
@@ -115,7 +118,7 @@ bool pageSettingsDialog(ReportDesigner* designer, ReportPage& page) {
     };
     QObject::connect(size, &QComboBox::currentIndexChanged, &d, sync);
     QObject::connect(landscape, &QRadioButton::toggled, &d, [&](bool) {
-        if (w->value() > h->value() != landscape->isChecked()) {
+        if ((w->value() > h->value()) != landscape->isChecked()) {
             const double t = w->value();
             w->setValue(h->value());
             h->setValue(t);
@@ -280,7 +283,8 @@ bool designerOptionsDialog(ReportDesigner* designer, DesignerSettings& settings,
     return true;
 }
 
-bool findDialog(ReportDesigner* designer, bool replace, QString& text, QString& replacement, bool& caseSensitive) {
+bool findDialog(ReportDesigner* designer, bool replace, QString& text, QString& replacement,
+                bool& caseSensitive) {
     QDialog d(designer);
     d.setObjectName(replace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
     d.setWindowTitle(designer->text(replace ? QStringLiteral("ReplaceTitle") : QStringLiteral("FindTitle")));

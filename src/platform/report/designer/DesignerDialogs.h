@@ -31,7 +31,8 @@ bool reportDataDialog(ReportDesigner* designer, Report& report);
 // Grid step, snapping, grid shown.
 bool designerOptionsDialog(ReportDesigner* designer, DesignerSettings& settings, bool& showGrid);
 // Find (and replace): fills text, replacement and the case flag.
-bool findDialog(ReportDesigner* designer, bool replace, QString& text, QString& replacement, bool& caseSensitive);
+bool findDialog(ReportDesigner* designer, bool replace, QString& text, QString& replacement,
+                bool& caseSensitive);
 // The "New..." chooser: a new report page, a new dialog page or a template of the folder.
 // Returns "page", "dialog", a template path, or empty when cancelled.
 QString newItemDialog(ReportDesigner* designer, const QStringList& templates, bool allowDialog);

@@ -13,15 +13,19 @@
 #include "platform/widgets/MessageSink.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace platform::designer {
 
 namespace {
+
+constexpr int kEnumKeys = Qt::UserRole + 2;
 
 QString valueText(const QMetaProperty& mp, const QVariant& v) {
     if (mp.isFlagType())
@@ -94,6 +98,36 @@ bool isMultiLine(const QMetaProperty& mp) {
     return mp.metaType().id() == QMetaType::QStringList || n == "Text" || n == "SQL" || n == "Script";
 }
 
+// Enumerations are chosen from their keys; every other value is typed.
+class InspectorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList keys = index.siblingAtColumn(0).data(kEnumKeys).toStringList();
+        if (index.column() != 1 || keys.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("InspectorChoice"));
+        combo->addItems(keys);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentText(index.data().toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
 } // namespace
 
 ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
@@ -107,6 +141,7 @@ ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
     m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setItemDelegate(new InspectorDelegate(m_tree));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_tree);
@@ -115,13 +150,15 @@ ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
         if (!item || !item->data(0, Qt::UserRole + 1).toBool() || !(item->flags() & Qt::ItemIsEnabled))
             return;
         const QString prop = item->text(0);
-        const QList<ReportComponent*> sel = m_designer->selection();
+        const QList<ReportComponent*> sel = targets();
         if (sel.isEmpty() || isReadOnly(prop))
             return;
         QVariant v = sel.first()->property(prop.toLatin1().constData());
-        QString text = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char('\n')) : v.toString();
+        QString text = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char('\n'))
+                                                                   : v.toString();
         if (!editTextDialog(this, prop, text))
             return;
+        m_designer->ensureSnapshot();
         QVariant nv = v.metaType().id() == QMetaType::QStringList
                           ? QVariant(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')))
                           : QVariant(text);
@@ -139,9 +176,18 @@ QTreeWidgetItem* ObjectInspector::item(const QString& property) const {
     return nullptr;
 }
 
+QList<ReportComponent*> ObjectInspector::targets() const {
+    QList<ReportComponent*> sel = m_designer->selection();
+    // Without a selection the grid shows the page.
+    if (sel.isEmpty())
+        if (BasePage* page = m_designer->currentPage())
+            sel << page;
+    return sel;
+}
+
 bool ObjectInspector::isReadOnly(const QString& property) const {
     const auto r = m_designer->restrictions();
-    const QList<ReportComponent*> sel = m_designer->selection();
+    const QList<ReportComponent*> sel = targets();
     if (r & ReportDesigner::DontEditInternalDatasets) {
         for (ReportComponent* c : sel)
             if (qobject_cast<DataPage*>(c->parentComponent()))
@@ -157,7 +203,7 @@ bool ObjectInspector::isReadOnly(const QString& property) const {
 void ObjectInspector::reload() {
     m_filling = true;
     m_tree->clear();
-    const QList<ReportComponent*> sel = m_designer->selection();
+    const QList<ReportComponent*> sel = targets();
     if (!sel.isEmpty()) {
         const QMetaObject* mo = sel.first()->metaObject();
         for (int i = 0; i < mo->propertyCount(); ++i) {
@@ -166,14 +212,18 @@ void ObjectInspector::reload() {
                 continue;
             // Only properties every selected object has, with the same type.
             bool common = true, same = true;
-            const QVariant first = sel.first()->property(mp.name());
+            const QVariant first = mp.read(sel.first());
             for (ReportComponent* c : sel) {
-                const int idx = c->metaObject()->indexOfProperty(mp.name());
-                if (idx < 0 || c->metaObject()->property(idx).metaType() != mp.metaType()) {
-                    common = false;
-                    break;
+                QMetaProperty cp = mp;
+                if (c->metaObject() != mo) {
+                    const int idx = c->metaObject()->indexOfProperty(mp.name());
+                    if (idx < 0 || c->metaObject()->property(idx).metaType() != mp.metaType()) {
+                        common = false;
+                        break;
+                    }
+                    cp = c->metaObject()->property(idx);
                 }
-                if (c->property(mp.name()) != first)
+                if (same && cp.read(c) != first)
                     same = false;
             }
             if (!common)
@@ -204,6 +254,8 @@ void ObjectInspector::reload() {
                 for (int k = 0; k < e.keyCount(); ++k)
                     keys << QString::fromLatin1(e.key(k));
                 it->setToolTip(1, keys.join(mp.isFlagType() ? QStringLiteral(" | ") : QStringLiteral(", ")));
+                if (!mp.isFlagType())
+                    it->setData(0, kEnumKeys, keys);
             }
         }
     }
@@ -211,9 +263,10 @@ void ObjectInspector::reload() {
 }
 
 bool ObjectInspector::setPropertyText(const QString& property, const QString& text) {
-    const QList<ReportComponent*> sel = m_designer->selection();
+    const QList<ReportComponent*> sel = targets();
     if (sel.isEmpty() || isReadOnly(property))
         return false;
+    m_designer->ensureSnapshot();
     const QByteArray name = property.toLatin1();
     const int idx = sel.first()->metaObject()->indexOfProperty(name.constData());
     if (idx < 0)
@@ -238,6 +291,8 @@ bool ObjectInspector::setPropertyText(const QString& property, const QString& te
         return false;
     }
     m_designer->commit(m_designer->text(QStringLiteral("UndoProperty")).arg(property));
+    if (qobject_cast<BasePage*>(sel.first()))
+        m_designer->rebuildTabs();
     m_designer->reloadPage();
     return true;
 }
@@ -250,7 +305,8 @@ void ObjectInspector::onItemChanged(QTreeWidgetItem* item, int column) {
     if (item->flags() & Qt::ItemIsUserCheckable)
         text = item->checkState(1) == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
     // The grid is rebuilt after the change: do it once control is back in the event loop.
-    QMetaObject::invokeMethod(this, [this, prop, text] { setPropertyText(prop, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, prop, text] { setPropertyText(prop, text); }, Qt::QueuedConnection);
 }
 
 // --- data tree
@@ -304,8 +360,8 @@ DataTreePanel::DataTreePanel(ReportDesigner* designer, QWidget* parent)
 }
 
 QStringList DataTreePanel::systemVariables() {
-    return {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Page#"), QStringLiteral("TotalPages#"),
-            QStringLiteral("Line#")};
+    return {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Page#"),
+            QStringLiteral("TotalPages#"), QStringLiteral("Line#")};
 }
 
 void DataTreePanel::setTreeFont(const QString& family) {
@@ -404,23 +460,44 @@ ReportTreePanel::ReportTreePanel(ReportDesigner* designer, QWidget* parent)
     });
 }
 
-static void addChildren(QTreeWidgetItem* parent, const ReportComponent* c) {
+void ReportTreePanel::addChildren(QTreeWidgetItem* parent, const ReportComponent* c) {
     for (ReportComponent* child : c->childComponents()) {
         auto* it = new QTreeWidgetItem(parent, {child->name()});
         it->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(child));
         it->setToolTip(0, child->className());
+        m_items.insert(child, it);
         addChildren(it, child);
     }
 }
 
+QList<ReportTreePanel::Node> ReportTreePanel::structure() const {
+    QList<Node> out;
+    if (Report* r = m_designer->report()) {
+        out << Node{r, nullptr, r->reportName()};
+        for (ReportComponent* c : r->allObjects())
+            out << Node{c, c->parent(), c->name()};
+    }
+    return out;
+}
+
 void ReportTreePanel::reload() {
+    // Only a change of objects, names or order rebuilds the tree.
+    QList<Node> now = structure();
+    if (now == m_structure && topLevelItemCount() > 0) {
+        syncSelection();
+        return;
+    }
+    m_structure = std::move(now);
     m_syncing = true;
     clear();
+    m_items.clear();
     if (Report* r = m_designer->report()) {
-        auto* root = new QTreeWidgetItem(this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
+        auto* root = new QTreeWidgetItem(
+            this, {r->reportName().isEmpty() ? QStringLiteral("Report") : r->reportName()});
         for (BasePage* p : r->pages()) {
             auto* it = new QTreeWidgetItem(root, {p->name()});
             it->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(p));
+            m_items.insert(p, it);
             addChildren(it, p);
         }
         expandToDepth(1);
@@ -430,23 +507,26 @@ void ReportTreePanel::reload() {
 }
 
 QTreeWidgetItem* ReportTreePanel::itemOf(const ReportComponent* c) const {
-    QTreeWidgetItemIterator it(const_cast<ReportTreePanel*>(this));
-    for (; *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).value<QObject*>() == c)
-            return *it;
-    return nullptr;
+    return m_items.value(c);
 }
 
 void ReportTreePanel::syncSelection() {
     if (m_syncing)
         return;
     m_syncing = true;
-    clearSelection();
+    // One selection for all, so that a large selection costs one change of the view.
+    QItemSelection sel;
+    QTreeWidgetItem* first = nullptr;
     for (ReportComponent* c : m_designer->selection())
         if (QTreeWidgetItem* it = itemOf(c)) {
-            it->setSelected(true);
-            scrollToItem(it);
+            const QModelIndex idx = indexFromItem(it);
+            sel.select(idx, idx);
+            if (!first)
+                first = it;
         }
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    if (first)
+        scrollToItem(first);
     m_syncing = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -26,6 +27,9 @@ public:
     // Sets a property of every selected object from its text form, as the grid does after an
     // edit; false (with a message) when the text is not a value of the property.
     bool setPropertyText(const QString& property, const QString& text);
+
+    // The objects the grid shows: the selection, or the current page when nothing is selected.
+    QList<ReportComponent*> targets() const;
 
 private:
     void onItemChanged(QTreeWidgetItem* item, int column);
@@ -70,8 +74,19 @@ public:
     QTreeWidgetItem* itemOf(const ReportComponent* c) const;
 
 private:
+    struct Node {
+        const QObject* object;
+        const QObject* parent;
+        QString name;
+        bool operator==(const Node&) const = default;
+    };
+    QList<Node> structure() const;
+    void addChildren(QTreeWidgetItem* parent, const ReportComponent* c);
+
     ReportDesigner* m_designer;
     bool m_syncing = false;
+    QList<Node> m_structure;
+    QHash<const QObject*, QTreeWidgetItem*> m_items;
 };
 
 } // namespace designer

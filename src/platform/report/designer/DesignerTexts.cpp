@@ -110,7 +110,8 @@ const Entry kTexts[] = {
     {"BadValue", "\"%1\" non è un valore valido per %2.", "\"%1\" is not a valid value of %2."},
     {"PasteRefused", "Gli appunti non contengono oggetti di un report valido: niente è stato incollato.\n%1",
      "The clipboard holds no valid report objects: nothing was pasted.\n%1"},
-    {"PasteNoBand", "Scegliere una banda in cui incollare gli oggetti.", "Choose a band to paste the objects into."},
+    {"PasteNoBand", "Scegliere una banda in cui incollare gli oggetti.",
+     "Choose a band to paste the objects into."},
     {"NoBand", "Inserire prima una banda.", "Insert a band first."},
     {"Refused", "Operazione non consentita.", "This is not allowed."},
     {"OpenFailed", "Impossibile aprire \"%1\": %2", "Cannot open \"%1\": %2"},
@@ -163,17 +164,40 @@ const Entry kTexts[] = {
     {"EditText", "Testo", "Text"},
     {"RecentFiles", "File recenti", "Recent files"},
     {"Selection", "%1 oggetti selezionati", "%1 objects selected"},
+    // The bands menu and the object bar's hints of the engine's own classes.
+    {"Band_ReportTitle", "Titolo del report", "Report title"},
+    {"Band_ReportSummary", "Riepilogo del report", "Report summary"},
+    {"Band_PageHeader", "Intestazione di pagina", "Page header"},
+    {"Band_PageFooter", "Piè di pagina", "Page footer"},
+    {"Band_Header", "Intestazione", "Header"},
+    {"Band_Footer", "Chiusura", "Footer"},
+    {"Band_MasterData", "Dati principali", "Master data"},
+    {"Band_DetailData", "Dati di dettaglio", "Detail data"},
+    {"Band_SubdetailData", "Dati di sottodettaglio", "Subdetail data"},
+    {"Band_GroupHeader", "Intestazione di gruppo", "Group header"},
+    {"Band_GroupFooter", "Chiusura di gruppo", "Group footer"},
+    {"Band_Child", "Banda figlia", "Child"},
+    {"Band_ColumnHeader", "Intestazione di colonna", "Column header"},
+    {"Band_ColumnFooter", "Chiusura di colonna", "Column footer"},
+    {"Class_Memo", "Testo", "Text object"},
+    {"Class_Line", "Linea", "Line"},
+    {"Class_Shape", "Forma", "Shape"},
+    {"Class_Picture", "Immagine", "Picture"},
+    {"Class_Rich", "Testo formattato", "Rich text"},
+    {"Class_SqliteDatabase", "Data base SQLite", "SQLite data base"},
+    {"Class_SqliteQuery", "Query SQLite", "SQLite query"},
 };
 
 } // namespace
 
 const TranslationTable& designerTexts() {
-    static const TranslationTable& table = [] () -> const TranslationTable& {
+    static const TranslationTable& table = []() -> const TranslationTable& {
         TranslationTable t(QStringLiteral("ReportDesigner"));
         for (const Entry& e : kCaptions)
             t.addCaption(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en));
         for (const Entry& e : kTitles)
-            t.addCaption(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en), "windowTitle");
+            t.addCaption(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en),
+                         "windowTitle");
         for (const Entry& e : kTexts)
             t.addText(QString::fromLatin1(e.id), QString::fromUtf8(e.it), QString::fromUtf8(e.en));
         return RegisterTranslationTable(std::move(t));

@@ -6,6 +6,7 @@
 #include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/DesignerDialogs.h"
 #include "platform/report/designer/DesignerIcons.h"
+#include "platform/report/designer/DesignerInternal.h"
 #include "platform/report/designer/DesignerPanels.h"
 #include "platform/report/designer/DesignerTexts.h"
 #include "platform/report/model/Band.h"
@@ -30,8 +31,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleValidator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -40,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -49,6 +53,7 @@ namespace platform {
 
 using designer::CanvasView;
 using designer::DesignCanvas;
+using designer::isDataObject;
 
 // One recorded change: the report's template before and after it, with the selection and page.
 class ReportDesigner::SnapshotCommand : public QUndoCommand {
@@ -87,82 +92,76 @@ using A = ReportDesigner::Action;
 // Made on first use: key sequences need the application object.
 const std::vector<ActionDef>& actionDefs() {
     static const std::vector<ActionDef> defs = {
-    {A::NewItem, "NewItem", {}, false},
-    {A::NewReport, "NewReport", {}, false},
-    {A::NewPage, "NewPage", {}, false},
-    {A::NewDialog, "NewDialog", {}, false},
-    {A::Open, "Open", QKeySequence::Open, false},
-    {A::Save, "Save", QKeySequence::Save, false},
-    {A::SaveAs, "SaveAs", {}, false},
-    {A::Preview, "Preview", QKeySequence(Qt::CTRL | Qt::Key_P), false},
-    {A::PageSettings, "PageSettings", {}, false},
-    {A::Undo, "Undo", QKeySequence::Undo, false},
-    {A::Redo, "Redo", QKeySequence::Redo, false},
-    {A::Cut, "Cut", QKeySequence::Cut, false},
-    {A::Copy, "Copy", QKeySequence::Copy, false},
-    {A::Paste, "Paste", QKeySequence::Paste, false},
-    {A::Delete, "Delete", {}, false},
-    {A::DeletePage, "DeletePage", {}, false},
-    {A::SelectAll, "SelectAll", QKeySequence::SelectAll, false},
-    {A::Group, "Group", QKeySequence(Qt::CTRL | Qt::Key_G), false},
-    {A::Ungroup, "Ungroup", QKeySequence(Qt::CTRL | Qt::Key_U), false},
-    {A::Edit, "Edit", {}, false},
-    {A::Find, "Find", QKeySequence::Find, false},
-    {A::Replace, "Replace", QKeySequence::Replace, false},
-    {A::FindNext, "FindNext", QKeySequence::FindNext, false},
-    {A::BringToFront, "BringToFront", {}, false},
-    {A::SendToBack, "SendToBack", {}, false},
-    {A::ReportData, "ReportData", {}, false},
-    {A::Variables, "Variables", {}, false},
-    {A::ReportStyles, "ReportStyles", {}, false},
-    {A::ReportOptions, "ReportOptions", {}, false},
-    {A::ToolBars, "ToolBars", {}, false},
-    {A::StandardBar, "StandardBar", {}, true},
-    {A::TextBar, "TextBar", {}, true},
-    {A::FrameBar, "FrameBar", {}, true},
-    {A::AlignmentBar, "AlignmentBar", {}, true},
-    {A::ObjectInspector, "ObjectInspector", {}, true},
-    {A::DataTree, "DataTree", {}, true},
-    {A::ReportTree, "ReportTree", {}, true},
-    {A::ShowRulers, "ShowRulers", {}, true},
-    {A::ShowGuides, "ShowGuides", {}, true},
-    {A::DeleteGuides, "DeleteGuides", {}, false},
-    {A::Options, "Options", {}, false},
-    {A::AlignLeft, "AlignLeft", {}, false},
-    {A::AlignHCenter, "AlignHCenter", {}, false},
-    {A::AlignRight, "AlignRight", {}, false},
-    {A::AlignTop, "AlignTop", {}, false},
-    {A::AlignVCenter, "AlignVCenter", {}, false},
-    {A::AlignBottom, "AlignBottom", {}, false},
-    {A::SameWidth, "SameWidth", {}, false},
-    {A::SameHeight, "SameHeight", {}, false},
-    {A::FontBold, "FontBold", QKeySequence(Qt::CTRL | Qt::Key_B), true},
-    {A::FontItalic, "FontItalic", QKeySequence(Qt::CTRL | Qt::Key_I), true},
-    {A::FontUnderline, "FontUnderline", {}, true},
-    {A::TextAlignLeft, "TextAlignLeft", {}, false},
-    {A::TextAlignCenter, "TextAlignCenter", {}, false},
-    {A::TextAlignRight, "TextAlignRight", {}, false},
-    {A::FrameAll, "FrameAll", {}, false},
-    {A::FrameNone, "FrameNone", {}, false},
-    {A::FrameTop, "FrameTop", {}, false},
-    {A::FrameBottom, "FrameBottom", {}, false},
-    {A::FrameLeft, "FrameLeft", {}, false},
-    {A::FrameRight, "FrameRight", {}, false},
-    {A::ZoomIn, "ZoomIn", QKeySequence::ZoomIn, false},
-    {A::ZoomOut, "ZoomOut", QKeySequence::ZoomOut, false},
+        {A::NewItem, "NewItem", {}, false},
+        {A::NewReport, "NewReport", {}, false},
+        {A::NewPage, "NewPage", {}, false},
+        {A::NewDialog, "NewDialog", {}, false},
+        {A::Open, "Open", QKeySequence::Open, false},
+        {A::Save, "Save", QKeySequence::Save, false},
+        {A::SaveAs, "SaveAs", {}, false},
+        {A::Preview, "Preview", QKeySequence(Qt::CTRL | Qt::Key_P), false},
+        {A::PageSettings, "PageSettings", {}, false},
+        {A::Undo, "Undo", QKeySequence::Undo, false},
+        {A::Redo, "Redo", QKeySequence::Redo, false},
+        {A::Cut, "Cut", QKeySequence::Cut, false},
+        {A::Copy, "Copy", QKeySequence::Copy, false},
+        {A::Paste, "Paste", QKeySequence::Paste, false},
+        {A::Delete, "Delete", {}, false},
+        {A::DeletePage, "DeletePage", {}, false},
+        {A::SelectAll, "SelectAll", QKeySequence::SelectAll, false},
+        {A::Group, "Group", QKeySequence(Qt::CTRL | Qt::Key_G), false},
+        {A::Ungroup, "Ungroup", QKeySequence(Qt::CTRL | Qt::Key_U), false},
+        {A::Edit, "Edit", {}, false},
+        {A::Find, "Find", QKeySequence::Find, false},
+        {A::Replace, "Replace", QKeySequence::Replace, false},
+        {A::FindNext, "FindNext", QKeySequence::FindNext, false},
+        {A::BringToFront, "BringToFront", {}, false},
+        {A::SendToBack, "SendToBack", {}, false},
+        {A::ReportData, "ReportData", {}, false},
+        {A::Variables, "Variables", {}, false},
+        {A::ReportStyles, "ReportStyles", {}, false},
+        {A::ReportOptions, "ReportOptions", {}, false},
+        {A::ToolBars, "ToolBars", {}, false},
+        {A::StandardBar, "StandardBar", {}, true},
+        {A::TextBar, "TextBar", {}, true},
+        {A::FrameBar, "FrameBar", {}, true},
+        {A::AlignmentBar, "AlignmentBar", {}, true},
+        {A::ObjectInspector, "ObjectInspector", {}, true},
+        {A::DataTree, "DataTree", {}, true},
+        {A::ReportTree, "ReportTree", {}, true},
+        {A::ShowRulers, "ShowRulers", {}, true},
+        {A::ShowGuides, "ShowGuides", {}, true},
+        {A::DeleteGuides, "DeleteGuides", {}, false},
+        {A::Options, "Options", {}, false},
+        {A::AlignLeft, "AlignLeft", {}, false},
+        {A::AlignHCenter, "AlignHCenter", {}, false},
+        {A::AlignRight, "AlignRight", {}, false},
+        {A::AlignTop, "AlignTop", {}, false},
+        {A::AlignVCenter, "AlignVCenter", {}, false},
+        {A::AlignBottom, "AlignBottom", {}, false},
+        {A::SameWidth, "SameWidth", {}, false},
+        {A::SameHeight, "SameHeight", {}, false},
+        {A::FontBold, "FontBold", QKeySequence(Qt::CTRL | Qt::Key_B), true},
+        {A::FontItalic, "FontItalic", QKeySequence(Qt::CTRL | Qt::Key_I), true},
+        {A::FontUnderline, "FontUnderline", {}, true},
+        {A::TextAlignLeft, "TextAlignLeft", {}, false},
+        {A::TextAlignCenter, "TextAlignCenter", {}, false},
+        {A::TextAlignRight, "TextAlignRight", {}, false},
+        {A::FrameAll, "FrameAll", {}, false},
+        {A::FrameNone, "FrameNone", {}, false},
+        {A::FrameTop, "FrameTop", {}, false},
+        {A::FrameBottom, "FrameBottom", {}, false},
+        {A::FrameLeft, "FrameLeft", {}, false},
+        {A::FrameRight, "FrameRight", {}, false},
+        {A::ZoomIn, "ZoomIn", QKeySequence::ZoomIn, false},
+        {A::ZoomOut, "ZoomOut", QKeySequence::ZoomOut, false},
     };
     return defs;
-}
-
-bool isDataObject(const ReportComponent* c) {
-    return c && qobject_cast<DataPage*>(c->parentComponent()) != nullptr;
 }
 
 QString mmText(double px) {
     return QString::number(px / ReportPage::pixelsPerMillimetre, 'f', 1);
 }
-
-const QByteArray kClipMagic = "VNKCLIP1";
 
 } // namespace
 
@@ -232,7 +231,8 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QMainWindow(parent) {
         m_status->setToolTip(text(QStringLiteral("StatusCursor")).arg(mmText(c.x()), mmText(c.y())));
         updateStatus(c);
     });
-    connect(m_view, &CanvasView::guideRequested, this, [this](Qt::Orientation o, double pos) { addGuide(o, pos); });
+    connect(m_view, &CanvasView::guideRequested, this,
+            [this](Qt::Orientation o, double pos) { addGuide(o, pos); });
     retranslate();
     updateControls();
 }
@@ -251,8 +251,9 @@ void ReportDesigner::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QString ReportDesigner::text(const QString& id) const {
-    return m_texts ? m_texts->GetTextOrDefault(id, id) : id;
+QString ReportDesigner::text(const QString& id, const QString& defaultText) const {
+    const QString fallback = defaultText.isNull() ? id : defaultText;
+    return m_texts ? m_texts->GetTextOrDefault(id, fallback) : fallback;
 }
 
 // --- actions and bars
@@ -274,6 +275,7 @@ void ReportDesigner::createActions() {
     on(Action::NewReport, [this] {
         if (m_restrictions & DontCreateReport)
             return;
+        ensureSnapshot();
         m_report->Clear();
         m_report->addReportPage();
         rebuildTabs();
@@ -329,8 +331,10 @@ void ReportDesigner::createActions() {
         on(a, [this, a] { applyFormat(a); });
     on(Action::ZoomIn, [this] { setZoom(zoom() * 1.25); });
     on(Action::ZoomOut, [this] { setZoom(zoom() / 1.25); });
-    connect(action(Action::ShowRulers), &QAction::toggled, this, [this](bool v) { m_view->setRulersVisible(v); });
-    connect(action(Action::ShowGuides), &QAction::toggled, this, [this](bool v) { m_canvas->setShowGuides(v); });
+    connect(action(Action::ShowRulers), &QAction::toggled, this,
+            [this](bool v) { m_view->setRulersVisible(v); });
+    connect(action(Action::ShowGuides), &QAction::toggled, this,
+            [this](bool v) { m_canvas->setShowGuides(v); });
     action(Action::ShowRulers)->setChecked(true);
     action(Action::ShowGuides)->setChecked(true);
     // The model keeps no styles: there is nothing for a styles dialog to edit.
@@ -347,6 +351,7 @@ void ReportDesigner::createActions() {
     for (const QString& cls : insertableBandClasses()) {
         QAction* a = m_bandsMenu->addAction(cls);
         a->setObjectName(QStringLiteral("band") + cls);
+        a->setIcon(designer::actionIcon(QStringLiteral("Bands")));
         connect(a, &QAction::triggered, this, [this, cls] { addObject(cls); });
     }
     m_recentMenu = new QMenu(this);
@@ -385,12 +390,29 @@ void ReportDesigner::createBars() {
         open->setPopupMode(QToolButton::MenuButtonPopup);
     }
     QToolBar* txt = bar(Bar::Text, "TextBar", Qt::TopToolBarArea);
+    m_fontName = new QFontComboBox(txt);
+    m_fontName->setObjectName(QStringLiteral("FontNameBox"));
+    m_fontName->setMaximumWidth(160);
+    m_fontSize = new QComboBox(txt);
+    m_fontSize->setObjectName(QStringLiteral("FontSizeBox"));
+    m_fontSize->setEditable(true);
+    for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
+        m_fontSize->addItem(QString::number(size));
+    m_fontSize->setValidator(new QDoubleValidator(1, 500, 1, m_fontSize));
+    m_fontSize->setMaximumWidth(60);
+    txt->addWidget(m_fontName);
+    txt->addWidget(m_fontSize);
+    connect(m_fontName, &QFontComboBox::textActivated, this,
+            [this](const QString& family) { applyFont(family, 0); });
+    connect(m_fontSize, &QComboBox::textActivated, this, [this](const QString& size) {
+        applyFont(QString(), QString(size).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+    });
     for (Action a : {Action::FontBold, Action::FontItalic, Action::FontUnderline, Action::TextAlignLeft,
                      Action::TextAlignCenter, Action::TextAlignRight})
         txt->addAction(action(a));
     QToolBar* frame = bar(Bar::Frame, "FrameBar", Qt::TopToolBarArea);
-    for (Action a : {Action::FrameAll, Action::FrameNone, Action::FrameTop, Action::FrameBottom, Action::FrameLeft,
-                     Action::FrameRight})
+    for (Action a : {Action::FrameAll, Action::FrameNone, Action::FrameTop, Action::FrameBottom,
+                     Action::FrameLeft, Action::FrameRight})
         frame->addAction(action(a));
     QToolBar* align = bar(Bar::Alignment, "AlignmentBar", Qt::TopToolBarArea);
     for (Action a : {Action::AlignLeft, Action::AlignHCenter, Action::AlignRight, Action::AlignTop,
@@ -439,12 +461,14 @@ void ReportDesigner::createDocks() {
     QDockWidget* tree = dock("ReportTreeDock", m_reportTree, Qt::LeftDockWidgetArea, Action::ReportTree);
     QDockWidget* data = dock("DataTreeDock", m_dataTree, Qt::RightDockWidgetArea, Action::DataTree);
     splitDockWidget(tree, insp, Qt::Vertical);
-    resizeDocks({tree, data}, {240, 200}, Qt::Horizontal);
+    resizeDocks({tree, data}, {240, 250}, Qt::Horizontal);
     resizeDocks({tree, insp}, {200, 400}, Qt::Vertical);
 }
 
 void ReportDesigner::retranslate() {
     m_texts->applyCaptions();
+    for (QAction* a : m_bandsMenu->actions())
+        a->setText(text(QStringLiteral("Band_") + a->objectName().mid(4)));
     rebuildTabTexts();
     if (m_report)
         m_dataTree->reload();
@@ -493,7 +517,8 @@ void ReportDesigner::buildObjectBar() {
     m_classActions.clear();
     const PageKind kind = pageKind();
     if (kind == PageKind::Report) {
-        QAction* bands = bar->addAction(designer::actionIcon(QStringLiteral("Bands")), text(QStringLiteral("BandsMenu")));
+        QAction* bands =
+            bar->addAction(designer::actionIcon(QStringLiteral("Bands")), text(QStringLiteral("BandsMenu")));
         bands->setObjectName(QStringLiteral("objBands"));
         bands->setMenu(m_bandsMenu);
         if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(bands)))
@@ -510,12 +535,14 @@ void ReportDesigner::buildObjectBar() {
             continue;
         const QString cls = info.className;
         QIcon icon = info.icon.isNull() ? designer::actionIcon(cls) : info.icon;
-        QAction* a = bar->addAction(icon, m_classHints.value(cls, info.hint));
+        const QString hint = m_classHints.value(cls, text(QStringLiteral("Class_") + cls, info.hint));
+        QAction* a = bar->addAction(icon, hint);
         a->setObjectName(QStringLiteral("obj") + cls);
-        a->setToolTip(m_classHints.value(cls, info.hint));
+        a->setToolTip(hint);
         a->setCheckable(true);
         a->setChecked(m_pendingClass == cls);
-        connect(a, &QAction::triggered, this, [this, cls](bool on) { setPendingClass(on ? cls : QString()); });
+        connect(a, &QAction::triggered, this,
+                [this, cls](bool on) { setPendingClass(on ? cls : QString()); });
         m_classActions.insert(cls, a);
     }
 }
@@ -547,7 +574,8 @@ void ReportDesigner::applyRestrictions() {
     allow(Action::Save, !(m_restrictions & DontSaveReport));
     allow(Action::SaveAs, !(m_restrictions & DontSaveReport));
     m_recentMenu->menuAction()->setVisible(!(m_restrictions & DontShowRecentFiles));
-    if (auto* open = qobject_cast<QToolButton*>(toolBar(Bar::Standard)->widgetForAction(action(Action::Open))))
+    if (auto* open =
+            qobject_cast<QToolButton*>(toolBar(Bar::Standard)->widgetForAction(action(Action::Open))))
         open->setPopupMode((m_restrictions & DontShowRecentFiles) ? QToolButton::DelayedPopup
                                                                   : QToolButton::MenuButtonPopup),
             open->setMenu((m_restrictions & DontShowRecentFiles) ? nullptr : m_recentMenu);
@@ -571,7 +599,8 @@ void ReportDesigner::loadSettings() {
         return;
     QSettings s(m_settingsFile, QSettings::IniFormat);
     s.beginGroup(QStringLiteral("Designer"));
-    m_settings.gridStep = std::clamp(s.value(QStringLiteral("GridStep"), m_settings.gridStep).toDouble(), 0.5, 100.0);
+    m_settings.gridStep =
+        std::clamp(s.value(QStringLiteral("GridStep"), m_settings.gridStep).toDouble(), 0.5, 100.0);
     m_settings.snapToGrid = s.value(QStringLiteral("SnapToGrid"), m_settings.snapToGrid).toBool();
     m_canvas->setShowGrid(s.value(QStringLiteral("ShowGrid"), true).toBool());
     m_recent = s.value(QStringLiteral("Recent")).toStringList().mid(0, 10);
@@ -601,7 +630,15 @@ void ReportDesigner::setReport(Report* report) {
     m_report = report;
     m_selection.clear();
     m_undo->clear();
-    m_snapshot = report ? report->saveToXml() : QByteArray();
+    // The state undo goes back to is recorded once the designer is on screen (or before the first
+    // change, whichever comes first): opening shows the page without waiting for it.
+    m_snapshot.clear();
+    m_snapshotValid = false;
+    const int generation = ++m_snapshotGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_snapshotGeneration)
+            ensureSnapshot();
+    });
     m_snapshotSelection.clear();
     m_fileName = report ? report->fileName() : QString();
     m_restoring = true;
@@ -705,7 +742,7 @@ void ReportDesigner::setCurrentPage(int index) {
     BasePage* page = currentPage();
     QList<QPointer<ReportComponent>> keep;
     for (const auto& c : m_selection)
-        if (c && page && page->allObjects().contains(c.data()))
+        if (c && page && designer::isInside(c.data(), page))
             keep << c;
     const bool changed = keep.size() != m_selection.size();
     m_selection = keep;
@@ -713,6 +750,8 @@ void ReportDesigner::setCurrentPage(int index) {
     updateControls();
     if (changed)
         selectionChangedInternally();
+    else
+        m_inspector->reload();
     emit currentPageChanged(index);
 }
 
@@ -727,6 +766,7 @@ void ReportDesigner::showCodePage() {
 }
 
 void ReportDesigner::syncCodeToReport() {
+    ensureSnapshot();
     if (!m_report || m_restrictions & DontEditReportScript)
         return;
     if (m_code->toPlainText() != m_report->script()) {
@@ -736,6 +776,7 @@ void ReportDesigner::syncCodeToReport() {
 }
 
 void ReportDesigner::newPage(bool dialog) {
+    ensureSnapshot();
     if (!m_report || (dialog && !m_newDialogVisible))
         return;
     BasePage* page = nullptr;
@@ -760,6 +801,7 @@ void ReportDesigner::newPage(bool dialog) {
 }
 
 void ReportDesigner::deletePage() {
+    ensureSnapshot();
     BasePage* page = currentPage();
     if (!page || qobject_cast<DataPage*>(page))
         return;
@@ -798,7 +840,8 @@ void ReportDesigner::select(ReportComponent* object, bool exclusive) {
     QList<ReportComponent*> add{object};
     if (auto* v = qobject_cast<ReportView*>(object); v && v->groupIndex() != 0 && v->parentComponent())
         for (ReportComponent* sib : v->parentComponent()->childComponents())
-            if (auto* sv = qobject_cast<ReportView*>(sib); sv && sv != v && sv->groupIndex() == v->groupIndex())
+            if (auto* sv = qobject_cast<ReportView*>(sib);
+                sv && sv != v && sv->groupIndex() == v->groupIndex())
                 add << sv;
     for (ReportComponent* c : add)
         if (!sel.contains(c))
@@ -831,20 +874,24 @@ void ReportDesigner::setSelection(const QList<ReportComponent*>& objects) {
     QList<ReportComponent*> before = selection();
     if (before == objects)
         return;
-    for (ReportComponent* c : before)
-        m_canvas->updateComponent(c);
+    // Handles of many objects: one repaint of the view is cheaper than a region of many pieces.
+    const bool many = before.size() + objects.size() > 200;
+    if (!many)
+        for (ReportComponent* c : before)
+            m_canvas->updateComponent(c);
     m_selection.clear();
     for (ReportComponent* c : objects)
         if (c)
             m_selection << c;
-    for (ReportComponent* c : objects)
-        m_canvas->updateComponent(c);
+    if (many)
+        m_canvas->update();
+    else
+        for (ReportComponent* c : objects)
+            m_canvas->updateComponent(c);
     selectionChangedInternally();
 }
 
 void ReportDesigner::selectionChangedInternally() {
-    if (m_selection.size() > 400)
-        m_canvas->update();
     m_inspector->reload();
     m_reportTree->syncSelection();
     updateControls();
@@ -860,7 +907,8 @@ void ReportDesigner::updateStatus(const QPointF& cursor) {
         const double x = qobject_cast<Band*>(c) ? c->left() : c->absLeft();
         const double y = qobject_cast<Band*>(c) ? c->top() : c->absTop();
         s = c->name() + QStringLiteral("   ") + text(QStringLiteral("StatusPos")).arg(mmText(x), mmText(y)) +
-            QStringLiteral("   ") + text(QStringLiteral("StatusSize")).arg(mmText(c->width()), mmText(c->height()));
+            QStringLiteral("   ") +
+            text(QStringLiteral("StatusSize")).arg(mmText(c->width()), mmText(c->height()));
     } else if (sel.size() > 1) {
         s = text(QStringLiteral("Selection")).arg(sel.size());
     }
@@ -894,7 +942,9 @@ void ReportDesigner::stackBandBelow(ReportComponent* band) {
     band->setTop(any ? bottom + 20 : 0);
 }
 
-ReportComponent* ReportDesigner::addObject(const QString& className, ReportComponent* parent, const QRectF& rect) {
+ReportComponent* ReportDesigner::addObject(const QString& className, ReportComponent* parent,
+                                           const QRectF& rect) {
+    ensureSnapshot();
     if (!m_report)
         return nullptr;
     const ObjectClassInfo* info = objectRegistry().find(className);
@@ -914,8 +964,8 @@ ReportComponent* ReportDesigner::addObject(const QString& className, ReportCompo
                 c->setHeight(rect.height());
             else
                 c->setHeight(37.8); // 1 cm
-            if (auto* b = qobject_cast<Band*>(c); b && b->isDataBand() && b->dataSetName().isEmpty() &&
-                                                 b->rowCount() == 0)
+            if (auto* b = qobject_cast<Band*>(c);
+                b && b->isDataBand() && b->dataSetName().isEmpty() && b->rowCount() == 0)
                 b->setRowCount(1);
         } else if (info->kind == ObjectClassInfo::Kind::Data) {
             auto* dp = qobject_cast<DataPage*>(parent ? parent : page);
@@ -933,7 +983,8 @@ ReportComponent* ReportDesigner::addObject(const QString& className, ReportCompo
                     if ((db = qobject_cast<SqliteDatabase*>(o)))
                         break;
                 if (!db && m_connection) {
-                    db = qobject_cast<SqliteDatabase*>(m_report->createObject(QStringLiteral("SqliteDatabase"), dp));
+                    db = qobject_cast<SqliteDatabase*>(
+                        m_report->createObject(QStringLiteral("SqliteDatabase"), dp));
                     db->setDriverName(QStringLiteral("SQLite"));
                     db->setLoginPrompt(false);
                     db->setDatabaseFile(m_connection->path());
@@ -969,8 +1020,9 @@ ReportComponent* ReportDesigner::addObject(const QString& className, ReportCompo
     if (!c)
         return nullptr;
     if (info->kind != ObjectClassInfo::Kind::Band) {
-        const QSizeF size = rect.size().isValid() && !rect.size().isEmpty() ? rect.size()
-                                                                            : DesignCanvas::defaultSize(className);
+        const QSizeF size = rect.size().isValid() && !rect.size().isEmpty()
+                                ? rect.size()
+                                : DesignCanvas::defaultSize(className);
         c->setLeft(rect.left());
         c->setTop(rect.top());
         c->setWidth(size.width());
@@ -988,6 +1040,7 @@ ReportComponent* ReportDesigner::addObject(const QString& className, ReportCompo
 }
 
 ReportComponent* ReportDesigner::addObject(ReportComponent* object, ReportComponent* parent) {
+    ensureSnapshot();
     if (!object || !parent || !m_report)
         return nullptr;
     try {
@@ -1004,6 +1057,7 @@ ReportComponent* ReportDesigner::addObject(ReportComponent* object, ReportCompon
 }
 
 bool ReportDesigner::editObject(ReportComponent* object) {
+    ensureSnapshot();
     if (!object)
         return false;
     if (auto* v = qobject_cast<ReportView*>(object); v && (v->restrictions() & ReportView::DontEdit))
@@ -1030,7 +1084,8 @@ bool ReportDesigner::editObject(ReportComponent* object) {
     if (prop.isEmpty())
         return false;
     QString value = object->property(prop.constData()).toString();
-    if (!designer::editTextDialog(this, object->name(), value) || value == object->property(prop.constData()).toString())
+    if (!designer::editTextDialog(this, object->name(), value) ||
+        value == object->property(prop.constData()).toString())
         return false;
     object->setProperty(prop.constData(), value);
     commit(text(QStringLiteral("UndoChange")));
@@ -1039,641 +1094,6 @@ bool ReportDesigner::editObject(ReportComponent* object) {
         reloadDataTree();
     return true;
 }
-
-void ReportDesigner::deleteSelection() {
-    QList<ReportComponent*> sel = selection();
-    bool any = false;
-    m_selection.clear();
-    for (ReportComponent* c : sel) {
-        if (!c || qobject_cast<BasePage*>(c))
-            continue;
-        if (auto* v = qobject_cast<ReportView*>(c); v && (v->restrictions() & ReportView::DontDelete))
-            continue;
-        if (isDataObject(c) && (m_restrictions & DontEditInternalDatasets))
-            continue;
-        m_canvas->updateComponent(c);
-        delete c;
-        any = true;
-    }
-    if (any) {
-        m_canvas->relayout();
-        m_canvas->update();
-        commit(text(QStringLiteral("UndoDelete")));
-        reloadDataTree();
-    }
-    selectionChangedInternally();
-}
-
-void ReportDesigner::copySelection() {
-    const QList<ReportComponent*> sel = selection();
-    QList<QByteArray> parts;
-    for (ReportComponent* c : sel) {
-        if (qobject_cast<BasePage*>(c))
-            continue;
-        // An object whose band is copied too travels with the band.
-        bool inside = false;
-        for (ReportComponent* p = c->parentComponent(); p && !inside; p = p->parentComponent())
-            inside = sel.contains(p);
-        if (!inside)
-            parts << TemplateStream::writeComponent(*c);
-    }
-    if (parts.isEmpty())
-        return;
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out << kClipMagic << qint32(parts.size());
-    for (const QByteArray& p : parts)
-        out << p;
-    auto* md = new QMimeData;
-    md->setData(clipboardMimeType(), payload);
-    QApplication::clipboard()->setMimeData(md);
-    updateControls();
-}
-
-bool ReportDesigner::paste() {
-    const QMimeData* md = QApplication::clipboard()->mimeData();
-    if (!m_report || !md || !md->hasFormat(clipboardMimeType()))
-        return false;
-    QByteArray payload = md->data(clipboardMimeType());
-    QDataStream in(&payload, QIODevice::ReadOnly);
-    QByteArray magic;
-    qint32 count = 0;
-    in >> magic >> count;
-    QList<QByteArray> parts;
-    if (magic == kClipMagic && count > 0 && count < 100000)
-        for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-            QByteArray p;
-            in >> p;
-            parts << p;
-        }
-    if (in.status() != QDataStream::Ok || magic != kClipMagic || parts.size() != count || parts.isEmpty()) {
-        showMessage(text(QStringLiteral("PasteRefused")).arg(QString()), MessageKind::Error);
-        return false;
-    }
-    // Everything is read into detached holders first (a band holds objects, a page bands, the data
-    // page data objects): a fault anywhere pastes nothing.
-    Band bandHolder;
-    ReportPage pageHolder;
-    DataPage dataHolder;
-    QList<ReportComponent*> read;
-    for (const QByteArray& p : parts) {
-        ReportComponent* c = nullptr;
-        QString error;
-        for (ReportComponent* holder : std::initializer_list<ReportComponent*>{&bandHolder, &pageHolder, &dataHolder}) {
-            try {
-                c = TemplateStream::readComponent(p, holder, false);
-                break;
-            } catch (const ReportError& e) {
-                if (error.isEmpty())
-                    error = QString::fromUtf8(e.what());
-            }
-        }
-        if (!c) {
-            showMessage(text(QStringLiteral("PasteRefused")).arg(error), MessageKind::Error);
-            return false;
-        }
-        read << c;
-    }
-    BasePage* page = currentPage();
-    ReportComponent* band = nullptr;
-    for (ReportComponent* c : selection()) {
-        if (qobject_cast<Band*>(c))
-            band = c;
-        else if (qobject_cast<Band*>(c->parentComponent()))
-            band = c->parentComponent();
-        if (band)
-            break;
-    }
-    if (!band)
-        if (auto* rp = qobject_cast<ReportPage*>(page); rp && !rp->bands().isEmpty())
-            band = rp->bands().first();
-    // Check that every piece fits where it goes before anything moves.
-    for (ReportComponent* c : read) {
-        const ObjectClassInfo* info = objectRegistry().find(c->className());
-        const auto kind = info ? info->kind : ObjectClassInfo::Kind::View;
-        const bool ok = (kind == ObjectClassInfo::Kind::Band && qobject_cast<ReportPage*>(page)) ||
-                        (kind == ObjectClassInfo::Kind::View && (band || qobject_cast<DialogPage*>(page))) ||
-                        (kind == ObjectClassInfo::Kind::Data && qobject_cast<DataPage*>(page) &&
-                         !(m_restrictions & DontEditInternalDatasets));
-        if (!ok) {
-            showMessage(text(QStringLiteral("PasteNoBand")), MessageKind::Warning);
-            return false;
-        }
-    }
-    QList<ReportComponent*> pasted;
-    for (ReportComponent* c : read) {
-        QList<ReportComponent*> tree = c->allObjects();
-        tree.prepend(c);
-        bool renamed = false;
-        for (ReportComponent* t : tree)
-            if (m_report->FindObject(t->name())) {
-                const ObjectClassInfo* info = objectRegistry().find(t->className());
-                t->setObjectName(m_report->makeUniqueName(info ? info->baseName : QStringLiteral("Object")));
-                renamed = true;
-            }
-        const ObjectClassInfo* info = objectRegistry().find(c->className());
-        ReportComponent* target = info && info->kind == ObjectClassInfo::Kind::Band ? page
-                                  : (info && info->kind == ObjectClassInfo::Kind::Data) || qobject_cast<DialogPage*>(page)
-                                      ? page
-                                      : band;
-        c->setParentComponent(target);
-        if (info && info->kind == ObjectClassInfo::Kind::Band)
-            stackBandBelow(c);
-        else if (renamed) {
-            c->setLeft(c->left() + m_settings.gridStep * 2);
-            c->setTop(c->top() + m_settings.gridStep * 2);
-        }
-        pasted << c;
-    }
-    m_canvas->relayout();
-    m_canvas->update();
-    setSelection(pasted);
-    commit(text(QStringLiteral("UndoPaste")));
-    return true;
-}
-
-void ReportDesigner::groupSelection() {
-    QList<ReportView*> views;
-    for (ReportComponent* c : selection())
-        if (auto* v = qobject_cast<ReportView*>(c))
-            views << v;
-    if (views.size() < 2)
-        return;
-    int next = 0;
-    for (ReportComponent* c : m_report->allObjects())
-        if (auto* v = qobject_cast<ReportView*>(c))
-            next = std::max(next, v->groupIndex());
-    for (ReportView* v : views)
-        v->setGroupIndex(next + 1);
-    commit(text(QStringLiteral("UndoChange")));
-}
-
-void ReportDesigner::ungroupSelection() {
-    bool any = false;
-    for (ReportComponent* c : selection())
-        if (auto* v = qobject_cast<ReportView*>(c); v && v->groupIndex() != 0) {
-            v->setGroupIndex(0);
-            any = true;
-        }
-    if (any)
-        commit(text(QStringLiteral("UndoChange")));
-}
-
-void ReportDesigner::bringToFront() {
-    bool any = false;
-    for (ReportComponent* c : selection()) {
-        ReportComponent* p = c->parentComponent();
-        if (!p || qobject_cast<BasePage*>(c))
-            continue;
-        c->setParent(nullptr);
-        c->setParent(p);
-        m_canvas->updateComponent(c);
-        any = true;
-    }
-    if (any) {
-        commit(text(QStringLiteral("UndoChange")));
-        reloadReportTree();
-    }
-}
-
-void ReportDesigner::sendToBack() {
-    bool any = false;
-    for (ReportComponent* c : selection()) {
-        ReportComponent* p = c->parentComponent();
-        if (!p || qobject_cast<BasePage*>(c))
-            continue;
-        // Every other child goes after it, in its order.
-        for (ReportComponent* sib : p->childComponents())
-            if (sib != c) {
-                sib->setParent(nullptr);
-                sib->setParent(p);
-            }
-        m_canvas->updateComponent(c);
-        any = true;
-    }
-    if (any) {
-        m_canvas->update();
-        commit(text(QStringLiteral("UndoChange")));
-        reloadReportTree();
-    }
-}
-
-void ReportDesigner::alignSelection(Action how) {
-    QList<ReportComponent*> sel;
-    for (ReportComponent* c : selection())
-        if (!qobject_cast<Band*>(c) && !qobject_cast<BasePage*>(c))
-            sel << c;
-    if (sel.size() < 2)
-        return;
-    ReportComponent* first = sel.first();
-    const double L = first->absLeft(), T = first->absTop(), W = first->width(), H = first->height();
-    for (ReportComponent* c : sel.mid(1)) {
-        m_canvas->updateComponent(c);
-        const double dl = c->left() - c->absLeft(), dt = c->top() - c->absTop();
-        switch (how) {
-        case Action::AlignLeft:
-            c->setLeft(L + dl);
-            break;
-        case Action::AlignRight:
-            c->setLeft(L + W - c->width() + dl);
-            break;
-        case Action::AlignHCenter:
-            c->setLeft(L + (W - c->width()) / 2 + dl);
-            break;
-        case Action::AlignTop:
-            c->setTop(T + dt);
-            break;
-        case Action::AlignBottom:
-            c->setTop(T + H - c->height() + dt);
-            break;
-        case Action::AlignVCenter:
-            c->setTop(T + (H - c->height()) / 2 + dt);
-            break;
-        case Action::SameWidth:
-            c->setWidth(W);
-            break;
-        case Action::SameHeight:
-            c->setHeight(H);
-            break;
-        default:
-            break;
-        }
-        m_canvas->updateComponent(c);
-    }
-    commit(text(QStringLiteral("UndoChange")));
-}
-
-void ReportDesigner::applyFormat(Action how) {
-    bool any = false;
-    const bool checked = action(how) && action(how)->isChecked();
-    for (ReportComponent* c : selection()) {
-        auto* v = qobject_cast<ReportView*>(c);
-        if (!v)
-            continue;
-        auto* memo = qobject_cast<MemoView*>(v);
-        using F = ReportView::FrameSide;
-        ReportView::FrameSides sides = v->frameSides();
-        auto toggle = [&](F f) { sides = (sides & f) ? (sides & ~ReportView::FrameSides(f)) : (sides | f); };
-        switch (how) {
-        case Action::FrameAll:
-            sides = ReportView::FrameSides(F::Left | F::Top | F::Right | F::Bottom);
-            break;
-        case Action::FrameNone:
-            sides = {};
-            break;
-        case Action::FrameTop:
-            toggle(F::Top);
-            break;
-        case Action::FrameBottom:
-            toggle(F::Bottom);
-            break;
-        case Action::FrameLeft:
-            toggle(F::Left);
-            break;
-        case Action::FrameRight:
-            toggle(F::Right);
-            break;
-        default:
-            if (!memo)
-                continue;
-            if (how == Action::FontBold || how == Action::FontItalic || how == Action::FontUnderline) {
-                const MemoView::FontStyleFlag f = how == Action::FontBold     ? MemoView::Bold
-                                              : how == Action::FontItalic ? MemoView::Italic
-                                                                          : MemoView::Underline;
-                MemoView::FontStyles st = memo->fontStyle();
-                memo->setFontStyle(checked ? (st | f) : (st & ~MemoView::FontStyles(f)));
-            } else {
-                memo->setHAlign(how == Action::TextAlignLeft     ? MemoView::AlignLeft
-                                : how == Action::TextAlignCenter ? MemoView::AlignCenter
-                                                                 : MemoView::AlignRight);
-            }
-            m_canvas->updateComponent(c);
-            any = true;
-            continue;
-        }
-        v->setFrameSides(sides);
-        m_canvas->updateComponent(c);
-        any = true;
-    }
-    if (any)
-        commit(text(QStringLiteral("UndoChange")));
-}
-
-void ReportDesigner::nudgeSelection(double dx, double dy, bool resize) {
-    bool any = false;
-    for (ReportComponent* c : selection()) {
-        if (qobject_cast<BasePage*>(c))
-            continue;
-        auto* v = qobject_cast<ReportView*>(c);
-        m_canvas->updateComponent(c);
-        if (qobject_cast<Band*>(c)) {
-            if (resize)
-                c->setHeight(std::max(0.0, c->height() + dy));
-            else
-                c->setTop(std::max(0.0, c->top() + dy));
-        } else if (resize) {
-            if (v && (v->restrictions() & ReportView::DontSize))
-                continue;
-            c->setWidth(std::max(0.0, c->width() + dx));
-            c->setHeight(std::max(0.0, c->height() + dy));
-        } else {
-            if (v && (v->restrictions() & ReportView::DontMove))
-                continue;
-            c->setLeft(c->left() + dx);
-            c->setTop(c->top() + dy);
-        }
-        m_canvas->updateComponent(c);
-        any = true;
-    }
-    if (any) {
-        m_canvas->relayout();
-        commit(text(resize ? QStringLiteral("UndoSize") : QStringLiteral("UndoMove")));
-    }
-}
-
-// --- find and replace
-
-bool ReportDesigner::findText(const QString& needle, bool caseSensitive) {
-    if (!m_report || needle.isEmpty())
-        return false;
-    m_findText = needle;
-    m_findCase = caseSensitive;
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    QList<MemoView*> memos;
-    for (ReportComponent* c : m_report->allObjects())
-        if (auto* m = qobject_cast<MemoView*>(c))
-            memos << m;
-    // Memos in order, then the script; wraps around once.
-    const int total = int(memos.size()) + 1;
-    for (int step = 0; step <= total; ++step) {
-        const int i = (std::max(0, m_findObject) + step) % total;
-        const int from = step == 0 && m_findObject >= 0 ? m_findPos : 0;
-        if (i < memos.size()) {
-            const int at = memos[i]->text().indexOf(needle, from, cs);
-            if (at >= 0) {
-                m_findObject = i;
-                m_findPos = at + 1;
-                for (QObject* o = memos[i]; o; o = o->parent())
-                    if (auto* p = qobject_cast<BasePage*>(o)) {
-                        if (p != currentPage())
-                            setCurrentPage(p);
-                        break;
-                    }
-                select(memos[i], true);
-                return true;
-            }
-        } else {
-            const int at = m_code->toPlainText().indexOf(needle, from, cs);
-            if (at >= 0 && !(m_restrictions & DontEditReportScript)) {
-                m_findObject = i;
-                m_findPos = at + 1;
-                showCodePage();
-                QTextCursor cur(m_code->document());
-                cur.setPosition(at);
-                cur.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
-                m_code->setTextCursor(cur);
-                return true;
-            }
-        }
-    }
-    m_findObject = -1;
-    m_findPos = 0;
-    return false;
-}
-
-int ReportDesigner::replaceText(const QString& needle, const QString& replacement, bool caseSensitive) {
-    if (!m_report || needle.isEmpty())
-        return 0;
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    int count = 0;
-    for (ReportComponent* c : m_report->allObjects())
-        if (auto* m = qobject_cast<MemoView*>(c)) {
-            QString t = m->text();
-            const int n = int(t.count(needle, cs));
-            if (n) {
-                m->setText(t.replace(needle, replacement, cs));
-                count += n;
-            }
-        }
-    if (!(m_restrictions & DontEditReportScript)) {
-        QString script = m_code->toPlainText();
-        const int n = int(script.count(needle, cs));
-        if (n) {
-            m_code->setPlainText(script.replace(needle, replacement, cs));
-            m_report->setScript(m_code->toPlainText());
-            count += n;
-        }
-    }
-    if (count) {
-        commit(text(QStringLiteral("UndoChange")));
-        reloadPage();
-    }
-    return count;
-}
-
-void ReportDesigner::findDialog(bool replace) {
-    QString repl;
-    if (!designer::findDialog(this, replace, m_findText, repl, m_findCase))
-        return;
-    m_findObject = -1;
-    m_findPos = 0;
-    if (replace)
-        showMessage(text(QStringLiteral("Replaced")).arg(replaceText(m_findText, repl, m_findCase)));
-    else if (!findText(m_findText, m_findCase))
-        showMessage(text(QStringLiteral("NotFound")).arg(m_findText));
-}
-
-// --- dialogs of the report
-
-void ReportDesigner::pageSettings() {
-    auto* rp = qobject_cast<ReportPage*>(currentPage());
-    if (!rp || !designer::pageSettingsDialog(this, *rp))
-        return;
-    m_canvas->relayout();
-    m_canvas->update();
-    commit(text(QStringLiteral("UndoChange")));
-}
-
-void ReportDesigner::reportOptions() {
-    if (m_report && designer::reportOptionsDialog(this, *m_report)) {
-        commit(text(QStringLiteral("UndoChange")));
-        reloadReportTree();
-    }
-}
-
-void ReportDesigner::reportVariables() {
-    if (m_report && designer::reportVariablesDialog(this, *m_report)) {
-        commit(text(QStringLiteral("UndoChange")));
-        reloadDataTree();
-    }
-}
-
-void ReportDesigner::reportData() {
-    if (m_report && designer::reportDataDialog(this, *m_report)) {
-        commit(text(QStringLiteral("UndoChange")));
-        reloadPage();
-    }
-}
-
-void ReportDesigner::designerOptions() {
-    bool grid = m_canvas->showGrid();
-    if (designer::designerOptionsDialog(this, m_settings, grid))
-        m_canvas->setShowGrid(grid);
-}
-
-void ReportDesigner::preview() {
-    if (!m_report)
-        return;
-    syncCodeToReport();
-    designer::previewDialog(this, *m_report);
-    reloadPage();
-}
-
-void ReportDesigner::newItem() {
-    if (!m_report)
-        return;
-    QStringList templates;
-    if (!m_settings.templatesFolder.isEmpty()) {
-        const QDir dir(m_settings.templatesFolder);
-        for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.") + m_settings.templatesExtension}, QDir::Files,
-                                                     QDir::Name))
-            templates << fi.absoluteFilePath();
-    }
-    const QString choice = designer::newItemDialog(this, templates, m_newDialogVisible);
-    if (choice.isEmpty())
-        return;
-    if (choice == QLatin1String("page")) {
-        newPage(false);
-        return;
-    }
-    if (choice == QLatin1String("dialog")) {
-        newPage(true);
-        return;
-    }
-    // A template adds its report and dialog pages to this report.
-    QFile f(choice);
-    if (!f.open(QIODevice::ReadOnly)) {
-        showMessage(text(QStringLiteral("OpenFailed")).arg(choice, f.errorString()), MessageKind::Error);
-        return;
-    }
-    Report source;
-    try {
-        source.loadFromXml(f.readAll());
-    } catch (const ReportError& e) {
-        showMessage(text(QStringLiteral("OpenFailed")).arg(choice, QString::fromUtf8(e.what())), MessageKind::Error);
-        return;
-    }
-    QList<QByteArray> pages;
-    for (BasePage* p : source.pages())
-        if (!qobject_cast<DataPage*>(p))
-            pages << TemplateStream::writeComponent(*p);
-    BasePage* last = nullptr;
-    try {
-        for (const QByteArray& xml : pages)
-            last = qobject_cast<BasePage*>(TemplateStream::readComponent(xml, m_report, true));
-    } catch (const ReportError& e) {
-        showMessage(text(QStringLiteral("OpenFailed")).arg(choice, QString::fromUtf8(e.what())), MessageKind::Error);
-    }
-    rebuildTabs();
-    if (last)
-        setCurrentPage(last);
-    commit(text(QStringLiteral("UndoChange")));
-}
-
-// --- files
-
-bool ReportDesigner::openTemplate(const QString& path) {
-    if (!m_report || (m_restrictions & DontLoadReport))
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        showMessage(text(QStringLiteral("OpenFailed")).arg(path, f.errorString()), MessageKind::Error);
-        return false;
-    }
-    const QByteArray xml = f.readAll();
-    // Read into a scratch report first: a bad file leaves the report as it is.
-    try {
-        Report check;
-        check.loadFromXml(xml);
-    } catch (const ReportError& e) {
-        showMessage(text(QStringLiteral("OpenFailed")).arg(path, QString::fromUtf8(e.what())), MessageKind::Error);
-        return false;
-    }
-    m_selection.clear();
-    m_canvas->setPage(nullptr);
-    m_report->loadFromXml(xml);
-    m_fileName = path;
-    m_report->setFileName(path);
-    m_restoring = true;
-    m_code->setPlainText(m_report->script());
-    m_restoring = false;
-    m_currentPage = -1;
-    rebuildTabs();
-    setCurrentPage(m_report->pageCount() > 1 ? 1 : 0);
-    commit(text(QStringLiteral("UndoChange")));
-    reloadDataTree();
-    addRecent(path);
-    selectionChangedInternally();
-    return true;
-}
-
-bool ReportDesigner::saveTemplate(const QString& path) {
-    if (!m_report || (m_restrictions & DontSaveReport))
-        return false;
-    syncCodeToReport();
-    try {
-        m_report->SaveToFile(path);
-    } catch (const ReportError& e) {
-        showMessage(text(QStringLiteral("SaveFailed")).arg(path, QString::fromUtf8(e.what())), MessageKind::Error);
-        return false;
-    }
-    m_fileName = path;
-    addRecent(path);
-    return true;
-}
-
-void ReportDesigner::doOpen() {
-    if (m_restrictions & DontLoadReport)
-        return;
-    const QString path = dialogProvider().openFileName(this, text(QStringLiteral("OpenTitle")), m_settings.openFolder,
-                                                       text(QStringLiteral("TemplateFilter")).arg(m_settings.templatesExtension));
-    if (!path.isEmpty())
-        openTemplate(path);
-}
-
-void ReportDesigner::doSave(bool as) {
-    if (m_restrictions & DontSaveReport)
-        return;
-    QString path = as ? QString() : m_fileName;
-    if (path.isEmpty()) {
-        path = dialogProvider().saveFileName(this, text(QStringLiteral("SaveTitle")), m_settings.saveFolder,
-                                             text(QStringLiteral("TemplateFilter")).arg(m_settings.templatesExtension));
-        if (path.isEmpty())
-            return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QLatin1Char('.') + m_settings.templatesExtension;
-    }
-    saveTemplate(path);
-}
-
-void ReportDesigner::addRecent(const QString& path) {
-    m_recent.removeAll(path);
-    m_recent.prepend(path);
-    while (m_recent.size() > 10)
-        m_recent.removeLast();
-    rebuildRecentMenu();
-}
-
-void ReportDesigner::rebuildRecentMenu() {
-    m_recentMenu->clear();
-    for (const QString& p : m_recent) {
-        QAction* a = m_recentMenu->addAction(QFileInfo(p).fileName());
-        a->setToolTip(p);
-        connect(a, &QAction::triggered, this, [this, p] { openTemplate(p); });
-    }
-}
-
-// --- state
 
 void ReportDesigner::setModifiedFlag(bool modified) {
     if (m_modified == modified)
@@ -1689,9 +1109,26 @@ void ReportDesigner::setModified(bool modified) {
         setModifiedFlag(false);
 }
 
+void ReportDesigner::ensureSnapshot() {
+    if (m_snapshotValid || !m_report)
+        return;
+    m_snapshot = m_report->saveToXml();
+    m_snapshotValid = true;
+}
+
 void ReportDesigner::commit(const QString& label) {
     if (!m_report || m_restoring)
         return;
+    if (!m_snapshotValid) {
+        // Changed by code before the designer recorded the state it opened with: the change
+        // stands, marked, but it cannot be undone.
+        ensureSnapshot();
+        setModifiedFlag(true);
+        m_inspector->reload();
+        reloadReportTree();
+        updateControls();
+        return;
+    }
     QByteArray now = m_report->saveToXml();
     if (now == m_snapshot) {
         updateControls();
@@ -1700,11 +1137,12 @@ void ReportDesigner::commit(const QString& label) {
     QStringList names;
     for (ReportComponent* c : selection())
         names << c->name();
-    auto* cmd = new SnapshotCommand(this, label.isEmpty() ? text(QStringLiteral("UndoChange")) : label, m_snapshot, now,
-                                    m_snapshotSelection, names, m_currentPage);
+    auto* cmd = new SnapshotCommand(this, label.isEmpty() ? text(QStringLiteral("UndoChange")) : label,
+                                    m_snapshot, now, m_snapshotSelection, names, m_currentPage);
     m_snapshot = std::move(now);
     m_snapshotSelection = names;
     m_undo->push(cmd);
+    m_canvas->invalidate();
     setModifiedFlag(true);
     m_inspector->reload();
     reloadReportTree();
@@ -1725,6 +1163,7 @@ void ReportDesigner::restoreSnapshot(const QByteArray& xml, const QStringList& s
         showMessage(QString::fromUtf8(e.what()), MessageKind::Error);
     }
     m_snapshot = xml;
+    m_snapshotValid = true;
     m_snapshotSelection = selectionNames;
     m_code->setPlainText(m_report->script());
     m_currentPage = -1;
@@ -1744,7 +1183,7 @@ void ReportDesigner::restoreSnapshot(const QByteArray& xml, const QStringList& s
 
 void ReportDesigner::reloadPage() {
     m_canvas->relayout();
-    m_canvas->update();
+    m_canvas->invalidate();
     m_inspector->reload();
     updateStatus();
 }
@@ -1792,12 +1231,17 @@ void ReportDesigner::updateControls() {
     for (Action a : {Action::FontBold, Action::FontItalic, Action::FontUnderline, Action::TextAlignLeft,
                      Action::TextAlignCenter, Action::TextAlignRight})
         action(a)->setEnabled(memos);
-    for (Action a : {Action::FrameAll, Action::FrameNone, Action::FrameTop, Action::FrameBottom, Action::FrameLeft,
-                     Action::FrameRight})
+    for (Action a : {Action::FrameAll, Action::FrameNone, Action::FrameTop, Action::FrameBottom,
+                     Action::FrameLeft, Action::FrameRight})
         action(a)->setEnabled(views);
+    m_fontName->setEnabled(memos);
+    m_fontSize->setEnabled(memos);
     if (memos) {
         for (ReportComponent* c : sel)
             if (auto* m = qobject_cast<MemoView*>(c)) {
+                const QSignalBlocker b4(m_fontName), b5(m_fontSize);
+                m_fontName->setEditText(m->fontName()); // the stored name, installed or not
+                m_fontSize->setCurrentText(QString::number(m->fontSize()));
                 const QSignalBlocker b1(action(Action::FontBold)), b2(action(Action::FontItalic)),
                     b3(action(Action::FontUnderline));
                 action(Action::FontBold)->setChecked(m->fontStyle() & MemoView::Bold);

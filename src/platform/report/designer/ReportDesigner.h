@@ -4,13 +4,15 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 
 class QAction;
+class QComboBox;
+class QFontComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -38,8 +40,8 @@ class ReportTreePanel;
 // What the designer starts with and where it keeps its files.
 struct DesignerSettings {
     QString defaultFont = QStringLiteral("Arial");
-    double defaultMargin = 10;  // mm
-    int defaultPaperSize = 9;   // A4
+    double defaultMargin = 10; // mm
+    int defaultPaperSize = 9;  // A4
     bool defaultPortrait = true;
     QString templatesExtension = QStringLiteral("vnkt");
     QString templatesFolder;
@@ -62,20 +64,73 @@ class ReportDesigner : public QMainWindow {
     Q_OBJECT
 public:
     enum class Action {
-        NewItem, NewReport, NewPage, NewDialog, Open, Save, SaveAs, Preview, PageSettings,
-        Undo, Redo, Cut, Copy, Paste, Delete, DeletePage, SelectAll, Group, Ungroup, Edit,
-        Find, Replace, FindNext, BringToFront, SendToBack,
-        ReportData, Variables, ReportStyles, ReportOptions,
-        ToolBars, StandardBar, TextBar, FrameBar, AlignmentBar, ObjectInspector, DataTree, ReportTree,
-        ShowRulers, ShowGuides, DeleteGuides, Options,
+        NewItem,
+        NewReport,
+        NewPage,
+        NewDialog,
+        Open,
+        Save,
+        SaveAs,
+        Preview,
+        PageSettings,
+        Undo,
+        Redo,
+        Cut,
+        Copy,
+        Paste,
+        Delete,
+        DeletePage,
+        SelectAll,
+        Group,
+        Ungroup,
+        Edit,
+        Find,
+        Replace,
+        FindNext,
+        BringToFront,
+        SendToBack,
+        ReportData,
+        Variables,
+        ReportStyles,
+        ReportOptions,
+        ToolBars,
+        StandardBar,
+        TextBar,
+        FrameBar,
+        AlignmentBar,
+        ObjectInspector,
+        DataTree,
+        ReportTree,
+        ShowRulers,
+        ShowGuides,
+        DeleteGuides,
+        Options,
         // alignment bar
-        AlignLeft, AlignHCenter, AlignRight, AlignTop, AlignVCenter, AlignBottom, SameWidth, SameHeight,
+        AlignLeft,
+        AlignHCenter,
+        AlignRight,
+        AlignTop,
+        AlignVCenter,
+        AlignBottom,
+        SameWidth,
+        SameHeight,
         // text bar
-        FontBold, FontItalic, FontUnderline, TextAlignLeft, TextAlignCenter, TextAlignRight,
+        FontBold,
+        FontItalic,
+        FontUnderline,
+        TextAlignLeft,
+        TextAlignCenter,
+        TextAlignRight,
         // frame bar
-        FrameAll, FrameNone, FrameTop, FrameBottom, FrameLeft, FrameRight,
+        FrameAll,
+        FrameNone,
+        FrameTop,
+        FrameBottom,
+        FrameLeft,
+        FrameRight,
         // standard bar extras
-        ZoomIn, ZoomOut,
+        ZoomIn,
+        ZoomOut,
         Count_
     };
     enum class Bar { Standard, Text, Frame, Alignment, Object, ExtraTools };
@@ -168,6 +223,9 @@ public:
     void setModified(bool modified);
     // Records the current state as an undo step named text (after a change made by code).
     void commit(const QString& text = QString());
+    // Records the state that the next commit compares with, when that is not done yet. Code that
+    // changes the report outside the designer's own commands calls it before the change.
+    void ensureSnapshot();
     QUndoStack* undoStack() const { return m_undo; }
     void reloadPage();
     void reloadDataTree();
@@ -214,7 +272,7 @@ public:
     int replaceText(const QString& text, const QString& replacement, bool caseSensitive);
 
     // The translated text of the designer's table.
-    QString text(const QString& id) const;
+    QString text(const QString& id, const QString& defaultText = QString()) const;
 
 signals:
     // After the designer built its user interface for a report (construction, setReport).
@@ -263,6 +321,7 @@ private:
     void rebuildTabTexts();
     void rebuildRecentMenu();
     void applyFormat(Action how);
+    void applyFont(const QString& family, double size);
     class SnapshotCommand;
 
     Report* m_report = nullptr;
@@ -290,8 +349,12 @@ private:
     designer::DataTreePanel* m_dataTree = nullptr;
     designer::ReportTreePanel* m_reportTree = nullptr;
     QLabel* m_status = nullptr;
+    QFontComboBox* m_fontName = nullptr;
+    QComboBox* m_fontSize = nullptr;
     QUndoStack* m_undo = nullptr;
     QByteArray m_snapshot;
+    bool m_snapshotValid = false;
+    int m_snapshotGeneration = 0;
     bool m_restoring = false;
     bool m_modified = false;
     int m_currentPage = -1;

@@ -95,14 +95,14 @@ void PageRenderer::drawMemoText(MemoView& memo, const QString& text) {
     const double boxHeight = quarter ? w : h;
 
     QString laidOut = text;
-    laidOut.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    // Line ends as the measuring of heights takes them: a line feed breaks, a carriage return is a
+    // space.
+    laidOut.replace(QLatin1Char('\r'), QLatin1Char(' '));
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    laidOut.replace(QLatin1Char('\r'), QChar::LineSeparator);
     const LayoutFont& font = layoutFont(memo);
     QTextLayout layout(laidOut, font.font, const_cast<QPaintDevice*>(&measuringDevice()));
     QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
-    option.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                  : QTextOption::ManualWrap);
+    option.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WordWrap : QTextOption::ManualWrap);
     layout.setTextOption(option);
     const double leading = font.leading;
     double height = -leading;
