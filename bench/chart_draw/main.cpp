@@ -91,8 +91,8 @@ void run(int series, int samples, int rounds) {
         });
     };
     std::printf("%d series x %d samples into %d x %d:\n", series, samples, W, H);
-    bench::print("cold draw (a new recorded picture)", "plain polyline", bench::alternate(rounds, plain, cold),
-                 bench::Wall);
+    bench::print("cold draw (a new recorded picture)", "plain polyline",
+                 bench::alternate(rounds, plain, cold), bench::Wall);
 #ifdef HAVE_QCUSTOMPLOT
     {
         // The same points, one graph each, into the plot area our chart drew its axes around.
@@ -106,7 +106,8 @@ void run(int series, int samples, int rounds) {
         plot.resize(W, H);
         plot.setNotAntialiasedElements(QCP::aeAll);
         plot.axisRect()->setAutoMargins(QCP::msNone);
-        plot.axisRect()->setMargins(QMargins(area.left(), area.top(), W - area.right() - 1, H - area.bottom() - 1));
+        plot.axisRect()->setMargins(
+            QMargins(area.left(), area.top(), W - area.right() - 1, H - area.bottom() - 1));
         for (int k = 0; k < c.Series.Count(); ++k) {
             const TDBuffer& d = c.Series.GetItem(k)->Data;
             QVector<double> keys(d.Datacount()), values(d.Datacount());
@@ -131,15 +132,16 @@ void run(int series, int samples, int rounds) {
         qcp(); // lays the plot out
         std::printf("  plot area %d x %d pixels (ours), %d x %d (QCustomPlot)\n", area.width(), area.height(),
                     plot.axisRect()->width(), plot.axisRect()->height());
-        bench::print("cold draw against QCustomPlot", "QCustomPlot", bench::alternate(rounds, qcp, cold), bench::Wall);
+        bench::print("cold draw against QCustomPlot", "QCustomPlot", bench::alternate(rounds, qcp, cold),
+                     bench::Wall);
         if (qEnvironmentVariableIsSet("BENCH_PNG")) {
             qcp();
             img.save(QString("/tmp/bench_qcp_%1x%2.png").arg(series).arg(samples));
         }
     }
 #endif
-    bench::print("warm draw (the cached picture replayed)", "plain polyline", bench::alternate(rounds, plain, warm),
-                 bench::Wall);
+    bench::print("warm draw (the cached picture replayed)", "plain polyline",
+                 bench::alternate(rounds, plain, warm), bench::Wall);
     const bench::Spread record = bench::spread([&] {
         std::vector<double> v;
         for (int r = 0; r < rounds; ++r) {
