@@ -69,8 +69,8 @@ TFDlgChangeSource::TFDlgChangeSource(QWidget* owner) : QDialog(owner) {
     grid->addLayout(buttons, 8, 0, 1, 2);
     setFixedSize(520, 400);
 
-    connect(LB_Query, &QListWidget::itemClicked, this, [this] { LB_QueryClick(); });
-    connect(LB_Query, &QListWidget::currentRowChanged, this, [this] { LB_QueryClick(); });
+    // Only a query the user picked counts: the focus alone makes an item current without choosing it.
+    connect(LB_Query, &QListWidget::itemSelectionChanged, this, [this] { LB_QueryClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
 
@@ -131,7 +131,8 @@ void TFDlgChangeSource::setTests(const QStringList& entries, int selected, bool 
 }
 
 platform::SqliteQuery* TFDlgChangeSource::chosenQuery() const {
-    const QListWidgetItem* item = LB_Query->currentItem();
+    const QList<QListWidgetItem*> selected = LB_Query->selectedItems();
+    const QListWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
     if (!item || !m_panel)
         return nullptr;
     platform::DataPage* page = m_panel->frxReport1().dataPage();

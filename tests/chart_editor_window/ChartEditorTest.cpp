@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -377,4 +379,70 @@ TEST_F(ChartEditor, TheWizardReplacesTheWorkingCopyOnOk) {
         return ok(w);
     }));
     EXPECT_EQ(chart()->Axeslist.Count(), 3);
+}
+
+namespace {
+
+// The entries of the page's lists that their box cuts, tab by tab of the page's tab control.
+QStringList cutEntries(QWidget* page, QTabWidget* tabs) {
+    QStringList cut;
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        QCoreApplication::processEvents();
+        for (QComboBox* c : page->findChildren<QComboBox*>()) {
+            if (!c->isVisibleTo(page))
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(c);
+            option.editable = c->isEditable();
+            const QRect field =
+                c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+            for (int i = 0; i < c->count(); ++i)
+                if (c->fontMetrics().horizontalAdvance(c->itemText(i)) > field.width())
+                    cut << c->objectName() + ": " + c->itemText(i);
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// The lists that the window fills after the page is shown (data sets, axes, fields) are wide enough
+// for their longest names.
+TEST_F(ChartEditor, PageListsShowTheirLongestNames) {
+    query("Plastic_range_of_every_test", "SELECT * FROM Data", dbm.GetTestFile(0)->CHNList());
+    TPX_Chart* c = chart();
+    c->Axeslist.GetAxes(0)->Name = "Force_axis_of_the_left_side";
+    c->Axeslist.GetAxes(1)->Name = "Stroke_axis_along_the_bottom";
+    EXPECT_FALSE(edit([&](TFChartEditor& w) -> int {
+        w.resize(769, 506);
+        w.show();
+        w.selectNode(w.seriesFolder()->child(0));
+        TFrm_SeriesDlg* s = w.seriesPage();
+        EXPECT_EQ(s->DatasetsCB->findText("Plastic_range_of_every_test"), 1);
+        EXPECT_EQ(cutEntries(s, s->PC1), QStringList()) << "series page";
+        w.selectNode(w.axesFolder()->child(0));
+        EXPECT_EQ(cutEntries(w.axisPage(), w.axisPage()->PC1), QStringList()) << "axis page";
+        return int(QDialog::Rejected);
+    }));
+}
+
+// The folder pages show only their command bar: it stays at the top of the page, where it is on
+// the pages of a series or an axis.
+TEST_F(ChartEditor, FolderPagesKeepTheirCommandsAtTheTop) {
+    EXPECT_FALSE(edit([&](TFChartEditor& w) -> int {
+        w.resize(769, 506);
+        w.show();
+        w.selectNode(w.seriesFolder());
+        QCoreApplication::processEvents();
+        TFrm_SeriesDlg* s = w.seriesPage();
+        EXPECT_GT(s->height(), 300);
+        EXPECT_LT(s->BtnAddSer->mapTo(s, QPoint(0, 0)).y(), 10);
+        w.selectNode(w.axesFolder());
+        QCoreApplication::processEvents();
+        TFAxe_Dlg* a = w.axisPage();
+        EXPECT_GT(a->height(), 300);
+        EXPECT_LT(a->BtnAddAxe->mapTo(a, QPoint(0, 0)).y(), 10);
+        return int(QDialog::Rejected);
+    }));
 }

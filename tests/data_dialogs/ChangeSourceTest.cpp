@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 using panelfx::addBand;
 using panelfx::addMemo;
@@ -194,4 +195,28 @@ TEST_F(ChangeSource, IsRefilledWhenTheDesignerReplacesTheReport) {
     dialog->SpeedButton1->click();
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join("|").toStdString();
     EXPECT_TRUE(dialog->ST_Testo->text().contains("D.CHN_1='B'"));
+}
+
+// The list takes the focus when the dialog opens, which makes its first entry current without the
+// user choosing it: "Change" must still ask for a data source and leave every query alone.
+TEST_F(ChangeSource, AQueryOnlyFocusedIsNotChosen) {
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->LB_Query->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->LB_Query->currentRow(), 0);
+    EXPECT_TRUE(dialog->ST_Testo->text().isEmpty());
+    const QString before = query()->sql();
+    dialog->CB_Gruppi->setCurrentIndex(dialog->CB_Gruppi->findText("B"));
+    dialog->SpeedButton1->click();
+    EXPECT_EQ(sink.messages, QStringList{"You need to select the data source to edit!"});
+    EXPECT_EQ(query()->sql(), before);
+    EXPECT_FALSE(panel->ischanged());
+
+    // A click on the entry chooses it and shows its statement.
+    const QRect first = dialog->LB_Query->visualItemRect(dialog->LB_Query->item(0));
+    QTest::mouseClick(dialog->LB_Query->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(dialog->ST_Testo->text(), before);
+    dialog->SpeedButton1->click();
+    EXPECT_EQ(query()->sql(), "SELECT D.* FROM Data D WHERE D.CHN_1='B' AND D.CHN_0=0");
 }

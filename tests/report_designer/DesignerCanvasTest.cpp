@@ -13,8 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -150,8 +153,15 @@ TEST_F(DesignerTest, InspectorEditsOneAndSeveralObjects) {
     QCoreApplication::processEvents();
     EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo1"))->fontSize(), 14);
     EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo2"))->fontSize(), 14);
-    insp->item("HAlign")->setText(1, "AlignCenter");
+    // An enumeration is chosen from its keys in the grid's editor.
+    insp->tree()->editItem(insp->item("HAlign"), 1);
+    auto* choice = insp->tree()->findChild<QComboBox*>("InspectorChoice");
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->count(), 4);
+    choice->setCurrentText("AlignCenter");
+    QTest::keyClick(choice, Qt::Key_Tab);
     QCoreApplication::processEvents();
+    EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo1"))->hAlign(), MemoView::AlignCenter);
     EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo2"))->hAlign(), MemoView::AlignCenter);
 
     // A value that is none changes nothing and says why.
@@ -229,4 +239,43 @@ TEST_F(DesignerTest, ReportTreeAndCanvasShareTheSelection) {
     tree->itemOf(report.FindObject("Memo2"))->setSelected(true);
     EXPECT_EQ(designer->currentPageIndex(), 1);
     EXPECT_EQ(designer->selection().value(0)->name(), "Memo2");
+}
+
+TEST_F(DesignerTest, TextAndFrameBarsChangeEverySelectedText) {
+    Band* band = addBand("MasterData");
+    addMemo(band, QRectF(20, 8, 60, 20));
+    addMemo(band, QRectF(120, 8, 60, 20));
+    designer->setSelection({report.FindObject("Memo1"), report.FindObject("Memo2")});
+    auto* size = designer->findChild<QComboBox*>("FontSizeBox");
+    ASSERT_TRUE(size && size->isEnabled());
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), "13");
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    designer->action(A::FontBold)->trigger();
+    designer->action(A::FrameBottom)->trigger();
+    for (const char* name : {"Memo1", "Memo2"}) {
+        auto* m = qobject_cast<MemoView*>(report.FindObject(name));
+        EXPECT_EQ(m->fontSize(), 13) << name;
+        EXPECT_TRUE(m->fontStyle() & MemoView::Bold) << name;
+        EXPECT_EQ(m->frameSides(), platform::ReportView::FrameSides(platform::ReportView::Bottom)) << name;
+    }
+    designer->action(A::Undo)->trigger();
+    designer->action(A::Undo)->trigger();
+    auto* m = qobject_cast<MemoView*>(report.FindObject("Memo2"));
+    EXPECT_FALSE(m->fontStyle() & MemoView::Bold);
+    EXPECT_EQ(m->fontSize(), 13);
+}
+
+TEST_F(DesignerTest, BandsAreChosenOnTheirTabAndObjectsNeedABand) {
+    Band* title = addBand("ReportTitle");
+    Band* data = addBand("MasterData");
+    designer->clearSelection();
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, widgetPoint(data, 20, -7));
+    EXPECT_EQ(designer->selection(), QList<platform::ReportComponent*>{data});
+    // Below the last band there is no band to take a new text.
+    designer->objectClassAction("Memo")->trigger();
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, widgetPoint(data, 20, data->height() + 60));
+    EXPECT_TRUE(data->views().isEmpty());
+    EXPECT_TRUE(title->views().isEmpty());
+    EXPECT_FALSE(designer->statusBar()->currentMessage().isEmpty());
 }

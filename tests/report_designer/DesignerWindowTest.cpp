@@ -276,8 +276,12 @@ TEST_F(DesignerWindow, ToolsStandDisabledInTheirPlacesAndTextsFollowTheLanguage)
     EXPECT_EQ(w.VNK_Frmt_Kind->itemText(2), "Data/Ora");
     EXPECT_EQ(d->objectClassAction("TfrxPX_Chart")->toolTip(), "Grafico VNK");
     EXPECT_EQ(d->action(A::AlignmentBar)->text(), "Palette allineamento");
+    EXPECT_EQ(d->bandsMenu()->findChild<QAction*>("bandReportTitle")->text(), "Titolo del report");
+    EXPECT_EQ(d->objectClassAction("Memo")->toolTip(), "Testo");
     platform::SetActiveLanguage(platform::LanguageEnglish);
     EXPECT_EQ(w.menuAction("View_DeleteGuides")->text(), "Delete Guides");
+    EXPECT_EQ(d->bandsMenu()->findChild<QAction*>("bandGroupFooter")->text(), "Group footer");
+    EXPECT_EQ(d->objectClassAction("Memo")->toolTip(), "Text object");
     EXPECT_EQ(w.windowTitle(), "Designer");
     UnregisterPyxChart();
     dialogs.answers = {platform::DialogProvider::Answer::Yes};

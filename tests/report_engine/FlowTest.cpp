@@ -55,14 +55,15 @@ TEST_P(Flow, AKeptGroupMovesWholeToTheNextPageAndPageTotalsCountItThere) {
     memo(group, "G [Samples.\"Phase\"]");
     Band* rows = band("MasterData", 20, "Samples");
     memo(rows, "[Samples.\"Load\"]");
+    memo(rows, "[Samples.\"Load\"] on [Page#]", 300);
     Band* groupEnd = band("GroupFooter", 20);
-    memo(groupEnd, "E [Samples.\"Phase\"]");
+    memo(groupEnd, "E [Samples.\"Phase\"] [Line#] on page [Page#]");
     pageFooter(GetParam() ? "n=[COUNT(MasterData1)] [Page#]/[TotalPages#]" : "n=[COUNT(MasterData1)]");
 
     // Ramp (3 rows), Hold (5) and Release (2) per test: 100, 140 and 80 px a group.
     prepare();
     EXPECT_EQ(engine.preparedReport().pageCount(), 3);
-    EXPECT_EQ(find("E Release").page, 1) << "without keeping, the footer stands alone on page 2";
+    EXPECT_EQ(find("E Release 10 on page 2").page, 1) << "without keeping, the footer stands alone on page 2";
 
     group->setKeepTogether(true);
     prepare();
@@ -71,10 +72,14 @@ TEST_P(Flow, AKeptGroupMovesWholeToTheNextPageAndPageTotalsCountItThere) {
     EXPECT_EQ(release.page, 1);
     EXPECT_NEAR(release.object.top, 10 * mm, 0.01) << "the group starts the page";
     EXPECT_EQ(find("8").page, 1);
-    EXPECT_EQ(find("E Release").page, 1);
     EXPECT_NEAR(find("8").object.top, 10 * mm + 20, 0.01);
     // The second test's Hold group does not fit below Release and Ramp: it moves to page 3.
     EXPECT_EQ(find("G Hold").page, 0);
+    // Texts of the moved block show the page they stand on, with the rows they showed.
+    EXPECT_EQ(find("8 on 2").page, 1);
+    EXPECT_EQ(find("9 on 2").page, 1);
+    EXPECT_EQ(find("E Release 10 on page 2").page, 1);
+    EXPECT_EQ(find("8 on 1").page, -1);
     const QStringList third = texts(2);
     ASSERT_FALSE(third.isEmpty());
     EXPECT_EQ(third.first(), "G Hold");

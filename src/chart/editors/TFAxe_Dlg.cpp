@@ -104,8 +104,9 @@ TFAxe_Dlg::TFAxe_Dlg(QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Pbuttons);
+    layout->addWidget(Pbuttons, 0, Qt::AlignTop);
     layout->addWidget(PC1, 1);
+    layout->addStretch(0); // keeps the bar at the top while PC1 is hidden
 
     m_texts = new platform::FormTranslation(this, texts());
     UseSettingsLanguage(*m_texts);

@@ -93,8 +93,9 @@ TFrm_SeriesDlg::TFrm_SeriesDlg(QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Panel1);
+    layout->addWidget(Panel1, 0, Qt::AlignTop);
     layout->addWidget(PC1, 1);
+    layout->addStretch(0); // keeps the bar at the top while PC1 is hidden
 
     m_texts = new platform::FormTranslation(this, texts());
     UseSettingsLanguage(*m_texts);
@@ -159,6 +160,9 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     fl->addWidget(SpeedButton4, 1, 4);
     grid->addWidget(fields, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
+    // The editor fills these lists after the page is shown: they widen to their longest entry.
+    for (QComboBox* c : {DatasetsCB, CB_AxeX, CB_AxeY, CB_FieldX, CB_FieldY})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     connect(DBSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(true); });
     connect(VirtualSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(false); });

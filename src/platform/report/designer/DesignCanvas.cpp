@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -208,6 +209,14 @@ ReportComponent* DesignCanvas::objectAt(const QPointF& pt) const {
         }
         return c;
     }
+    if (!band)
+        // Outside every band: a band's caption tab above it stands for the band.
+        for (ReportComponent* c : all)
+            if (isBand(c)) {
+                const QRectF r = pageRect(c);
+                if (QRectF(r.left(), r.top() - 14 / m_zoom, 160 / m_zoom, 14 / m_zoom).contains(pt))
+                    band = c;
+            }
     return band;
 }
 
@@ -315,7 +324,8 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
             p.drawLine(rw.bottomLeft(), rw.bottomRight());
             // The band's caption stands on a tab above its top edge, in the gap before it.
             p.setFont(captionFont);
-            const QString caption = QStringLiteral("%1: %2").arg(b->className(), b->name());
+            const QString caption = QStringLiteral("%1: %2").arg(
+                m_designer->text(QStringLiteral("Band_") + b->className(), b->className()), b->name());
             const QRect tab(rw.left(), rw.top() - 14,
                             QFontMetrics(captionFont).horizontalAdvance(caption) + 8, 14);
             p.fillRect(tab, bandColor(b).darker(108));
@@ -447,8 +457,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
         }
         if (qobject_cast<ReportPage*>(m_page.data())) {
             parent = m_designer->bandAt(pt);
-            if (!parent)
+            if (!parent) {
+                m_designer->statusBar()->showMessage(m_designer->text(QStringLiteral("NoBand")), 4000);
                 return;
+            }
         }
         const QSizeF size = defaultSize(cls);
         QPointF local = pt - contentOrigin();

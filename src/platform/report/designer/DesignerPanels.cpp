@@ -13,15 +13,19 @@
 #include "platform/widgets/MessageSink.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace platform::designer {
 
 namespace {
+
+constexpr int kEnumKeys = Qt::UserRole + 2;
 
 QString valueText(const QMetaProperty& mp, const QVariant& v) {
     if (mp.isFlagType())
@@ -94,6 +98,36 @@ bool isMultiLine(const QMetaProperty& mp) {
     return mp.metaType().id() == QMetaType::QStringList || n == "Text" || n == "SQL" || n == "Script";
 }
 
+// Enumerations are chosen from their keys; every other value is typed.
+class InspectorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList keys = index.siblingAtColumn(0).data(kEnumKeys).toStringList();
+        if (index.column() != 1 || keys.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("InspectorChoice"));
+        combo->addItems(keys);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentText(index.data().toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
 } // namespace
 
 ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
@@ -107,6 +141,7 @@ ObjectInspector::ObjectInspector(ReportDesigner* designer, QWidget* parent)
     m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setItemDelegate(new InspectorDelegate(m_tree));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_tree);
@@ -219,6 +254,8 @@ void ObjectInspector::reload() {
                 for (int k = 0; k < e.keyCount(); ++k)
                     keys << QString::fromLatin1(e.key(k));
                 it->setToolTip(1, keys.join(mp.isFlagType() ? QStringLiteral(" | ") : QStringLiteral(", ")));
+                if (!mp.isFlagType())
+                    it->setData(0, kEnumKeys, keys);
             }
         }
     }

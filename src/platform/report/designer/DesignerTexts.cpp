@@ -164,6 +164,28 @@ const Entry kTexts[] = {
     {"EditText", "Testo", "Text"},
     {"RecentFiles", "File recenti", "Recent files"},
     {"Selection", "%1 oggetti selezionati", "%1 objects selected"},
+    // The bands menu and the object bar's hints of the engine's own classes.
+    {"Band_ReportTitle", "Titolo del report", "Report title"},
+    {"Band_ReportSummary", "Riepilogo del report", "Report summary"},
+    {"Band_PageHeader", "Intestazione di pagina", "Page header"},
+    {"Band_PageFooter", "Piè di pagina", "Page footer"},
+    {"Band_Header", "Intestazione", "Header"},
+    {"Band_Footer", "Chiusura", "Footer"},
+    {"Band_MasterData", "Dati principali", "Master data"},
+    {"Band_DetailData", "Dati di dettaglio", "Detail data"},
+    {"Band_SubdetailData", "Dati di sottodettaglio", "Subdetail data"},
+    {"Band_GroupHeader", "Intestazione di gruppo", "Group header"},
+    {"Band_GroupFooter", "Chiusura di gruppo", "Group footer"},
+    {"Band_Child", "Banda figlia", "Child"},
+    {"Band_ColumnHeader", "Intestazione di colonna", "Column header"},
+    {"Band_ColumnFooter", "Chiusura di colonna", "Column footer"},
+    {"Class_Memo", "Testo", "Text object"},
+    {"Class_Line", "Linea", "Line"},
+    {"Class_Shape", "Forma", "Shape"},
+    {"Class_Picture", "Immagine", "Picture"},
+    {"Class_Rich", "Testo formattato", "Rich text"},
+    {"Class_SqliteDatabase", "Data base SQLite", "SQLite data base"},
+    {"Class_SqliteQuery", "Query SQLite", "SQLite query"},
 };
 
 } // namespace

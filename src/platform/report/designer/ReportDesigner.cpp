@@ -31,8 +31,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleValidator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -249,8 +251,9 @@ void ReportDesigner::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QString ReportDesigner::text(const QString& id) const {
-    return m_texts ? m_texts->GetTextOrDefault(id, id) : id;
+QString ReportDesigner::text(const QString& id, const QString& defaultText) const {
+    const QString fallback = defaultText.isNull() ? id : defaultText;
+    return m_texts ? m_texts->GetTextOrDefault(id, fallback) : fallback;
 }
 
 // --- actions and bars
@@ -348,6 +351,7 @@ void ReportDesigner::createActions() {
     for (const QString& cls : insertableBandClasses()) {
         QAction* a = m_bandsMenu->addAction(cls);
         a->setObjectName(QStringLiteral("band") + cls);
+        a->setIcon(designer::actionIcon(QStringLiteral("Bands")));
         connect(a, &QAction::triggered, this, [this, cls] { addObject(cls); });
     }
     m_recentMenu = new QMenu(this);
@@ -386,6 +390,23 @@ void ReportDesigner::createBars() {
         open->setPopupMode(QToolButton::MenuButtonPopup);
     }
     QToolBar* txt = bar(Bar::Text, "TextBar", Qt::TopToolBarArea);
+    m_fontName = new QFontComboBox(txt);
+    m_fontName->setObjectName(QStringLiteral("FontNameBox"));
+    m_fontName->setMaximumWidth(160);
+    m_fontSize = new QComboBox(txt);
+    m_fontSize->setObjectName(QStringLiteral("FontSizeBox"));
+    m_fontSize->setEditable(true);
+    for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
+        m_fontSize->addItem(QString::number(size));
+    m_fontSize->setValidator(new QDoubleValidator(1, 500, 1, m_fontSize));
+    m_fontSize->setMaximumWidth(60);
+    txt->addWidget(m_fontName);
+    txt->addWidget(m_fontSize);
+    connect(m_fontName, &QFontComboBox::textActivated, this,
+            [this](const QString& family) { applyFont(family, 0); });
+    connect(m_fontSize, &QComboBox::textActivated, this, [this](const QString& size) {
+        applyFont(QString(), QString(size).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+    });
     for (Action a : {Action::FontBold, Action::FontItalic, Action::FontUnderline, Action::TextAlignLeft,
                      Action::TextAlignCenter, Action::TextAlignRight})
         txt->addAction(action(a));
@@ -446,6 +467,8 @@ void ReportDesigner::createDocks() {
 
 void ReportDesigner::retranslate() {
     m_texts->applyCaptions();
+    for (QAction* a : m_bandsMenu->actions())
+        a->setText(text(QStringLiteral("Band_") + a->objectName().mid(4)));
     rebuildTabTexts();
     if (m_report)
         m_dataTree->reload();
@@ -512,9 +535,10 @@ void ReportDesigner::buildObjectBar() {
             continue;
         const QString cls = info.className;
         QIcon icon = info.icon.isNull() ? designer::actionIcon(cls) : info.icon;
-        QAction* a = bar->addAction(icon, m_classHints.value(cls, info.hint));
+        const QString hint = m_classHints.value(cls, text(QStringLiteral("Class_") + cls, info.hint));
+        QAction* a = bar->addAction(icon, hint);
         a->setObjectName(QStringLiteral("obj") + cls);
-        a->setToolTip(m_classHints.value(cls, info.hint));
+        a->setToolTip(hint);
         a->setCheckable(true);
         a->setChecked(m_pendingClass == cls);
         connect(a, &QAction::triggered, this,
@@ -1210,9 +1234,14 @@ void ReportDesigner::updateControls() {
     for (Action a : {Action::FrameAll, Action::FrameNone, Action::FrameTop, Action::FrameBottom,
                      Action::FrameLeft, Action::FrameRight})
         action(a)->setEnabled(views);
+    m_fontName->setEnabled(memos);
+    m_fontSize->setEnabled(memos);
     if (memos) {
         for (ReportComponent* c : sel)
             if (auto* m = qobject_cast<MemoView*>(c)) {
+                const QSignalBlocker b4(m_fontName), b5(m_fontSize);
+                m_fontName->setEditText(m->fontName()); // the stored name, installed or not
+                m_fontSize->setCurrentText(QString::number(m->fontSize()));
                 const QSignalBlocker b1(action(Action::FontBold)), b2(action(Action::FontItalic)),
                     b3(action(Action::FontUnderline));
                 action(Action::FontBold)->setChecked(m->fontStyle() & MemoView::Bold);

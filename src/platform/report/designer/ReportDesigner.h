@@ -11,6 +11,8 @@
 #include <QStringList>
 
 class QAction;
+class QComboBox;
+class QFontComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -270,7 +272,7 @@ public:
     int replaceText(const QString& text, const QString& replacement, bool caseSensitive);
 
     // The translated text of the designer's table.
-    QString text(const QString& id) const;
+    QString text(const QString& id, const QString& defaultText = QString()) const;
 
 signals:
     // After the designer built its user interface for a report (construction, setReport).
@@ -319,6 +321,7 @@ private:
     void rebuildTabTexts();
     void rebuildRecentMenu();
     void applyFormat(Action how);
+    void applyFont(const QString& family, double size);
     class SnapshotCommand;
 
     Report* m_report = nullptr;
@@ -346,6 +349,8 @@ private:
     designer::DataTreePanel* m_dataTree = nullptr;
     designer::ReportTreePanel* m_reportTree = nullptr;
     QLabel* m_status = nullptr;
+    QFontComboBox* m_fontName = nullptr;
+    QComboBox* m_fontSize = nullptr;
     QUndoStack* m_undo = nullptr;
     QByteArray m_snapshot;
     bool m_snapshotValid = false;

@@ -384,6 +384,22 @@ void ReportDesigner::applyFormat(Action how) {
         commit(text(QStringLiteral("UndoChange")));
 }
 
+void ReportDesigner::applyFont(const QString& family, double size) {
+    ensureSnapshot();
+    bool any = false;
+    for (ReportComponent* c : selection())
+        if (auto* memo = qobject_cast<MemoView*>(c)) {
+            if (!family.isEmpty())
+                memo->setFontName(family);
+            if (size > 0)
+                memo->setFontSize(size);
+            m_canvas->updateComponent(c);
+            any = true;
+        }
+    if (any)
+        commit(text(QStringLiteral("UndoChange")));
+}
+
 void ReportDesigner::nudgeSelection(double dx, double dy, bool resize) {
     ensureSnapshot();
     bool any = false;

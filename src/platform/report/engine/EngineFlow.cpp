@@ -4,7 +4,9 @@
 
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Band.h"
+#include "platform/report/model/MemoView.h"
 #include "platform/report/model/Report.h"
+#include "platform/report/model/ReportDataSet.h"
 #include "platform/report/model/ReportPage.h"
 
 #include <algorithm>
@@ -171,12 +173,41 @@ void PreparationRun::breakBody(const Band* band) {
         if (closedByBreak(m_aggregates[i]))
             m_aggregates[i].totals = i < kept.totals.size() ? kept.totals[i] : Aggregate::Totals();
     const std::vector<RowValue> rows(m_keptRows.begin() + std::ptrdiff_t(kept.rows), m_keptRows.end());
+    std::vector<PageText> pageTexts(
+        std::make_move_iterator(m_keptPageTexts.begin() + std::ptrdiff_t(kept.pageTexts)),
+        std::make_move_iterator(m_keptPageTexts.end()));
 
     rawBreak();
 
     for (const RowValue& r : rows)
         if (closedByBreak(m_aggregates[std::size_t(r.aggregate)]))
             m_aggregates[std::size_t(r.aggregate)].add(r.value);
+    // Page numbers in the block show the page it moved to: those texts are evaluated again with the
+    // rows and line they showed.
+    for (const PageText& t : pageTexts) {
+        const std::size_t i = t.object - kept.object;
+        if (t.object < kept.object || i >= block.size())
+            continue;
+        const QHash<const ReportDataSet*, FrozenRow> frozen = m_frozen;
+        const int line = m_line;
+        for (auto it = t.rows.constBegin(); it != t.rows.constEnd(); ++it)
+            m_frozen.insert(it.key(), it.value());
+        m_line = t.line;
+        PreparedObject& o = block[i];
+        quint8 kind = PreparedObject::NoValue;
+        double value = 0;
+        try {
+            o.text = evaluateText(t.memo, sourceText(t.memo), &kind, &value);
+        } catch (...) {
+            m_frozen = frozen;
+            m_line = line;
+            throw;
+        }
+        o.valueKind = o.text.isEmpty() ? quint8(PreparedObject::NoValue) : kind;
+        o.value = value;
+        m_frozen = frozen;
+        m_line = line;
+    }
     const double dx = (m_column - oldColumn) * m_columnWidth;
     const double dy = m_curY - kept.y;
     for (PreparedObject& o : block) {
@@ -200,6 +231,7 @@ int PreparationRun::beginKeep(bool active) {
     k.active = active;
     k.rows = m_keptRows.size();
     k.bands = m_keptBands.size();
+    k.pageTexts = m_keptPageTexts.size();
     k.totals.reserve(m_aggregates.size());
     for (const Aggregate& a : m_aggregates)
         k.totals.push_back(a.totals);
@@ -220,6 +252,7 @@ void PreparationRun::endKeep(int id) {
     if (m_keeps.empty()) {
         m_keptRows.clear();
         m_keptBands.clear();
+        m_keptPageTexts.clear();
     }
 }
 
@@ -232,6 +265,26 @@ void PreparationRun::dropKeeps() {
     m_keeps.clear();
     m_keptRows.clear();
     m_keptBands.clear();
+    m_keptPageTexts.clear();
+}
+
+void PreparationRun::keepPageText(MemoView* memo, std::size_t object) {
+    // Only texts that show a page number, and not those a script handles while they print.
+    if (!memo->allowExpressions() || !sourceText(memo).contains(QLatin1String("page"), Qt::CaseInsensitive))
+        return;
+    auto* band = qobject_cast<Band*>(memo->parentComponent());
+    if (!band || hasEvents(band))
+        return;
+    PageText t;
+    t.object = object;
+    t.memo = memo;
+    t.line = m_line;
+    for (const DataNode* n : m_active)
+        if (ReportDataSet* ds = n->data->dataSet(); ds && ds->isActive() && !ds->Eof())
+            t.rows.insert(ds, snapshot(ds));
+    for (auto it = m_frozen.constBegin(); it != m_frozen.constEnd(); ++it)
+        t.rows.insert(it.key(), it.value());
+    m_keptPageTexts.push_back(std::move(t));
 }
 
 } // namespace platform::engine

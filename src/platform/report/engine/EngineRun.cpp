@@ -860,6 +860,9 @@ void PreparationRun::outputBand(Band* band, const std::vector<LaidOut>& items, d
             o.prototype = prototypeOf(v);
         }
         m_current->objects.push_back(std::move(o));
+        if (!m_keeps.empty())
+            if (auto* memo = qobject_cast<MemoView*>(v))
+                keepPageText(memo, m_current->objects.size() - 1);
     }
 }
 

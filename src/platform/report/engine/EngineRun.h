@@ -155,6 +155,8 @@ private:
     void endKeep(int id);
     void logKeptRow(const std::vector<RowValue>& row);
     void dropKeeps();
+    // Notes a text of a kept block that shows the page number (see m_keptPageTexts).
+    void keepPageText(MemoView* memo, std::size_t object);
     void fireEvent(const QString& handler, QObject* sender);
     bool hasEvents(Band* band) const;
 
@@ -208,12 +210,22 @@ private:
         bool active = false;
         std::size_t rows = 0;                  // first entry of m_keptRows
         std::size_t bands = 0;                 // first entry of m_keptBands
+        std::size_t pageTexts = 0;             // first entry of m_keptPageTexts
         std::vector<Aggregate::Totals> totals; // of every aggregate when the block began
     };
     std::vector<KeepMark> m_keeps; // oldest (outermost) first
     int m_nextKeepId = 0;
     std::vector<RowValue> m_keptRows;                       // rows counted since the oldest mark
     std::vector<std::pair<Band*, std::size_t>> m_keptBands; // bands printed since, with their first object
+    // Texts of kept blocks that show the page number: what they need to be evaluated again on the
+    // page the block moves to (the rows they showed, the line number).
+    struct PageText {
+        std::size_t object = 0; // on the page
+        MemoView* memo = nullptr;
+        int line = 0;
+        QHash<const ReportDataSet*, FrozenRow> rows;
+    };
+    std::vector<PageText> m_keptPageTexts;
     QSet<const Band*> m_noReprint; // headers that moved with a block (they stand on the new page)
     int m_pageNo = 0;
     int m_totalPages = 0;

@@ -9,6 +9,7 @@
 #include "platform/report/model/ReportView.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QSet>
@@ -137,6 +138,25 @@ QList<QMetaProperty> storedProperties(const QMetaObject* mo) {
     return out;
 }
 
+// The stored properties of a class with their attribute names, worked out once per class (and
+// thread): writing a template visits them for every component.
+struct StoredProperty {
+    QMetaProperty property;
+    QString attribute;
+    bool isName;
+};
+const QList<StoredProperty>& storedPropertiesCached(const QMetaObject* mo) {
+    thread_local QHash<const QMetaObject*, QList<StoredProperty>> cache;
+    auto it = cache.find(mo);
+    if (it == cache.end()) {
+        QList<StoredProperty> list;
+        for (const QMetaProperty& p : storedProperties(mo))
+            list.append({p, QString::fromLatin1(p.name()), qstrcmp(p.name(), "Name") == 0});
+        it = cache.insert(mo, list);
+    }
+    return *it;
+}
+
 QString toHex(const QByteArray& data) {
     return QString::fromLatin1(data.toHex().toUpper());
 }
@@ -218,18 +238,18 @@ void writeComponentElement(QXmlStreamWriter& w, const ReportComponent& c, bool w
     if (root)
         w.writeAttribute(kVersion, kFormatVersion);
     const ReportComponent* proto = withDefaults ? nullptr : prototypeOf(c);
-    for (const QMetaProperty& p : storedProperties(c.metaObject())) {
-        const QVariant value = p.read(&c);
-        const bool isName = qstrcmp(p.name(), "Name") == 0;
-        if (isName && root)
+    for (const StoredProperty& sp : storedPropertiesCached(c.metaObject())) {
+        const QMetaProperty& p = sp.property;
+        if (sp.isName && root)
             continue; // the report's own name belongs to its owner, not to the template
-        if (isName) {
+        const QVariant value = p.read(&c);
+        if (sp.isName) {
             w.writeAttribute(kName, value.toString()); // an identifier
             continue;
         }
         if (proto && p.read(proto) == value)
             continue;
-        w.writeAttribute(QString::fromLatin1(p.name()), xmlSafe(valueToText(p, value)));
+        w.writeAttribute(sp.attribute, xmlSafe(valueToText(p, value)));
     }
     for (const auto& a : c.unknownAttributes())
         w.writeAttribute(a.first, xmlSafe(a.second));
