@@ -218,6 +218,22 @@ TEST_F(DesignerTest, DroppingAFieldMakesAMemoWithItsExpression) {
     EXPECT_EQ(memo->text(), "[Query.\"Field\"]");
     EXPECT_EQ(memo->left(), 48);
     delete md;
+
+    // A system variable dragged from the Variables tab, as the tree packs it.
+    QTreeWidget* vars = designer->dataTreePanel()->variablesTree();
+    const QList<QTreeWidgetItem*> page = vars->findItems("Page#", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(page.size(), 1);
+    std::unique_ptr<QMimeData> packed(
+        vars->model()->mimeData({vars->model()->index(0, 0, vars->model()->index(1, 0))}));
+    ASSERT_TRUE(packed);
+    const QPointF at2 = widgetPoint(band, 149, 40);
+    QDragEnterEvent enter2(at2.toPoint(), Qt::CopyAction, packed.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(canvas(), &enter2);
+    QDropEvent drop2(at2, Qt::CopyAction, packed.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(canvas(), &drop2);
+    ASSERT_EQ(band->views().size(), 2);
+    EXPECT_EQ(qobject_cast<MemoView*>(band->views().last())->text(),
+              "[" + vars->topLevelItem(1)->child(0)->text(0) + "]");
 }
 
 TEST_F(DesignerTest, ReportTreeAndCanvasShareTheSelection) {

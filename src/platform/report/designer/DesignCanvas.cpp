@@ -873,7 +873,7 @@ void DesignCanvas::dropEvent(QDropEvent* event) {
     const QStringList parts = QString::fromUtf8(raw).split(QLatin1Char('\n'));
     const QPointF pt = toPage(event->position());
     ReportComponent* band = m_designer->bandAt(pt);
-    if (parts.size() != 2 || !band) {
+    if (parts.size() != 2 || parts[1].isEmpty() || !band) {
         event->ignore();
         return;
     }
@@ -885,7 +885,9 @@ void DesignCanvas::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    memo->setText(QStringLiteral("[%1.\"%2\"]").arg(parts[0], parts[1]));
+    // A field of a data set, or a variable.
+    memo->setText(parts[0].isEmpty() ? QStringLiteral("[%1]").arg(parts[1])
+                                     : QStringLiteral("[%1.\"%2\"]").arg(parts[0], parts[1]));
     m_designer->commit();
     updateComponent(memo);
     event->acceptProposedAction();

@@ -150,7 +150,8 @@ public:
     static QStringList insertableBandClasses();
     // The clipboard format of copied objects.
     static QString clipboardMimeType();
-    // The drag format of data-tree fields: text "DataSet\nField".
+    // The drag format of data-tree fields and variables: text "DataSet\nField" ("\nName" for a
+    // variable).
     static QString fieldMimeType();
 
     explicit ReportDesigner(QWidget* parent = nullptr);
