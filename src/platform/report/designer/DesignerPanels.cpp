@@ -393,8 +393,9 @@ void DataTreePanel::reload() {
             QStringList fields;
             try {
                 fields = ds->GetFieldList();
-            } catch (const ReportError&) {
-                // A query that cannot be described at design time lists no fields.
+            } catch (const std::exception&) {
+                // A query that cannot be described at design time (bad SQL, no data base, a file
+                // the report may not open) lists no fields.
             }
             for (const QString& f : fields) {
                 auto* it = new QTreeWidgetItem(dsItem, {f});

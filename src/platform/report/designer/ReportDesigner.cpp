@@ -1008,8 +1008,6 @@ ReportComponent* ReportDesigner::addObject(const QString& className, ReportCompo
                     db->setDriverName(QStringLiteral("SQLite"));
                     db->setLoginPrompt(false);
                     db->setDatabaseFile(m_connection->path());
-                    db->setLeft(8);
-                    db->setTop(8);
                 }
                 if (db)
                     q->setDatabase(db);
