@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 using platform::Band;
 using platform::MemoView;
@@ -294,4 +295,26 @@ TEST_F(DesignerTest, BandsAreChosenOnTheirTabAndObjectsNeedABand) {
     EXPECT_TRUE(data->views().isEmpty());
     EXPECT_TRUE(title->views().isEmpty());
     EXPECT_FALSE(designer->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(DesignerTest, ZoomByCtrlWheelAndByTheZoomBox) {
+    addBand("MasterData");
+    const QSize before = canvas()->size();
+    const QPointF at(200, 200);
+    QWheelEvent wheel(at, canvas()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas(), &wheel);
+    EXPECT_NEAR(designer->zoom(), 1.1, 1e-9);
+    EXPECT_GT(canvas()->width(), before.width());
+    auto* box = designer->findChild<QComboBox*>("ZoomBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->currentText(), "110%");
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "200");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(designer->zoom(), 2.0);
+    EXPECT_EQ(box->currentText(), "200%");
+    // Page coordinates do not depend on the zoom.
+    platform::ReportComponent* band = page->bands().first();
+    EXPECT_EQ(canvas()->objectAt(canvas()->toPage(widgetPoint(band, 30, 10))), band);
 }

@@ -248,6 +248,10 @@ void ObjectInspector::reload() {
             }
             if (ro)
                 it->setForeground(1, QColor(130, 130, 130));
+            if (name == QLatin1String("DataSet") && m_designer->report()) {
+                // A data set is chosen among the report's (or none).
+                it->setData(0, kEnumKeys, QStringList{QString()} + m_designer->report()->GetDataSetList());
+            }
             if (mp.isEnumType() || mp.isFlagType()) {
                 QStringList keys;
                 const QMetaEnum e = mp.enumerator();
@@ -393,8 +397,9 @@ void DataTreePanel::reload() {
             QStringList fields;
             try {
                 fields = ds->GetFieldList();
-            } catch (const ReportError&) {
-                // A query that cannot be described at design time lists no fields.
+            } catch (const std::exception&) {
+                // A query that cannot be described at design time (bad SQL, no data base, a file
+                // the report may not open) lists no fields.
             }
             for (const QString& f : fields) {
                 auto* it = new QTreeWidgetItem(dsItem, {f});

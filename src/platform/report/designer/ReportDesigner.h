@@ -352,6 +352,7 @@ private:
     QLabel* m_status = nullptr;
     QFontComboBox* m_fontName = nullptr;
     QComboBox* m_fontSize = nullptr;
+    QComboBox* m_zoomBox = nullptr;
     QUndoStack* m_undo = nullptr;
     QByteArray m_snapshot;
     bool m_snapshotValid = false;
