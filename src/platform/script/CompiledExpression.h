@@ -11,6 +11,7 @@ namespace platform {
 namespace script {
 struct EngineData;
 struct Expr;
+class NumericProgram;
 } // namespace script
 
 // An expression parsed once by ScriptEngine::compileExpression and evaluated any number of times,
@@ -34,6 +35,7 @@ private:
     friend class ScriptEngine;
     std::shared_ptr<script::EngineData> m_engine;
     std::shared_ptr<const script::Expr> m_root;
+    std::shared_ptr<const script::NumericProgram> m_program; // when the expression is all floating point
     QString m_text;
 };
 

@@ -231,6 +231,8 @@ ScriptValue ScriptEngine::call(const QString& name, const QList<ScriptValue>& ar
 CompiledExpression ScriptEngine::compileExpression(const QString& text) const {
     CompiledExpression e;
     e.m_root = std::shared_ptr<const Expr>(ScriptParser::parseExpression(text));
+    if (e.m_root)
+        e.m_program = NumericProgram::compile(*e.m_root);
     e.m_engine = d;
     e.m_text = text;
     return e;
@@ -286,7 +288,10 @@ ScriptValue CompiledExpression::evaluate(const ScriptResolver* resolver) const {
     try {
         if (!m_root->notNumeric) {
             double x = 0;
-            if (m_root->number(ctx, x))
+            const NumericProgram::Result r =
+                m_program ? m_program->run(ctx, x) : NumericProgram::Result::UseTree;
+            if (r == NumericProgram::Result::Number ||
+                (r == NumericProgram::Result::UseTree && m_root->number(ctx, x)))
                 return ScriptValue(x);
             // Not all floating point: evaluated the general way from now on, this time from the start.
             m_root->notNumeric = true;

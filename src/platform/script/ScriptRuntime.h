@@ -382,4 +382,33 @@ private:
     ExecContext& m_ctx;
 };
 
+// An all floating-point expression (constants, fields, + - *, Sqrt) flattened once into steps run
+// on a small stack: the same fields read in the same order, the same steps counted and the same
+// result as number() on the tree, without a call per node.
+class NumericProgram {
+public:
+    // Nothing when the tree holds anything else.
+    static std::unique_ptr<NumericProgram> compile(const Expr& root);
+    enum class Result { Number, NotNumber, UseTree };
+    // NotNumber where number() gives false; UseTree (before anything is read or counted) while a
+    // Sqrt of the expression is not bound to the library's function for the engine's present names.
+    Result run(ExecContext& ctx, double& out) const;
+
+private:
+    enum class Code : quint8 { Const, Field, Add, Sub, Mul, Sqrt };
+    struct Step {
+        Code code;
+        double value;
+        const Node* node;
+        // A field's slot, found once for the resolver of that serial number (0: none yet).
+        mutable quint64 resolver;
+        mutable const double* slot;
+    };
+    bool add(const Expr& e, int depth);
+
+    std::vector<Step> m_steps;
+    std::vector<const CallExpr*> m_calls;
+    int m_stack = 0;
+};
+
 } // namespace platform::script
