@@ -64,6 +64,7 @@ struct Opened {
     int pages[3] = {0, 0, 0};
     double paging = 0;
     double peakMb = 0, heldMb = 0, dbMb = 0;
+    double peakOpenMb = 0, peakSectionMb[3] = {0, 0, 0};
     TFDocument* window = nullptr;
 };
 
@@ -84,6 +85,7 @@ Opened openDocument(const QString& file) {
         std::exit(1);
     o.window->VnkDoc()->frxPreview1()->grab();
     o.init = bench::wallNow() - o.init;
+    o.peakOpenMb = double(bench::statusKb("VmHWM:") - before) / 1024.0;
     TF_VnkDocPanel& panel = *o.window->VnkDoc();
     const int count = std::min(3, int(panel.DocPages()->count()));
     for (int s = 0; s < count; ++s) {
@@ -97,6 +99,7 @@ Opened openDocument(const QString& file) {
             panel.frxPreview1()->grab();
         }
         o.paging += bench::wallNow() - start;
+        o.peakSectionMb[s] = double(bench::statusKb("VmHWM:") - before) / 1024.0;
     }
     o.peakMb = double(bench::statusKb("VmHWM:") - before) / 1024.0;
     o.heldMb = double(bench::statusKb("VmRSS:") - before) / 1024.0;
@@ -112,6 +115,8 @@ void print(const char* name, const Opened& o) {
     std::printf("       peak memory %.1f MB above the program (%.2f x the staged data base of %.1f MB), %.1f MB "
                 "held after\n",
                 o.peakMb, o.peakMb / o.dbMb, o.dbMb, o.heldMb);
+    std::printf("       peak so far after opening %.1f MB, after each section %.1f / %.1f / %.1f MB\n", o.peakOpenMb,
+                o.peakSectionMb[0], o.peakSectionMb[1], o.peakSectionMb[2]);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/NetworkWebUpdater.h"
+#include "platform/stream/DurableSave.h"
 
 #include "documents/FileUtils.h"
 #include "documents/UserData.h"
@@ -143,7 +144,7 @@ bool NetworkWebUpdater::parseInformation(const QByteArray& data, Information& in
     const QString path = folder.filePath(QStringLiteral("update.inf"));
     QSaveFile file(path);
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
-        !file.commit()) {
+        !platform::commitDurably(file)) {
         error = QStringLiteral("The update information could not be read");
         return false;
     }

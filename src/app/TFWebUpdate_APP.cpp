@@ -1,4 +1,5 @@
 #include "app/TFWebUpdate_APP.h"
+#include "platform/stream/DurableSave.h"
 
 #include "app/TWebUpdater.h"
 #include "documents/UserData.h"
@@ -190,7 +191,7 @@ void TFWebUpdate_APP::WebUpdate1Success() {
     QSaveFile log(GetUserDataPath(QStringLiteral("Varnok/System")) + QStringLiteral("WEBUPDATE_LOG.TXT"));
     if (QDir().mkpath(GetUserDataPath(QStringLiteral("Varnok/System"))) && log.open(QIODevice::WriteOnly)) {
         log.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-        log.commit();
+        platform::commitDurably(log);
     }
     Label6->setText(m_updater->NewVersion());
     updateEnded();

@@ -59,12 +59,26 @@ TDBufferList TFitTrend::clusters() {
     return list;
 }
 
-QList<TFitTrend::Curve> TFitTrend::Curves() {
-    QList<Curve> curves;
-    TPXAxe* X = XAxe();
-    TPXAxe* Y = YAxe();
-    if (!X || !Y || !DataM)
-        return curves;
+namespace {
+// The drawing in progress (0 none) and the last number given to one.
+thread_local int t_drawDepth = 0;
+thread_local quint64 t_drawGeneration = 0;
+quint64 g_lastGeneration = 0;
+} // namespace
+
+TFitTrend::DrawScope::DrawScope() {
+    if (t_drawDepth++ == 0)
+        t_drawGeneration = ++g_lastGeneration;
+}
+
+TFitTrend::DrawScope::~DrawScope() {
+    --t_drawDepth;
+}
+
+std::vector<TFitTrend::Fit> TFitTrend::fits() {
+    if (t_drawDepth > 0 && fitsGeneration_ == t_drawGeneration && fitsData_ == DataM)
+        return fitsCache_;
+    std::vector<Fit> out;
     const TDBufferList list = clusters();
     for (size_t index = 0; index < list.size(); ++index) {
         const TDBuffer& c = *list[index];
@@ -74,9 +88,9 @@ QList<TFitTrend::Curve> TFitTrend::Curves() {
             xs[i] = c.GetValue(0, i);
             ys[i] = c.GetValue(1, i);
         }
-        Curve curve;
-        curve.clusterIndex = int(index);
-        curve.clusterValue = (n > 0 && c.Chncount() > 2) ? c.GetValue(2, 0) : 0.0;
+        Fit fit;
+        fit.clusterIndex = int(index);
+        fit.clusterValue = (n > 0 && c.Chncount() > 2) ? c.GetValue(2, 0) : 0.0;
 
         if (FitKind == FKPoly) {
             if (n < 2)
@@ -86,7 +100,7 @@ QList<TFitTrend::Curve> TFitTrend::Curves() {
             double r = 0;
             if (PolyFit(xs, ys, coefCount, n, r, coef) != PF_Done)
                 continue;
-            curve.f = [coef](double x) {
+            fit.f = [coef](double x) {
                 double y = 0;
                 for (int j = coef.size() - 1; j >= 0; --j)
                     y = y * x + coef[j];
@@ -103,11 +117,38 @@ QList<TFitTrend::Curve> TFitTrend::Curves() {
             // Points with equal X merge into one; such a set has no curve (it would draw y = x).
             if (!SplineIsPrepared(set))
                 continue;
-            curve.f = [set](double x) { return SplineValue(set, x); };
+            fit.f = [set](double x) { return SplineValue(set, x); };
         }
+        fit.lo = fit.hi = std::numeric_limits<double>::quiet_NaN();
+        c.CalcMinMax(0, fit.lo, fit.hi);
+        for (int i = 0; i < n; ++i) {
+            if (xs[i] > 0) {
+                fit.firstPositiveX = xs[i];
+                break;
+            }
+        }
+        out.push_back(std::move(fit));
+    }
+    if (t_drawDepth > 0) {
+        fitsCache_ = out;
+        fitsGeneration_ = t_drawGeneration;
+        fitsData_ = DataM;
+    }
+    return out;
+}
 
-        double lo = std::numeric_limits<double>::quiet_NaN(), hi = lo;
-        c.CalcMinMax(0, lo, hi);
+QList<TFitTrend::Curve> TFitTrend::Curves() {
+    QList<Curve> curves;
+    TPXAxe* X = XAxe();
+    TPXAxe* Y = YAxe();
+    if (!X || !Y || !DataM)
+        return curves;
+    for (const Fit& fit : fits()) {
+        Curve curve;
+        curve.clusterIndex = fit.clusterIndex;
+        curve.clusterValue = fit.clusterValue;
+        curve.f = fit.f;
+        double lo = fit.lo, hi = fit.hi;
         if (MinWay == EWAxe)
             lo = X->Min;
         else if (MinWay == EWValue)
@@ -116,14 +157,8 @@ QList<TFitTrend::Curve> TFitTrend::Curves() {
             hi = X->Max;
         else if (MaxWay == EWValue)
             hi = MaxValue;
-        if (Series && Series->IgnoreNullX) {
-            for (int i = 0; i < n; ++i) {
-                if (xs[i] > 0) {
-                    lo = xs[i];
-                    break;
-                }
-            }
-        }
+        if (Series && Series->IgnoreNullX && !std::isnan(fit.firstPositiveX))
+            lo = fit.firstPositiveX;
         if (!std::isfinite(lo) || !std::isfinite(hi))
             continue;
         qint64 m = qint64(X->Val2Pix(hi)) - X->Val2Pix(lo);

@@ -4,6 +4,8 @@
 #include "chart/TDBuffer.h"
 
 #include <functional>
+#include <limits>
+#include <vector>
 
 // The fitted-curve trace: per cluster a least-squares polynomial of degree `grade` or an
 // interpolating spline of mode `grade`, sampled once per pixel along the X axis between the
@@ -53,6 +55,16 @@ public:
     // The curves of the clusters that give one, in cluster order.
     QList<Curve> Curves();
 
+    // Within one drawing of a chart (between the two calls), the fits of the clusters are worked
+    // out once for the axes' scaling and the trace: the data cannot change in between.
+    class DrawScope {
+    public:
+        DrawScope();
+        ~DrawScope();
+        DrawScope(const DrawScope&) = delete;
+        DrawScope& operator=(const DrawScope&) = delete;
+    };
+
     static const platform::PropertyTable<TFitTrend>& properties();
 
 protected:
@@ -60,6 +72,18 @@ protected:
     void readProperty(const platform::ComponentProperty& p) override;
 
 private:
+    // A cluster's fit: what the data alone decides.
+    struct Fit {
+        int clusterIndex = 0;
+        double clusterValue = 0;
+        double lo = 0, hi = 0;    // the cluster's X range
+        double firstPositiveX = std::numeric_limits<double>::quiet_NaN();
+        std::function<double(double)> f;
+    };
+    std::vector<Fit> fits();
+    std::vector<Fit> fitsCache_;
+    quint64 fitsGeneration_ = 0;
+    const TDBuffer* fitsData_ = nullptr;
     TDBufferList clusters();
     void DrawFitCurve(platform::Canvas& CV, const TPXAxe& axeY, int clusterIndex,
                       const QList<QPoint>& points);

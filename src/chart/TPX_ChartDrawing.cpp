@@ -1,5 +1,6 @@
 // Layout, scaling and drawing of TPX_Chart.
 
+#include "chart/TFitTrend.h"
 #include "chart/AxisScaling.h"
 #include "chart/ChartDrawing.h"
 #include "chart/ChartGeometry.h"
@@ -54,6 +55,7 @@ bool horizontalLegend(TChartAlign a) {
 } // namespace
 
 void TPX_Chart::DrawChart(platform::Canvas& CV, const TRect& R) {
+    const TFitTrend::DrawScope fitsOnce; // fitted once for the scaling and the trace
     PrintScale = PrintScale > 0 ? PrintScale : 1.0;
     CV.setClipRect(clipBox(R));
     CalcLayout(CV, R);

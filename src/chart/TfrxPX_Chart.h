@@ -63,6 +63,8 @@ public:
 
     void BeforeStartReport() override;
     void GetData() override;
+    // A chart keeps its size whatever its series hold.
+    bool sizeDependsOnData() const override { return false; }
     void Draw(QPainter* painter, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
     // The chart's TestFileList from "TEST_INFO".

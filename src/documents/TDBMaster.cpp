@@ -1,5 +1,7 @@
 #include "documents/TDBMaster.h"
 
+#include <algorithm>
+
 #include "documents/FileUtils.h"
 #include "documents/TDatabrowser.h"
 #include "documents/TestFileEncoding.h"
@@ -121,15 +123,25 @@ QString createTableSql(const QString& table, const QStringList& columns, const Q
     return sql + QLatin1Char(')');
 }
 
-QString insertSql(const QString& table, const QStringList& columns) {
+// An INSERT of `rows` rows (one group of parameters per row).
+QString insertSql(const QString& table, const QStringList& columns, int rows = 1) {
     QStringList names, marks;
     for (const QString& c : columns) {
         names << quoted(c);
         marks << QStringLiteral("?");
     }
+    const QString group = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList groups;
+    for (int r = 0; r < rows; ++r)
+        groups << group;
     return QStringLiteral("INSERT INTO ") + quoted(table) + QStringLiteral(" (") +
-           names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-           marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+           names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + groups.join(QStringLiteral(", "));
+}
+
+// Rows a multi-row INSERT of that many columns carries: up to 64, within the 999 parameters every
+// SQLite build takes.
+int rowsPerInsert(int columns) {
+    return std::clamp(999 / std::max(columns, 1), 1, 64);
 }
 
 } // namespace
@@ -377,8 +389,27 @@ void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
     const int total = data.Rowcount();
     if (total == 0)
         return;
-    SqliteStatement insert = DBConnection.prepare(insertSql(FTabellaDati, FFiledChnList));
     const int width = int(FFiledChnList.size());
+    // Rows go in groups of `batch` a statement (one statement's overhead and AUTOINCREMENT
+    // bookkeeping for the group); the rest of a pass row by row. Values are always bound.
+    const int batch = rowsPerInsert(width);
+    SqliteStatement insertMany = DBConnection.prepare(insertSql(FTabellaDati, FFiledChnList, batch));
+    SqliteStatement insert = DBConnection.prepare(insertSql(FTabellaDati, FFiledChnList));
+    const auto bind = [width](SqliteStatement& st, int first, const StagedValue*& v) {
+        for (int i = first; i < first + width; ++i, ++v) {
+            switch (v->kind) {
+            case StagedValue::Integer:
+                st.bindInt64(i, v->integer);
+                break;
+            case StagedValue::Real:
+                st.bindDouble(i, v->real);
+                break;
+            case StagedValue::Text:
+                st.bindUtf8(i, v->text, v->length, false);
+                break;
+            }
+        }
+    };
     // While the rows of one pass are inserted, the next pass is formatted.
     std::vector<StagedValue> next;
     Get_Value_Sql_FRMT(testFile, a, 0, std::min(RowsPerPass, total));
@@ -391,20 +422,15 @@ void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
                 formatRows(testFile, a, nextRow, std::min(RowsPerPass, total - nextRow), next);
             });
         const StagedValue* v = DataArray.data();
-        for (int r = 0; r < rows; ++r) {
-            for (int i = 1; i <= width; ++i, ++v) {
-                switch (v->kind) {
-                case StagedValue::Integer:
-                    insert.bindInt64(i, v->integer);
-                    break;
-                case StagedValue::Real:
-                    insert.bindDouble(i, v->real);
-                    break;
-                case StagedValue::Text:
-                    insert.bindUtf8(i, v->text, v->length, false);
-                    break;
-                }
-            }
+        int r = 0;
+        for (; r + batch <= rows; r += batch) {
+            for (int k = 0; k < batch; ++k)
+                bind(insertMany, 1 + k * width, v);
+            insertMany.step();
+            insertMany.reset();
+        }
+        for (; r < rows; ++r) {
+            bind(insert, 1, v);
             insert.step();
             insert.reset();
         }

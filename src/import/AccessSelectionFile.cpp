@@ -1,4 +1,5 @@
 #include "import/AccessSelectionFile.h"
+#include "platform/stream/DurableSave.h"
 
 #include "import/ImportError.h"
 #include "import/StringListText.h"
@@ -60,7 +61,7 @@ void SaveAccessSelectionFile(const QString& path, const TAccessSelectionState& s
         file.cancelWriting();
         throw;
     }
-    if (!file.commit())
+    if (!platform::commitDurably(file))
         throw EFCreateError(path, file.errorString());
 }
 

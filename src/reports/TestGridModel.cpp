@@ -1,4 +1,5 @@
 #include "reports/TestGridModel.h"
+#include "platform/stream/DurableSave.h"
 
 #include "documents/TestFileEncoding.h"
 
@@ -249,7 +250,7 @@ void TestGridModel::save(const QString& path) const {
         if (written && file.write(bytes.data(), bytes.size()) != bytes.size())
             written = false;
     });
-    if (!written || !file.commit())
+    if (!written || !platform::commitDurably(file))
         fail(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 

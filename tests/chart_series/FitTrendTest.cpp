@@ -315,3 +315,35 @@ TEST_P(ChartDrawing, AxesSeriesAndTraces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ChartDrawing, ::testing::Values(1.0, 2.0));
+
+// One drawing fits once for the scaling and the trace; the next drawing fits the data it finds.
+TEST(FitTrend, FitsOncePerDrawingAndAgainForNewData) {
+    FitFixture f;
+    f.chart.DrawRect = {0, 0, 400, 300};
+    f.x->Max = 100;
+    TFitTrend* fit = f.fitOf({{10, 1}, {20, 4}, {40, 16}, {60, 36}});
+    f.x->AxePixelRect = {0, 280, 400, 300};
+    const auto outside = fit->Curves();
+    {
+        const TFitTrend::DrawScope drawing;
+        const auto first = fit->Curves();
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_EQ(first[0].ys, outside[0].ys);
+        // Sampling still follows the axes within the drawing.
+        f.chart.DrawRect = {0, 0, 50, 300};
+        EXPECT_EQ(fit->Curves()[0].xs.size(), 51);
+        f.chart.DrawRect = {0, 0, 400, 300};
+        EXPECT_EQ(fit->Curves()[0].ys, first[0].ys);
+    }
+    // New samples: a straight line now.
+    f.s->Data.SetValue(1, 1, 2);
+    f.s->Data.SetValue(1, 2, 4);
+    f.s->Data.SetValue(1, 3, 6);
+    f.s->Data.SetValue(1, 0, 1);
+    f.s->Data.SetValue(0, 0, 10);
+    const TFitTrend::DrawScope next;
+    const auto line = fit->Curves();
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_NE(line[0].ys, outside[0].ys);
+    EXPECT_EQ(line[0].ys, fit->Curves()[0].ys);
+}

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 using platform::Band;
 using platform::MemoView;
@@ -218,6 +219,22 @@ TEST_F(DesignerTest, DroppingAFieldMakesAMemoWithItsExpression) {
     EXPECT_EQ(memo->text(), "[Query.\"Field\"]");
     EXPECT_EQ(memo->left(), 48);
     delete md;
+
+    // A system variable dragged from the Variables tab, as the tree packs it.
+    QTreeWidget* vars = designer->dataTreePanel()->variablesTree();
+    const QList<QTreeWidgetItem*> page = vars->findItems("Page#", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(page.size(), 1);
+    std::unique_ptr<QMimeData> packed(
+        vars->model()->mimeData({vars->model()->index(0, 0, vars->model()->index(1, 0))}));
+    ASSERT_TRUE(packed);
+    const QPointF at2 = widgetPoint(band, 149, 40);
+    QDragEnterEvent enter2(at2.toPoint(), Qt::CopyAction, packed.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(canvas(), &enter2);
+    QDropEvent drop2(at2, Qt::CopyAction, packed.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(canvas(), &drop2);
+    ASSERT_EQ(band->views().size(), 2);
+    EXPECT_EQ(qobject_cast<MemoView*>(band->views().last())->text(),
+              "[" + vars->topLevelItem(1)->child(0)->text(0) + "]");
 }
 
 TEST_F(DesignerTest, ReportTreeAndCanvasShareTheSelection) {
@@ -278,4 +295,26 @@ TEST_F(DesignerTest, BandsAreChosenOnTheirTabAndObjectsNeedABand) {
     EXPECT_TRUE(data->views().isEmpty());
     EXPECT_TRUE(title->views().isEmpty());
     EXPECT_FALSE(designer->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(DesignerTest, ZoomByCtrlWheelAndByTheZoomBox) {
+    addBand("MasterData");
+    const QSize before = canvas()->size();
+    const QPointF at(200, 200);
+    QWheelEvent wheel(at, canvas()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas(), &wheel);
+    EXPECT_NEAR(designer->zoom(), 1.1, 1e-9);
+    EXPECT_GT(canvas()->width(), before.width());
+    auto* box = designer->findChild<QComboBox*>("ZoomBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->currentText(), "110%");
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "200");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(designer->zoom(), 2.0);
+    EXPECT_EQ(box->currentText(), "200%");
+    // Page coordinates do not depend on the zoom.
+    platform::ReportComponent* band = page->bands().first();
+    EXPECT_EQ(canvas()->objectAt(canvas()->toPage(widgetPoint(band, 30, 10))), band);
 }

@@ -191,6 +191,14 @@ TEST_F(DesignerTest, DataObjectsUseTheDefaultConnection) {
     platform::SqliteDatabase* db = q->database();
     ASSERT_TRUE(db);
     EXPECT_EQ(db->databaseFile(), file);
+    // Without a position of its own the query shows in a slot, and moves from there.
+    const QRectF shown = canvas()->pageRect(q);
+    EXPECT_GT(shown.left(), 0);
+    drag(widgetPoint(q, 10, 10), widgetPoint(q, 50, 10));
+    q = qobject_cast<platform::SqliteQuery*>(report.FindObject(q->name()));
+    EXPECT_EQ(q->left(), shown.left() + 40);
+    EXPECT_EQ(q->top(), shown.top());
+    db = q->database();
     EXPECT_EQ(db->driverName(), "SQLite");
     EXPECT_FALSE(db->loginPrompt());
     // The query's SQL by its editor; the data tree then lists its fields.

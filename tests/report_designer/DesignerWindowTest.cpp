@@ -13,6 +13,7 @@
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/export/PdfExport.h"
 #include "platform/report/model/Band.h"
+#include "platform/report/model/DataPage.h"
 #include "platform/report/model/MemoView.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportPage.h"
@@ -345,6 +346,12 @@ TEST_F(DesignerWindow, Screenshots) {
             const QImage shot = w.grab().toImage();
             EXPECT_TRUE(shot.save(
                 QStringLiteral("%1/designer-%2-%3.png").arg(out, section, lang == 1 ? "it" : "en")));
+            if (section == QLatin1String("Copertina") && lang == platform::LanguageItalian) {
+                d->setCurrentPage(0);
+                d->select(w.frxReport1.dataPage()->childComponents().value(1), true);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(w.grab().toImage().save(out + "/designer-datapage-it.png"));
+            }
             dialogs.answers = {platform::DialogProvider::Answer::Yes};
         }
     platform::SetActiveLanguage(platform::LanguageEnglish);

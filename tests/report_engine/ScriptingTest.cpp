@@ -26,7 +26,11 @@ public:
         if (ReportEngine* e = ReportEngine::engineOf(GetReport()))
             e->addNotification(this);
     }
-    void GetData() override { m_sampled = GetReport()->Calc("Test_Info.\"Targa\"").toString(); }
+    void GetData() override {
+        ++reads;
+        m_sampled = GetReport()->Calc("Test_Info.\"Targa\"").toString();
+    }
+    bool sizeDependsOnData() const override { return !fixedSize; }
     void OnNotify(ReportComponent* sender) override {
         if (qobject_cast<Band*>(sender))
             ++notified;
@@ -34,6 +38,8 @@ public:
 
     static inline int starts = 0;
     static inline int notified = 0;
+    static inline int reads = 0;
+    static inline bool fixedSize = false;
 
 private:
     QString m_sampled;
@@ -160,6 +166,37 @@ TEST_F(EngineFixture, CustomObjectsGetTheirHooksAndEachPrintedCopyKeepsItsData) 
         if (auto* s = qobject_cast<SamplingView*>(p.viewOf(o)))
             sampled << s->sampled();
     EXPECT_EQ(sampled, (QStringList{"AB123", "CD456"}));
+    objectRegistry().unregisterClass("TestSampler");
+}
+
+// The first of two passes only counts pages: an object whose size does not follow its data reads
+// it in the printing pass alone, unless a handler looks at it after reading.
+TEST_F(EngineFixture, FixedSizeObjectsReadTheirDataInThePrintingPassOnly) {
+    registerSampler();
+    report.setDoublePass(true);
+    Band* rows = band("MasterData", 20, "Test_Info");
+    auto* sampler = qobject_cast<ReportView*>(report.createObject("TestSampler", rows));
+    report.setScript("procedure After(Sender: TObject);\nbegin\nend;\nbegin\nend.");
+    struct Case {
+        bool fixedSize;
+        QString afterData;
+        int reads;
+    };
+    for (const Case& c : {Case{true, "", 2}, Case{false, "", 4}, Case{true, "After", 4}}) {
+        SamplingView::fixedSize = c.fixedSize;
+        SamplingView::reads = 0;
+        sampler->setOnAfterData(c.afterData);
+        ReportEngine engine(&report);
+        ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
+        EXPECT_EQ(SamplingView::reads, c.reads) << c.fixedSize << c.afterData.toStdString();
+        const PreparedReport& p = engine.preparedReport();
+        QStringList sampled;
+        for (const PreparedObject& o : p.page(0).objects)
+            if (auto* s = qobject_cast<SamplingView*>(p.viewOf(o)))
+                sampled << s->sampled();
+        EXPECT_EQ(sampled, (QStringList{"AB123", "CD456"}));
+    }
+    SamplingView::fixedSize = false;
     objectRegistry().unregisterClass("TestSampler");
 }
 

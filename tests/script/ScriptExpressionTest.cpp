@@ -283,3 +283,47 @@ TEST(ScriptExpression, ValueConversionsBetweenKinds) {
     EXPECT_EQ(ScriptValue::dateTime(1.5).toVariant().toDateTime(),
               QDateTime(QDate(1899, 12, 31), QTime(12, 0)));
 }
+
+// A compiled expression of floating-point fields and constants gives the values and errors of the
+// general evaluation, whatever kinds its fields bring from one evaluation to the next.
+TEST(CompiledExpression, FloatingPointFieldsEvaluateAsTheGeneralWay) {
+    ScriptEngine engine;
+    ScriptValue a, b;
+    platform::ScriptCallbackResolver fields([&](const platform::ScriptFieldRef& ref, ScriptValue& v) {
+        v = ref.field == QLatin1String("A") ? a : b;
+        return true;
+    });
+    const auto e = engine.compileExpression(QStringLiteral("<D.\"A\"> * 2.5 + Sqrt(<D.\"B\">) - 1.0"));
+    struct Row {
+        ScriptValue a, b, expected;
+    };
+    const std::vector<Row> rows = {
+        {ScriptValue(3.0), ScriptValue(16.0), ScriptValue(10.5)},
+        {ScriptValue(-2.0), ScriptValue(0.25), ScriptValue(-5.5)},
+        {ScriptValue(3), ScriptValue(16.0), ScriptValue(10.5)},      // an integer field
+        {ScriptValue(3.0), ScriptValue(16), ScriptValue(10.5)},      // under Sqrt too
+        {ScriptValue::null(), ScriptValue(4.0), ScriptValue::null()}, // null goes through
+        {ScriptValue(1.0), ScriptValue(9.0), ScriptValue(4.5)},      // floating point again
+    };
+    for (const Row& r : rows) {
+        a = r.a;
+        b = r.b;
+        const ScriptValue got = e.evaluate(&fields);
+        EXPECT_EQ(show(got), show(r.expected)) << show(r.a) << " " << show(r.b);
+    }
+    // The square root of a negative number is the general evaluation's error, with its position.
+    const auto f = engine.compileExpression(QStringLiteral("Sqrt(<D.\"A\">) * 1.0"));
+    a = ScriptValue(4.0);
+    EXPECT_EQ(f.evaluate(&fields).toDouble(), 2.0);
+    a = ScriptValue(-4.0);
+    try {
+        f.evaluate(&fields);
+        FAIL();
+    } catch (const ScriptError& err) {
+        EXPECT_EQ(err.column(), 1) << err.what();
+    }
+    // A routine of the script named Sqrt is the one that answers.
+    ScriptEngine own;
+    own.compile(QStringLiteral("function Sqrt(X: Extended): Extended; begin Result := X + 1; end; begin end."));
+    EXPECT_EQ(own.compileExpression(QStringLiteral("Sqrt(4.0) * 2.0")).evaluate().toDouble(), 10.0);
+}

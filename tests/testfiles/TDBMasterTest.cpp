@@ -40,8 +40,8 @@ protected:
     }
 
     // Every row of the query, each value with its SQLite type: "real:1.5", "integer:0", "text:abc".
-    QStringList typed(const QString& sql) {
-        SqliteStatement st = connection.prepare(sql);
+    QStringList typed(const QString& sql, SqliteConnection* on = nullptr) {
+        SqliteStatement st = (on ? *on : connection).prepare(sql);
         QStringList out;
         while (st.step()) {
             QStringList row;
@@ -241,6 +241,41 @@ TEST_F(TDBMasterTest, ValuesThroughEightDecimals) {
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.columnInt64(0), 8) << qPrintable(
         typed(QStringLiteral("SELECT \"CHN_1\" FROM \"Data\"")).join(' '));
+}
+
+// Rows go to the data base many to a statement: a long test stages every row with the values and
+// types a short test of the same rows gets (whose few rows go one to a statement).
+TEST_F(TDBMasterTest, LongTestsStageAsShortOnesRowForRow) {
+    const QStringList head = {"2", "#\tForza\tCorsa\tOra\tEsito", "#\tN\tmm\t\t", "-----"};
+    const QStringList pattern = {"0\t1,5\t3\t10:30:00\tok",      "1\t2,25\t\t10:30:01\tl'\"ok\"",
+                                 "2\t\tx\tnone\t",               "3\t-7\t1e-3\t10:30:03\tACCIAIO \u20ac",
+                                 "4\t12345678901\t0,1\t\tnan",    "5\t0\t-0,5\t10:30:05\t 7 ",
+                                 "6\t3,75\t8\t10:30:06\t1,5"};
+    QStringList shortFile = head + pattern;
+    ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("short.txt"), shortFile)));
+    const QString rows = QStringLiteral("SELECT * FROM \"Data\" ORDER BY \"IDKEY\"");
+    QStringList expected;
+    for (const QString& row : typed(rows))
+        expected << row.section(QStringLiteral(" | "), 1); // without the key
+    ASSERT_EQ(expected.size(), pattern.size());
+
+    // Past one pass of the reader and not a whole number of statements.
+    const int n = 70001;
+    QStringList longFile = head;
+    for (int r = 0; r < n; ++r)
+        longFile << pattern[r % pattern.size()];
+    SqliteConnection other;
+    TDBMaster second(other);
+    const QString path = dir.filePath(QStringLiteral("B0Z.DB"));
+    ASSERT_TRUE(second.CreateDB(path));
+    QString err;
+    ASSERT_TRUE(second.Init(path, err)) << qPrintable(err);
+    ASSERT_TRUE(second.OpenFile(file(QStringLiteral("long.txt"), longFile)));
+    const QStringList got = typed(rows, &other);
+    ASSERT_EQ(got.size(), n);
+    for (int r = 0; r < n; ++r) {
+        ASSERT_EQ(got[r], QStringLiteral("integer:%1 | ").arg(r + 1) + expected[r % expected.size()]) << "row " << r;
+    }
 }
 
 TEST_F(TDBMasterTest, TestsWithoutDataRowsOrLegends) {

@@ -284,6 +284,14 @@ ScriptValue CompiledExpression::evaluate(const ScriptResolver* resolver) const {
     ExecContext ctx;
     RunGuard guard(*m_engine, ctx, resolver);
     try {
+        if (!m_root->notNumeric) {
+            double x = 0;
+            if (m_root->number(ctx, x))
+                return ScriptValue(x);
+            // Not all floating point: evaluated the general way from now on, this time from the start.
+            m_root->notNumeric = true;
+            ctx.steps = 0;
+        }
         return m_root->eval(ctx);
     } catch (const ScriptError&) {
         throw;

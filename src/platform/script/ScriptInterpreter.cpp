@@ -519,6 +519,20 @@ ScriptValue FieldExpr::eval(ExecContext& ctx) const {
     return v;
 }
 
+bool FieldExpr::number(ExecContext& ctx, double& out) const {
+    ScriptValue v;
+    if (!ctx.resolver)
+        return false;
+    try {
+        if (!ctx.resolver->field(ref, v) || v.type() != T::Double)
+            return false;
+    } catch (const std::exception&) {
+        return false; // eval reports it with the field's position
+    }
+    out = v.doubleValue();
+    return true;
+}
+
 ScriptValue UnaryExpr::eval(ExecContext& ctx) const {
     const ScriptValue v = operand->eval(ctx);
     return positioned(*this, [&]() -> ScriptValue {
@@ -570,6 +584,16 @@ ScriptValue BinaryExpr::eval(ExecContext& ctx) const {
         }
     }
     return positioned(*this, [&] { return binaryOperation(op, a, b); });
+}
+
+bool BinaryExpr::number(ExecContext& ctx, double& out) const {
+    if (op != BinOp::Add && op != BinOp::Sub && op != BinOp::Mul)
+        return false;
+    double x = 0, y = 0;
+    if (!left->number(ctx, x) || !right->number(ctx, y))
+        return false;
+    out = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
+    return true;
 }
 
 namespace {
@@ -639,6 +663,27 @@ ScriptValue CallExpr::eval(ExecContext& ctx) const {
             if (d.declaration.parameters[i].byReference)
                 args[size_t(i)]->assign(ctx, values[i]);
     return result;
+}
+
+bool CallExpr::number(ExecContext& ctx, double& out) const {
+    // Sqrt of the library (not a routine or host function of that name).
+    if (namedSqrt < 0)
+        namedSqrt = upper == QLatin1String("SQRT") ? 1 : 0;
+    if (args.size() != 1 || !namedSqrt)
+        return false;
+    if (generation != EngineData::generation() || (!def && !isCast)) {
+        def = ctx.engine->findFunction(upper); // as eval binds it
+        isCast = !def && ctx.engine->isClass(upper);
+        generation = EngineData::generation();
+    }
+    if (!def || !def->builtin || def->routine || def->handler || def->usesUserHandler)
+        return false;
+    double x = 0;
+    if (!args[0]->number(ctx, x) || !(x >= 0))
+        return false;
+    ctx.step(line, column); // as the call counts it
+    out = std::sqrt(x);
+    return true;
 }
 
 // Host objects: Q_PROPERTYs looked up without regard to case; "Name" reads the object name; a

@@ -69,6 +69,17 @@ struct Node {
 struct Expr : Node {
     int depth = 1; // height of the tree below and including this node
     virtual ScriptValue eval(ExecContext& ctx) const = 0;
+    // The value when every step of it is arithmetic on floating-point numbers (constants, fields,
+    // + - *, Sqrt), without building ScriptValues between the steps; false as soon as a value is of
+    // another kind or a step would fail (eval then gives the value or the error). Reads fields and
+    // counts steps as eval does.
+    virtual bool number(ExecContext& ctx, double& out) const {
+        Q_UNUSED(ctx);
+        Q_UNUSED(out);
+        return false;
+    }
+    // Set once number() failed on this tree's root: the expression is not all floating point.
+    mutable bool notNumeric = false;
     virtual bool isLValue() const { return false; }
     virtual void assign(ExecContext& ctx, const ScriptValue& value) const;
     virtual const ScriptValue* constant() const { return nullptr; }
@@ -86,6 +97,12 @@ struct ConstExpr final : Expr {
     ScriptValue value;
     ScriptValue eval(ExecContext&) const override { return value; }
     const ScriptValue* constant() const override { return &value; }
+    bool number(ExecContext&, double& out) const override {
+        if (value.type() != ScriptValue::Type::Double)
+            return false;
+        out = value.doubleValue();
+        return true;
+    }
 };
 
 struct LocalExpr final : Expr {
@@ -118,6 +135,7 @@ struct NameExpr final : Expr {
 struct FieldExpr final : Expr {
     ScriptFieldRef ref;
     ScriptValue eval(ExecContext& ctx) const override;
+    bool number(ExecContext& ctx, double& out) const override;
 };
 
 struct UnaryExpr final : Expr {
@@ -133,6 +151,7 @@ struct BinaryExpr final : Expr {
     ExprPtr left;
     ExprPtr right;
     ScriptValue eval(ExecContext& ctx) const override;
+    bool number(ExecContext& ctx, double& out) const override;
 };
 
 struct InExpr final : Expr {
@@ -153,7 +172,9 @@ struct CallExpr final : Expr {
     mutable quint64 generation = 0;
     mutable const FunctionDef* def = nullptr;
     mutable bool isCast = false;
+    mutable signed char namedSqrt = -1; // whether `upper` is SQRT (-1 not looked at yet)
     ScriptValue eval(ExecContext& ctx) const override;
+    bool number(ExecContext& ctx, double& out) const override;
 };
 
 struct MemberExpr final : Expr {

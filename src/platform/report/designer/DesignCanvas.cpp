@@ -2,6 +2,7 @@
 
 #include "platform/report/designer/ComponentEditor.h"
 #include "platform/report/designer/ComponentEditorRegistry.h"
+#include "platform/report/designer/DesignerIcons.h"
 #include "platform/report/designer/DesignerInternal.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/model/Band.h"
@@ -164,7 +165,29 @@ QRectF DesignCanvas::pageRect(const ReportComponent* c) const {
         w = w > 0 ? w : kIconSize;
         h = h > 0 ? h : kIconSize;
     }
+    if (hasSlot(c))
+        return QRectF(slot(c), QSizeF(w, h));
     return QRectF(o.x() + c->absLeft(), o.y() + c->absTop(), w, h);
+}
+
+bool DesignCanvas::hasSlot(const ReportComponent* c) const {
+    // Data objects of templates written by hand often carry no position: they are shown in a row
+    // of their own until they are moved.
+    return qobject_cast<DataPage*>(c->parentComponent()) && c->left() == 0 && c->top() == 0;
+}
+
+QPointF DesignCanvas::slot(const ReportComponent* c) const {
+    // By its place among the page's objects, so that a slot stays put when others move.
+    const int index = int(c->parentComponent()->childComponents().indexOf(const_cast<ReportComponent*>(c)));
+    return QPointF(16 + (index % 8) * 96, 16 + (index / 8) * 64);
+}
+
+void DesignCanvas::placeInSlot(ReportComponent* c) {
+    if (!c || !hasSlot(c))
+        return;
+    const QPointF p = slot(c);
+    c->setLeft(p.x());
+    c->setTop(p.y());
 }
 
 QPointF DesignCanvas::toPage(const QPointF& w) const {
@@ -411,7 +434,9 @@ void DesignCanvas::drawComponent(QPainter& p, ReportComponent* c, const QRectF& 
         p.setFont(f);
         p.drawText(QRect(rw.left() - 30, rw.bottom() + 1, rw.width() + 60, 14),
                    Qt::AlignHCenter | Qt::AlignTop, c->name());
-        p.drawText(rw, Qt::AlignCenter, c->className().left(3));
+        const ObjectClassInfo* info = objectRegistry().find(c->className());
+        const QIcon icon = info && !info->icon.isNull() ? info->icon : actionIcon(c->className());
+        icon.paint(&p, rw.adjusted(4, 4, -4, -4));
         return;
     }
     auto* v = qobject_cast<ReportView*>(c);
@@ -470,6 +495,11 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
 
+    // Objects shown in a slot take that place before they are moved.
+    for (ReportComponent* c : m_designer->selection())
+        placeInSlot(c);
+    if (ReportComponent* hit = objectAt(pt); hit && !m_designer->selection().contains(hit))
+        placeInSlot(hit);
     ReportComponent* owner = nullptr;
     const int h = handleAt(pt, &owner);
     if (h >= 0) {
@@ -873,7 +903,7 @@ void DesignCanvas::dropEvent(QDropEvent* event) {
     const QStringList parts = QString::fromUtf8(raw).split(QLatin1Char('\n'));
     const QPointF pt = toPage(event->position());
     ReportComponent* band = m_designer->bandAt(pt);
-    if (parts.size() != 2 || !band) {
+    if (parts.size() != 2 || parts[1].isEmpty() || !band) {
         event->ignore();
         return;
     }
@@ -885,7 +915,9 @@ void DesignCanvas::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    memo->setText(QStringLiteral("[%1.\"%2\"]").arg(parts[0], parts[1]));
+    // A field of a data set, or a variable.
+    memo->setText(parts[0].isEmpty() ? QStringLiteral("[%1]").arg(parts[1])
+                                     : QStringLiteral("[%1.\"%2\"]").arg(parts[0], parts[1]));
     m_designer->commit();
     updateComponent(memo);
     event->acceptProposedAction();

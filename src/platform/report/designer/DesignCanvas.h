@@ -57,6 +57,9 @@ public:
     // The time of the last paint in milliseconds and the area it covered (benchmarks).
     QRect lastPaintRect() const { return m_lastPaintRect; }
 
+    // Gives an object shown in a slot (a data object without a position) that position.
+    void placeInSlot(ReportComponent* c);
+
     // The default size of a new object of a class, in report pixels.
     static QSizeF defaultSize(const QString& className);
 
@@ -88,6 +91,8 @@ private:
     void updateDragArea(const QHash<ReportComponent*, QRectF>& before);
     void finishDrag();
     bool isBand(const ReportComponent* c) const;
+    bool hasSlot(const ReportComponent* c) const;
+    QPointF slot(const ReportComponent* c) const;
     QList<ReportComponent*> visibleObjects() const;
 
     ReportDesigner* m_designer;

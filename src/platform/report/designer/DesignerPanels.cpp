@@ -313,9 +313,10 @@ void ObjectInspector::onItemChanged(QTreeWidgetItem* item, int column) {
 
 namespace {
 
+// Fields (under their data set) and variables (under their group) are dragged onto bands.
 class FieldTree : public QTreeWidget {
 public:
-    using QTreeWidget::QTreeWidget;
+    explicit FieldTree(bool variables) : m_variables(variables) {}
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
@@ -324,20 +325,24 @@ protected:
         const QTreeWidgetItem* it = items.first();
         if (!it->parent())
             return nullptr;
+        const QString set = m_variables ? QString() : it->parent()->text(0);
         auto* md = new QMimeData;
-        md->setData(ReportDesigner::fieldMimeType(),
-                    (it->parent()->text(0) + QLatin1Char('\n') + it->text(0)).toUtf8());
-        md->setText(QStringLiteral("[%1.\"%2\"]").arg(it->parent()->text(0), it->text(0)));
+        md->setData(ReportDesigner::fieldMimeType(), (set + QLatin1Char('\n') + it->text(0)).toUtf8());
+        md->setText(set.isEmpty() ? QStringLiteral("[%1]").arg(it->text(0))
+                                  : QStringLiteral("[%1.\"%2\"]").arg(set, it->text(0)));
         return md;
     }
     QStringList mimeTypes() const override { return {ReportDesigner::fieldMimeType()}; }
+
+private:
+    bool m_variables;
 };
 
 } // namespace
 
 DataTreePanel::DataTreePanel(ReportDesigner* designer, QWidget* parent)
-    : QWidget(parent), m_designer(designer), m_tabs(new QTabWidget(this)), m_data(new FieldTree),
-      m_variables(new QTreeWidget), m_functions(new QTreeWidget) {
+    : QWidget(parent), m_designer(designer), m_tabs(new QTabWidget(this)), m_data(new FieldTree(false)),
+      m_variables(new FieldTree(true)), m_functions(new QTreeWidget) {
     setObjectName(QStringLiteral("DataTreePanel"));
     m_tabs->setObjectName(QStringLiteral("DataTreeTabs"));
     m_data->setObjectName(QStringLiteral("DataTreeData"));
@@ -345,8 +350,10 @@ DataTreePanel::DataTreePanel(ReportDesigner* designer, QWidget* parent)
     m_functions->setObjectName(QStringLiteral("DataTreeFunctions"));
     for (QTreeWidget* t : {m_data, m_variables, m_functions})
         t->setHeaderHidden(true);
-    m_data->setDragEnabled(true);
-    m_data->setDragDropMode(QAbstractItemView::DragOnly);
+    for (QTreeWidget* t : {m_data, m_variables}) {
+        t->setDragEnabled(true);
+        t->setDragDropMode(QAbstractItemView::DragOnly);
+    }
     m_tabs->addTab(m_data, QString());
     m_tabs->addTab(m_variables, QString());
     m_tabs->addTab(m_functions, QString());
@@ -386,8 +393,9 @@ void DataTreePanel::reload() {
             QStringList fields;
             try {
                 fields = ds->GetFieldList();
-            } catch (const ReportError&) {
-                // A query that cannot be described at design time lists no fields.
+            } catch (const std::exception&) {
+                // A query that cannot be described at design time (bad SQL, no data base, a file
+                // the report may not open) lists no fields.
             }
             for (const QString& f : fields) {
                 auto* it = new QTreeWidgetItem(dsItem, {f});

@@ -383,8 +383,28 @@ void ReportDesigner::createBars() {
     for (Action a : {Action::Cut, Action::Copy, Action::Paste, Action::Undo, Action::Redo})
         std->addAction(action(a));
     std->addSeparator();
-    for (Action a : {Action::Group, Action::Ungroup, Action::ZoomOut, Action::ZoomIn})
+    for (Action a : {Action::Group, Action::Ungroup, Action::ZoomOut})
         std->addAction(action(a));
+    m_zoomBox = new QComboBox(std);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setEditable(true);
+    for (int z : {50, 75, 100, 150, 200, 300})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z));
+    m_zoomBox->setCurrentText(QStringLiteral("100%"));
+    m_zoomBox->setMaximumWidth(72);
+    std->addWidget(m_zoomBox);
+    std->addAction(action(Action::ZoomIn));
+    connect(m_zoomBox, &QComboBox::textActivated, this, [this](const QString& t) {
+        bool ok = false;
+        const double percent = QString(t).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
+        if (ok && percent > 0)
+            setZoom(percent / 100);
+        m_zoomBox->setCurrentText(QStringLiteral("%1%").arg(qRound(zoom() * 100)));
+    });
+    connect(m_canvas, &DesignCanvas::zoomChanged, m_zoomBox, [this](double z) {
+        const QSignalBlocker block(m_zoomBox);
+        m_zoomBox->setCurrentText(QStringLiteral("%1%").arg(qRound(z * 100)));
+    });
     if (auto* open = qobject_cast<QToolButton*>(std->widgetForAction(action(Action::Open)))) {
         open->setMenu(m_recentMenu);
         open->setPopupMode(QToolButton::MenuButtonPopup);
@@ -988,8 +1008,6 @@ ReportComponent* ReportDesigner::addObject(const QString& className, ReportCompo
                     db->setDriverName(QStringLiteral("SQLite"));
                     db->setLoginPrompt(false);
                     db->setDatabaseFile(m_connection->path());
-                    db->setLeft(8);
-                    db->setTop(8);
                 }
                 if (db)
                     q->setDatabase(db);

@@ -150,7 +150,8 @@ public:
     static QStringList insertableBandClasses();
     // The clipboard format of copied objects.
     static QString clipboardMimeType();
-    // The drag format of data-tree fields: text "DataSet\nField".
+    // The drag format of data-tree fields and variables: text "DataSet\nField" ("\nName" for a
+    // variable).
     static QString fieldMimeType();
 
     explicit ReportDesigner(QWidget* parent = nullptr);
@@ -351,6 +352,7 @@ private:
     QLabel* m_status = nullptr;
     QFontComboBox* m_fontName = nullptr;
     QComboBox* m_fontSize = nullptr;
+    QComboBox* m_zoomBox = nullptr;
     QUndoStack* m_undo = nullptr;
     QByteArray m_snapshot;
     bool m_snapshotValid = false;

@@ -408,6 +408,7 @@ void ReportDesigner::nudgeSelection(double dx, double dy, bool resize) {
             continue;
         auto* v = qobject_cast<ReportView*>(c);
         m_canvas->updateComponent(c);
+        m_canvas->placeInSlot(c);
         if (qobject_cast<Band*>(c)) {
             if (resize)
                 c->setHeight(std::max(0.0, c->height() + dy));

@@ -755,7 +755,8 @@ std::vector<LaidOut> PreparationRun::layoutBand(Band* band, double& height) {
             item.text = evaluateText(memo, sourceText(memo), &item.valueKind, &item.value);
         } else if (auto* rich = qobject_cast<RichView*>(v)) {
             item.text = evaluateText(rich, rich->richText());
-        } else if (!isEngineDrawn(v)) {
+        } else if (!isEngineDrawn(v) &&
+                   (m_finalPass || v->sizeDependsOnData() || !v->onAfterData().isEmpty())) {
             v->GetData();
         }
         if (!v->onAfterData().isEmpty()) {

@@ -102,6 +102,9 @@ public:
     // --- preparation hooks
     virtual void BeforeStartReport() {}
     virtual void GetData() {}
+    // False when what GetData reads never changes the object's size: the engine's first pass of two
+    // (which only counts pages) then leaves GetData to the pass that prints.
+    virtual bool sizeDependsOnData() const { return true; }
     // Called by the preparation for the views on the report's notification list (see
     // Report::addToNotifyList) when a band is about to print; sender is the band.
     virtual void OnNotify(ReportComponent* sender) { Q_UNUSED(sender); }
