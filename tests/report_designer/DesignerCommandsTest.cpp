@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -212,4 +213,32 @@ TEST_F(DesignerTest, DataObjectsUseTheDefaultConnection) {
     ASSERT_EQ(found.size(), 1);
     ASSERT_EQ(found.first()->childCount(), 1);
     EXPECT_EQ(found.first()->child(0)->text(0), "A");
+}
+
+TEST_F(DesignerTest, ADataBandChoosesItsDataSet) {
+    auto* q = static_cast<platform::SqliteQuery*>(report.createObject("SqliteQuery", report.dataPage()));
+    q->setName("Prove");
+    designer->setReport(&report);
+    Band* band = addBand("MasterData");
+    EXPECT_EQ(band->rowCount(), 1); // a new data band prints one row until it has a data set
+    // In the inspector the data set is one of the report's.
+    designer->select(band, true);
+    auto* grid = designer->inspector()->tree();
+    grid->editItem(designer->inspector()->item("DataSet"), 1);
+    auto* choice = grid->findChild<QComboBox*>("InspectorChoice");
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(1), "Prove");
+    grid->closePersistentEditor(designer->inspector()->item("DataSet"), 1);
+    // Double-click: the band's own dialog.
+    dialogs.handlers.push_back([](QDialog* d) {
+        auto* sets = d->findChild<QComboBox*>("DataSet");
+        sets->setCurrentIndex(sets->findText("Prove"));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, widgetPoint(band, 200, 20));
+    band = qobject_cast<Band*>(report.FindObject("MasterData1"));
+    EXPECT_EQ(band->dataSetName(), "Prove");
+    EXPECT_EQ(band->rowCount(), 0);
+    EXPECT_EQ(dialogs.dialogs.value(0), "BandDataDialog");
 }

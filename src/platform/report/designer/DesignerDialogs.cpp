@@ -80,6 +80,37 @@ bool editTextDialog(QWidget* parent, const QString& caption, QString& text) {
     return true;
 }
 
+bool bandDataDialog(ReportDesigner* designer, const Report& report, QString& dataSet, int& rows) {
+    QDialog d(designer);
+    d.setObjectName(QStringLiteral("BandDataDialog"));
+    d.setWindowTitle(designer->text(QStringLiteral("BandDataTitle")));
+    auto* sets = new QComboBox(&d);
+    sets->setObjectName(QStringLiteral("DataSet"));
+    sets->addItem(designer->text(QStringLiteral("NoDataSet")), QString());
+    for (const QString& alias : report.GetDataSetList())
+        sets->addItem(alias, alias);
+    const int at = sets->findData(dataSet, Qt::UserRole, Qt::MatchFixedString);
+    sets->setCurrentIndex(at >= 0 ? at : 0);
+    auto* count = new QSpinBox(&d);
+    count->setObjectName(QStringLiteral("RowCount"));
+    count->setRange(0, 100000);
+    count->setValue(rows);
+    auto follow = [sets, count] { count->setEnabled(sets->currentIndex() == 0); };
+    QObject::connect(sets, &QComboBox::currentIndexChanged, &d, follow);
+    follow();
+    auto* form = new QFormLayout;
+    form->addRow(designer->text(QStringLiteral("DataSetLabel")), sets);
+    form->addRow(designer->text(QStringLiteral("RowCountLabel")), count);
+    auto* l = new QVBoxLayout(&d);
+    l->addLayout(form);
+    l->addWidget(okCancel(&d));
+    if (dialogProvider().exec(&d) != QDialog::Accepted)
+        return false;
+    dataSet = sets->currentData().toString();
+    rows = count->value();
+    return true;
+}
+
 bool pageSettingsDialog(ReportDesigner* designer, ReportPage& page) {
     QDialog d(designer);
     d.setObjectName(QStringLiteral("PageSettingsDialog"));

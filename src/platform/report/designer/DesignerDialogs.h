@@ -19,6 +19,8 @@ namespace designer {
 
 // A multi-line text (memo text, SQL, list properties).
 bool editTextDialog(QWidget* parent, const QString& caption, QString& text);
+// The data set of a data band (empty: none) and, without one, its number of rows.
+bool bandDataDialog(ReportDesigner* designer, const Report& report, QString& dataSet, int& rows);
 // Paper (size, width, height), orientation, margins and columns of a report page.
 bool pageSettingsDialog(ReportDesigner* designer, ReportPage& page);
 // Report name, double pass, silent mode.

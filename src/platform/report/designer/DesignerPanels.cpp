@@ -248,6 +248,10 @@ void ObjectInspector::reload() {
             }
             if (ro)
                 it->setForeground(1, QColor(130, 130, 130));
+            if (name == QLatin1String("DataSet") && m_designer->report()) {
+                // A data set is chosen among the report's (or none).
+                it->setData(0, kEnumKeys, QStringList{QString()} + m_designer->report()->GetDataSetList());
+            }
             if (mp.isEnumType() || mp.isFlagType()) {
                 QStringList keys;
                 const QMetaEnum e = mp.enumerator();

@@ -164,6 +164,10 @@ const Entry kTexts[] = {
     {"EditText", "Testo", "Text"},
     {"RecentFiles", "File recenti", "Recent files"},
     {"Selection", "%1 oggetti selezionati", "%1 objects selected"},
+    {"BandDataTitle", "Dati della banda", "Band data"},
+    {"NoDataSet", "(nessuna)", "(none)"},
+    {"DataSetLabel", "Fonte dati:", "Data set:"},
+    {"RowCountLabel", "Numero di righe:", "Number of rows:"},
     // The bands menu and the object bar's hints of the engine's own classes.
     {"Band_ReportTitle", "Titolo del report", "Report title"},
     {"Band_ReportSummary", "Riepilogo del report", "Report summary"},

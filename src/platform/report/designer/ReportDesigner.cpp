@@ -1094,6 +1094,20 @@ bool ReportDesigner::editObject(ReportComponent* object) {
             return true;
         }
     }
+    if (auto* band = qobject_cast<Band*>(object); band && band->isDataBand()) {
+        // A data band's editor: its data set, or a number of rows without one.
+        QString set = band->dataSetName();
+        int rows = band->rowCount();
+        if (!designer::bandDataDialog(this, *m_report, set, rows))
+            return false;
+        if (set == band->dataSetName() && rows == band->rowCount())
+            return false;
+        band->setDataSetName(set);
+        band->setRowCount(set.isEmpty() ? rows : 0);
+        commit(text(QStringLiteral("UndoChange")));
+        reloadPage();
+        return true;
+    }
     QByteArray prop;
     if (qobject_cast<MemoView*>(object))
         prop = "Text";
