@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-tools-dev libgl-dev qt6-translations-l10n
     libsqlite3-dev zlib1g-dev libxlsxwriter-dev libgsf-1-dev mdbtools-dev libmdb3
     fonts-liberation2
-    googletest libgtest-dev libbenchmark-dev
+    googletest libgtest-dev libbenchmark-dev libqcustomplot-dev
     clang libclang-rt-14-dev
     python3 python3-xlrd python3-openpyxl python3-pil poppler-utils sqlite3 mdbtools lua5.4 openssl
 )

@@ -1,13 +1,21 @@
 // Drawing a chart of many samples into a 1600 x 1000 image: cold (a new recorded picture) and
 // warm (the cached picture replayed), in turn with one plain QPainter::drawPolyline per series of
-// the same points (the floor, not a peer). BENCH_ROUNDS pairs (5 by default); the ratios are
-// printed as min / median / max.
+// the same points (the floor, not a peer). When QCustomPlot is installed, the cold draw is also
+// run in turn with it drawing the same points (its adaptive sampling on, axes rescaled on every
+// draw, the same plot area, lines not antialiased as ours). BENCH_ROUNDS pairs (5 by default);
+// the ratios are printed as min / median / max.
 #include "chart/TCustomSeries.h"
+#include "chart/TDBuffer.h"
 #include "chart/TLineSeries.h"
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
 
+#ifdef HAVE_QCUSTOMPLOT
+#include <QApplication>
+#include <qcustomplot.h>
+#else
 #include <QGuiApplication>
+#endif
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -83,10 +91,57 @@ void run(int series, int samples, int rounds) {
         });
     };
     std::printf("%d series x %d samples into %d x %d:\n", series, samples, W, H);
-    bench::print("cold draw (a new recorded picture)", "plain polyline", bench::alternate(rounds, plain, cold),
-                 bench::Wall);
-    bench::print("warm draw (the cached picture replayed)", "plain polyline", bench::alternate(rounds, plain, warm),
-                 bench::Wall);
+    bench::print("cold draw (a new recorded picture)", "plain polyline",
+                 bench::alternate(rounds, plain, cold), bench::Wall);
+#ifdef HAVE_QCUSTOMPLOT
+    {
+        // The same points, one graph each, into the plot area our chart drew its axes around.
+        c.InvalidateCache();
+        drawChart();
+        const TPXAxe* xa = c.Series.GetItem(0)->FindXAxe();
+        const TPXAxe* ya = c.Series.GetItem(0)->FindYAxe();
+        const QRect area(xa->AxePixelRect.Left, ya->AxePixelRect.Top, xa->AxePixelRect.Width(),
+                         ya->AxePixelRect.Height());
+        QCustomPlot plot;
+        plot.resize(W, H);
+        plot.setNotAntialiasedElements(QCP::aeAll);
+        plot.axisRect()->setAutoMargins(QCP::msNone);
+        plot.axisRect()->setMargins(
+            QMargins(area.left(), area.top(), W - area.right() - 1, H - area.bottom() - 1));
+        for (int k = 0; k < c.Series.Count(); ++k) {
+            const TDBuffer& d = c.Series.GetItem(k)->Data;
+            QVector<double> keys(d.Datacount()), values(d.Datacount());
+            for (int i = 0; i < d.Datacount(); ++i) {
+                keys[i] = d.GetValue(0, i);
+                values[i] = d.GetValue(1, i);
+            }
+            QCPGraph* g = plot.addGraph();
+            g->setPen(QPen(Qt::black, 1));
+            g->setAdaptiveSampling(true);
+            g->setData(keys, values, true);
+        }
+        auto qcp = [&] {
+            return bench::measureHere([&] {
+                img.fill(Qt::white);
+                plot.rescaleAxes();
+                QCPPainter p(&img);
+                plot.toPainter(&p, W, H);
+                return true;
+            });
+        };
+        qcp(); // lays the plot out
+        std::printf("  plot area %d x %d pixels (ours), %d x %d (QCustomPlot)\n", area.width(), area.height(),
+                    plot.axisRect()->width(), plot.axisRect()->height());
+        bench::print("cold draw against QCustomPlot", "QCustomPlot", bench::alternate(rounds, qcp, cold),
+                     bench::Wall);
+        if (qEnvironmentVariableIsSet("BENCH_PNG")) {
+            qcp();
+            img.save(QString("/tmp/bench_qcp_%1x%2.png").arg(series).arg(samples));
+        }
+    }
+#endif
+    bench::print("warm draw (the cached picture replayed)", "plain polyline",
+                 bench::alternate(rounds, plain, warm), bench::Wall);
     const bench::Spread record = bench::spread([&] {
         std::vector<double> v;
         for (int r = 0; r < rounds; ++r) {
@@ -112,7 +167,11 @@ void run(int series, int samples, int rounds) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef HAVE_QCUSTOMPLOT
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     // BENCH_ROUNDS: how often each drawing is timed (5 by default).
     const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS");
     const int rounds = asked > 0 ? asked : 5;

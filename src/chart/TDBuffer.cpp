@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -124,10 +128,41 @@ void TDBuffer::SetValue(int aChnIndex, int aDataIndex, double avalue) {
 void TDBuffer::CalcMinMax(int Chn, double& aMin, double& aMax) const {
     if (Chn < 0 || Chn >= chncount_)
         return;
+    const double* values = buffer_[Chn].constData();
+#ifdef __SSE2__
+    // Two lanes at a time: a NaN loses every comparison and is passed over. Only a tie between
+    // zeros of both signs could depend on the order of the values: that case is scanned again
+    // in order below.
+    {
+        __m128d vlo = _mm_set1_pd(std::numeric_limits<double>::infinity());
+        __m128d vhi = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+        int i = 0;
+        for (; i + 2 <= datacount_; i += 2) {
+            const __m128d v = _mm_loadu_pd(values + i);
+            vlo = _mm_min_pd(v, vlo);
+            vhi = _mm_max_pd(v, vhi);
+        }
+        double l[2], h[2];
+        _mm_storeu_pd(l, vlo);
+        _mm_storeu_pd(h, vhi);
+        double lo = l[1] < l[0] ? l[1] : l[0], hi = h[1] > h[0] ? h[1] : h[0];
+        for (; i < datacount_; ++i) {
+            lo = values[i] < lo ? values[i] : lo;
+            hi = values[i] > hi ? values[i] : hi;
+        }
+        if (lo > hi)
+            return; // nothing but NaN
+        if (lo != 0 && hi != 0) {
+            aMin = lo;
+            aMax = hi;
+            return;
+        }
+    }
+#endif
     bool any = false;
     double lo = 0, hi = 0;
     for (int i = 0; i < datacount_; ++i) {
-        const double v = buffer_[Chn][i];
+        const double v = values[i];
         if (std::isnan(v))
             continue;
         if (!any || v < lo)

@@ -8,6 +8,9 @@
 #include "chart/TPXAxe.h"
 #include "chart/TrendProperties.h"
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Canvas;
 
 TLinearTrend::TLinearTrend(TCustomSeries* AOwner) : TCustomTrend(AOwner) {
@@ -70,6 +73,73 @@ void TLinearTrend::Trace(Canvas& CV) {
         line.clear();
     };
 
+    // Where the y pixels follow the values in one direction, a pixel column's first, lowest,
+    // highest and last point are found among the values: a value is mapped only when it is the
+    // column's first or last, or goes beyond the column's extremes, and the points the line would
+    // keep of the column are handed over alone, in their order (the line keeps the same).
+    const bool byValue = toY.monotone();
+    const bool descending = toY.descending();
+    struct Column {
+        bool open = false;
+        qint32 x = 0;
+        int count = 0;
+        qint32 firstPix = 0;
+        double top = 0, bottom = 0, last = 0; // values of the lowest and highest pixel so far
+        qint32 topPix = 0, bottomPix = 0;
+        int topAt = 0, bottomAt = 0;
+    } col;
+    auto yPix = [&](double v) {
+        qint32 p = 0;
+        toY.map(v, p);
+        return p;
+    };
+    auto closeColumn = [&] {
+        if (!col.open)
+            return;
+        col.open = false;
+        struct At {
+            int at;
+            qint32 y;
+        } pts[4] = {{0, col.firstPix},
+                    {col.topAt, col.topPix},
+                    {col.bottomAt, col.bottomPix},
+                    {col.count - 1, col.count > 1 ? yPix(col.last) : col.firstPix}};
+        std::sort(pts, pts + 4, [](const At& a, const At& b) { return a.at < b.at; });
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || pts[k].at != pts[k - 1].at)
+                line.add(QPoint(col.x, pts[k].y));
+    };
+    auto addByValue = [&](qint32 x, double v) {
+        if (!col.open || x != col.x) {
+            closeColumn();
+            col.open = true;
+            col.x = x;
+            col.count = 1;
+            col.firstPix = col.topPix = col.bottomPix = yPix(v);
+            col.top = col.bottom = col.last = v;
+            col.topAt = col.bottomAt = 0;
+            return;
+        }
+        const int at = col.count++;
+        col.last = v;
+        if (descending ? v > col.top : v < col.top) {
+            const qint32 p = yPix(v);
+            if (p < col.topPix) {
+                col.topPix = p;
+                col.topAt = at;
+            }
+            col.top = v;
+        }
+        if (descending ? v < col.bottom : v > col.bottom) {
+            const qint32 p = yPix(v);
+            if (p > col.bottomPix) {
+                col.bottomPix = p;
+                col.bottomAt = at;
+            }
+            col.bottom = v;
+        }
+    };
+
     int cluster = -1;
     int first = 0;
     double value = 0;
@@ -78,6 +148,32 @@ void TLinearTrend::Trace(Canvas& CV) {
     for (int from = 0; from < n; from += chunk) {
         const int count = std::min(chunk, n - from);
         toX.mapRun(xs, order, from, count, pxs);
+        if (byValue) {
+            for (int j = 0; j < count; ++j) {
+                const int i = from + j;
+                const int k = order ? order[i] : i;
+                if (i == 0 || (cs && NewCluster(value, cs[k]))) {
+                    closeColumn();
+                    flush();
+                    if (i > 0)
+                        label(first, i - 1, value);
+                    ++cluster;
+                    first = i;
+                    value = cs ? cs[k] : 0.0;
+                    TPXCPen stylePen;
+                    if (ClusterStylePen(cluster, *Y, stylePen))
+                        CV.selectPen(CreateGdiPen(stylePen, ResampleX(stylePen.Dimension)));
+                }
+                const double v = ys[k];
+                if (pxs[j] == TPXAxe::PixelMap::NoPixel || std::isnan(v)) {
+                    closeColumn();
+                    flush();
+                    continue;
+                }
+                addByValue(pxs[j], v);
+            }
+            continue;
+        }
         toY.mapRun(ys, order, from, count, pys);
         for (int j = 0; j < count; ++j) {
             const int i = from + j;
@@ -99,6 +195,7 @@ void TLinearTrend::Trace(Canvas& CV) {
             line.add(QPoint(pxs[j], pys[j]));
         }
     }
+    closeColumn();
     flush();
     label(first, n - 1, value);
 }

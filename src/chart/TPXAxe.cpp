@@ -11,6 +11,9 @@
 #include "platform/text/FormatSettings.h"
 
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 using platform::Canvas;
@@ -214,14 +217,35 @@ void TPXAxe::PixelMap::mapRun(const double* values, const qint32* order, int fro
         const bool ok = x == x;
         return ok ? qint32(ok ? pc : 0.0) : NoPixel;
     };
-    if (order) {
-        for (int i = 0; i < count; ++i)
-            pix[i] = one(values[order[from + i]]);
-    } else {
+    int i = 0;
+#ifdef __SSE2__
+    // The same operations two values at a time: each step is the same IEEE operation as above
+    // (a NaN lane may clamp differently, but it gives NoPixel all the same).
+    {
+        const __m128d vmin = _mm_set1_pd(min_), vspan = _mm_set1_pd(span_), vlen = _mm_set1_pd(len_);
+        const __m128d vfar = _mm_set1_pd(far), vnfar = _mm_set1_pd(-far), vmagic = _mm_set1_pd(magic);
+        const __m128d vorigin = _mm_set1_pd(origin_), vsign = _mm_set1_pd(sign);
+        const __m128d vlimit = _mm_set1_pd(limit), vnlimit = _mm_set1_pd(-limit);
+        const __m128i none = _mm_set1_epi32(NoPixel);
         const double* v = values + from;
-        for (int i = 0; i < count; ++i)
-            pix[i] = one(v[i]);
+        for (; i + 2 <= count; i += 2) {
+            const __m128d s = order ? _mm_set_pd(values[order[from + i + 1]], values[order[from + i]])
+                                    : _mm_loadu_pd(v + i);
+            const __m128d x = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(s, vmin), vspan), vlen);
+            const __m128d xc = _mm_min_pd(_mm_max_pd(x, vnfar), vfar);
+            const __m128d r = _mm_sub_pd(_mm_add_pd(xc, vmagic), vmagic);
+            const __m128d p = _mm_add_pd(vorigin, _mm_mul_pd(vsign, r));
+            const __m128d pc = _mm_min_pd(_mm_max_pd(p, vnlimit), vlimit);
+            const __m128i px = _mm_cvttpd_epi32(pc);
+            const __m128i ok =
+                _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpeq_pd(x, x)), _MM_SHUFFLE(3, 3, 2, 0));
+            const __m128i out = _mm_or_si128(_mm_and_si128(ok, px), _mm_andnot_si128(ok, none));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pix + i), out);
+        }
     }
+#endif
+    for (; i < count; ++i)
+        pix[i] = one(values[order ? order[from + i] : from + i]);
 }
 
 qint32 TPXAxe::Val2Pix(double aValue) const {

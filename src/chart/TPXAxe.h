@@ -130,6 +130,11 @@ public:
         // count), NoPixel where TryVal2Pix gives nothing. Written for long runs of samples.
         static constexpr qint32 NoPixel = std::numeric_limits<qint32>::min();
         void mapRun(const double* values, const qint32* order, int from, int count, qint32* pix) const;
+        // Whether the pixels follow the values in one direction (a larger value never gives a
+        // pixel on the other side of a smaller one's), and NoPixel comes of NaN alone.
+        bool monotone() const { return !generic_ && !log_ && !flat_; }
+        // For a monotone map: whether a larger value gives a pixel no larger.
+        bool descending() const { return vertical_ != (span_ * len_ < 0); }
 
     private:
         const TPXAxe* generic_ = nullptr;

@@ -256,4 +256,100 @@ TEST(ReducedDrawing, EqualsALineToEverySample) {
     }
 }
 
+// The trace as the points of every sample, mapped one by one and handed to a built line per
+// unbroken run (each cluster with its pen): the pixels the trace must draw exactly.
+QImage drawThroughLines(DenseChart& chart) {
+    TCustomTrend* trend = chart.trend;
+    trend->Visible = false;
+    QImage img = chart.draw();
+    trend->Visible = true;
+    const TPXAxe& X = *chart.s->FindXAxe();
+    const TPXAxe& Y = *chart.s->FindYAxe();
+    QPainter p(&img);
+    const QRect seriesClip =
+        TRect{X.AxePixelRect.Left, Y.AxePixelRect.Top, X.AxePixelRect.Right, Y.AxePixelRect.Bottom}.toQRect();
+    const QRect plotClip(chart.c.DrawRect.Left, chart.c.DrawRect.Top, chart.c.DrawRect.Width() - 1,
+                         chart.c.DrawRect.Height() - 1);
+    p.setClipRect(seriesClip & plotClip);
+    platform::Canvas cv(p, 96, 96);
+    auto penOf = [&](const TPXCPen& pen) { return CreateGdiPen(pen, chart.c.ResampleX(pen.Dimension)); };
+    cv.selectPen(penOf(trend->UseAxeAttrib ? Y.TracePen : trend->Pen));
+    const TDBuffer& d = chart.s->Data;
+    PolylineReducer::Line line;
+    auto flush = [&] {
+        if (line.points().size() >= 2)
+            cv.polyline(line.points());
+        line.clear();
+    };
+    int cluster = -1;
+    double value = 0;
+    for (int i = 0; i < d.Datacount(); ++i) {
+        const double c = d.GetValue(2, i);
+        if (i == 0 || trend->NewCluster(value, c)) {
+            flush();
+            ++cluster;
+            value = c;
+            TPXCPen stylePen;
+            if (trend->ClusterStylePen(cluster, Y, stylePen))
+                cv.selectPen(penOf(stylePen));
+        }
+        const auto px = X.TryVal2Pix(d.GetValue(0, i));
+        const auto py = Y.TryVal2Pix(d.GetValue(1, i));
+        if (!px || !py) {
+            flush();
+            continue;
+        }
+        line.add(QPoint(*px, *py));
+    }
+    flush();
+    return img;
+}
+
+TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
+    // Values on a coarse grid, so that many samples of a column share a value or a pixel.
+    auto coarse = [](int i) { return std::round(noisy(i) * 40.0) / 40.0; };
+    struct Case {
+        const char* name;
+        std::function<double(int)> y;
+        std::function<double(int)> cluster;
+        bool reversed; // the y axis from its maximum at the bottom to its minimum at the top
+    };
+    const Case cases[] = {
+        {"dense noise", noisy, {}, false},
+        {"values shared within a column", coarse, {}, false},
+        {"values that are no number",
+         [&](int i) { return i % 7 == 3 || (i / 4000) % 5 == 2 ? NaN : coarse(i); },
+         {},
+         false},
+        {"clusters with wide pens", coarse, [](int i) { return double(i / 7000); }, false},
+        {"reversed axis", coarse, {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DenseChart chart(k.y, k.cluster);
+        if (k.cluster) {
+            chart.s->ClusterField = QStringLiteral("test");
+            chart.s->Cluster_UseGlobalStyles = true;
+        }
+        chart.trend->UseAxeAttrib = !k.cluster;
+        if (k.reversed) {
+            TPXAxe& y = *chart.s->FindYAxe();
+            y.MinAuto = y.MaxAuto = y.StepAuto = false;
+            y.Min = 2.0;
+            y.Max = -2.0;
+            y.Step = -0.5;
+        }
+        const QImage drawn = chart.draw();
+        const QImage reference = drawThroughLines(chart);
+        int differ = 0, ink = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                differ += drawn.pixel(x, y) != reference.pixel(x, y);
+                ink += drawn.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(ink, 3000);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 } // namespace

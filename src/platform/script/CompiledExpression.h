@@ -11,6 +11,7 @@ namespace platform {
 namespace script {
 struct EngineData;
 struct Expr;
+struct NumericProgram;
 } // namespace script
 
 // An expression parsed once by ScriptEngine::compileExpression and evaluated any number of times,
@@ -34,6 +35,8 @@ private:
     friend class ScriptEngine;
     std::shared_ptr<script::EngineData> m_engine;
     std::shared_ptr<const script::Expr> m_root;
+    // The expression as floating-point steps, when it is made of such steps alone.
+    std::shared_ptr<script::NumericProgram> m_numeric;
     QString m_text;
 };
 

@@ -519,7 +519,7 @@ ScriptValue FieldExpr::eval(ExecContext& ctx) const {
     return v;
 }
 
-bool FieldExpr::number(ExecContext& ctx, double& out) const {
+bool FieldExpr::readNumber(ExecContext& ctx, double& out) const {
     ScriptValue v;
     if (!ctx.resolver)
         return false;
@@ -586,13 +586,12 @@ ScriptValue BinaryExpr::eval(ExecContext& ctx) const {
     return positioned(*this, [&] { return binaryOperation(op, a, b); });
 }
 
-bool BinaryExpr::number(ExecContext& ctx, double& out) const {
+bool BinaryExpr::flatten(std::vector<NumOp>& out) const {
     if (op != BinOp::Add && op != BinOp::Sub && op != BinOp::Mul)
         return false;
-    double x = 0, y = 0;
-    if (!left->number(ctx, x) || !right->number(ctx, y))
+    if (!left->flatten(out) || !right->flatten(out))
         return false;
-    out = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
+    out.push_back({op == BinOp::Add ? NumOp::Add : op == BinOp::Sub ? NumOp::Sub : NumOp::Mul, 0, this});
     return true;
 }
 
@@ -665,25 +664,21 @@ ScriptValue CallExpr::eval(ExecContext& ctx) const {
     return result;
 }
 
-bool CallExpr::number(ExecContext& ctx, double& out) const {
-    // Sqrt of the library (not a routine or host function of that name).
-    if (namedSqrt < 0)
-        namedSqrt = upper == QLatin1String("SQRT") ? 1 : 0;
-    if (args.size() != 1 || !namedSqrt)
+bool CallExpr::flatten(std::vector<NumOp>& out) const {
+    if (args.size() != 1 || upper != QLatin1String("SQRT") || !args[0]->flatten(out))
         return false;
+    out.push_back({NumOp::Sqrt, 0, this});
+    return true;
+}
+
+bool CallExpr::isLibrarySqrt(ExecContext& ctx) const {
     if (generation != EngineData::generation() || (!def && !isCast)) {
         def = ctx.engine->findFunction(upper); // as eval binds it
         isCast = !def && ctx.engine->isClass(upper);
         generation = EngineData::generation();
     }
-    if (!def || !def->builtin || def->routine || def->handler || def->usesUserHandler)
-        return false;
-    double x = 0;
-    if (!args[0]->number(ctx, x) || !(x >= 0))
-        return false;
-    ctx.step(line, column); // as the call counts it
-    out = std::sqrt(x);
-    return true;
+    // Not a routine of the script or a host function of that name.
+    return def && def->builtin && !def->routine && !def->handler && !def->usesUserHandler;
 }
 
 // Host objects: Q_PROPERTYs looked up without regard to case; "Name" reads the object name; a
