@@ -475,6 +475,10 @@ TEST_F(ChartEditor, TabGoesThroughTheTreeThePageAndTheButtons) {
         w.selectNode(w.axesFolder()->child(0));
         QWidget* intoAxis = next(w.ChartTree);
         EXPECT_TRUE(intoAxis && w.axisPage()->isAncestorOf(intoAxis));
+        TFAxe_Dlg* a = w.axisPage();
+        a->PC1->setCurrentIndex(2);
+        EXPECT_EQ(next(a->Button5), a->SB_Lock);
+        EXPECT_EQ(next(a->SB_Lock), a->Button6);
         return int(QDialog::Rejected);
     }));
 }
