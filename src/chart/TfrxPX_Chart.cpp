@@ -248,18 +248,23 @@ void TfrxPX_Chart::fillSeries(TCustomSeries& s, platform::ReportDataSet* ds) {
     const int xColumn = s.X_Data_Exp.isEmpty() ? ds->fieldIndex(s.XField) : -1;
     const int yColumn = s.Y_Data_Exp.isEmpty() ? ds->fieldIndex(s.YField) : -1;
     const int groupColumn = s.ClusterField.isEmpty() ? -1 : ds->fieldIndex(s.ClusterField);
+    // A number goes straight in; any other value (text, date, null) through VariantToChartValue.
+    const auto read = [ds](int column, TChartCategories* categories) {
+        double d = 0;
+        return ds->numberAt(column, d) ? d : VariantToChartValue(ds->valueAt(column), categories);
+    };
     TDataV v(3, 0.0);
     while (!ds->Eof()) {
         if (!s.X_Data_Exp.isEmpty())
             v[0] = VariantToChartValue(r ? r->Calc(s.X_Data_Exp) : QVariant(), &xCategories_);
         else
-            v[0] = VariantToChartValue(ds->valueAt(xColumn), &xCategories_);
+            v[0] = read(xColumn, &xCategories_);
         if (!s.Y_Data_Exp.isEmpty())
             v[1] = VariantToChartValue(r ? r->Calc(s.Y_Data_Exp) : QVariant(), &yCategories_);
         else
-            v[1] = VariantToChartValue(ds->valueAt(yColumn), &yCategories_);
+            v[1] = read(yColumn, &yCategories_);
         if (groupColumn >= 0)
-            v[2] = VariantToChartValue(ds->valueAt(groupColumn), &groupCategories_);
+            v[2] = read(groupColumn, &groupCategories_);
         s.Data.AddDataVect(v);
         ds->Next();
     }

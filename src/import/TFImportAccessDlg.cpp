@@ -242,6 +242,11 @@ TFImportAccessDlg::TFImportAccessDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(lists, 3);
     layout->addLayout(buttons);
     resize(720, 560);
+    // Tab follows the layout: key field, the fields list, the buttons beside it, then the pages.
+    QWidget* order[] = {SB_Connect, CB_Fieldkey, ListBox1,  SB_Add,      SB_Up,
+                        SB_Clear,   SB_Down,     SB_Delete, PageControl1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     m_texts = new platform::FormTranslation(this, texts());
 }

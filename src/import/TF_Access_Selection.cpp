@@ -243,6 +243,9 @@ TF_Access_Selection::TF_Access_Selection(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Label7);
     layout->addLayout(chosen);
     resize(820, 620);
+    // "Find" stands after the period it applies: Tab reaches it there, before the grid.
+    QWidget::setTabOrder(ComboBox1, SpeedButton2);
+    QWidget::setTabOrder(SpeedButton2, DBGrid1);
 
     m_texts = new platform::FormTranslation(this, texts());
 }

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace dialogtest;
@@ -126,4 +127,50 @@ TEST_F(RenderedDialogsTest, DefinitionAndSelectionDialogsInBothLanguages) {
         EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join(u'|').toStdString();
     }
     platform::SetActiveLanguage(platform::LanguageItalian);
+}
+
+namespace {
+
+// The controls that Tab reaches from the first one, in order, by pressing Tab in the shown dialog
+// (the inner editors of editable lists and spin boxes count as their control).
+QStringList tabWalk(QDialog& dialog, QWidget* first, int steps) {
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            break;
+        if (w->objectName().startsWith(QLatin1String("qt_")) && w->parentWidget())
+            w = w->parentWidget(); // the line edit of a spin box, the bar of a tab widget
+        if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()); combo && combo->lineEdit() == w)
+            w = combo;
+        names << w->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return names;
+}
+
+} // namespace
+
+// Tab follows the dialogs' layout: the field buttons between the two lists come after the fields
+// list, "Find" after the period it applies.
+TEST(TabOrder, FollowsTheLayout) {
+    ensureApplication();
+    testui::RecordingSink sink;
+    testui::ScriptedDialogs dialogs;
+    {
+        TFImportAccessDlg d;
+        EXPECT_EQ(tabWalk(d, d.SB_Connect, 10),
+                  (QStringList{"SB_Connect", "CB_Fieldkey", "ListBox1", "SB_Add", "SB_Up", "SB_Clear",
+                               "SB_Down", "SB_Delete", "PageControl1", "LB_Dati"}));
+    }
+    {
+        TF_Access_Selection d;
+        EXPECT_EQ(tabWalk(d, d.ComboBox1, 4),
+                  (QStringList{"ComboBox1", "SpeedButton2", "DBGrid1", "SpeedButton1"}));
+        EXPECT_EQ(tabWalk(d, d.SB_ClearCond, 2), (QStringList{"SB_ClearCond", "Btn_Today"}));
+    }
 }

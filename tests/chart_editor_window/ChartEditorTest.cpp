@@ -13,6 +13,7 @@
 #include "platform/report/designer/ComponentEditorRegistry.h"
 #include "platform/report/export/PdfExport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,6 +444,41 @@ TEST_F(ChartEditor, FolderPagesKeepTheirCommandsAtTheTop) {
         TFAxe_Dlg* a = w.axisPage();
         EXPECT_GT(a->height(), 300);
         EXPECT_LT(a->BtnAddAxe->mapTo(a, QPoint(0, 0)).y(), 10);
+        return int(QDialog::Rejected);
+    }));
+}
+
+// Tab goes from the tree into the shown page and from its last control to OK and Cancel; on the
+// series page the fields are reached row by row.
+TEST_F(ChartEditor, TabGoesThroughTheTreeThePageAndTheButtons) {
+    EXPECT_FALSE(edit([&](TFChartEditor& w) -> int {
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.selectNode(w.seriesFolder()->child(0));
+        TFrm_SeriesDlg* s = w.seriesPage();
+        s->PC1->setCurrentIndex(0);
+        auto next = [](QWidget* from) {
+            from->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(from, Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QWidget* afterTree = next(w.ChartTree);
+        EXPECT_TRUE(afterTree && s->isAncestorOf(afterTree))
+            << (afterTree ? qPrintable(afterTree->objectName()) : "");
+        EXPECT_EQ(next(s->SpeedButton4), w.BitBtn1);
+        EXPECT_EQ(next(w.BitBtn1), w.BitBtn2);
+        EXPECT_EQ(next(s->CB_FieldX), s->ED_X_Exp);
+        EXPECT_EQ(next(s->ED_X_Exp), s->SpeedButton5);
+        EXPECT_EQ(next(s->SpeedButton5), s->CB_FieldY);
+        // The same on the next page shown.
+        w.selectNode(w.axesFolder()->child(0));
+        QWidget* intoAxis = next(w.ChartTree);
+        EXPECT_TRUE(intoAxis && w.axisPage()->isAncestorOf(intoAxis));
+        TFAxe_Dlg* a = w.axisPage();
+        a->PC1->setCurrentIndex(2);
+        EXPECT_EQ(next(a->Button5), a->SB_Lock);
+        EXPECT_EQ(next(a->SB_Lock), a->Button6);
         return int(QDialog::Rejected);
     }));
 }

@@ -13,12 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -164,6 +166,20 @@ TEST_F(DesignerTest, InspectorEditsOneAndSeveralObjects) {
     QCoreApplication::processEvents();
     EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo1"))->hAlign(), MemoView::AlignCenter);
     EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo2"))->hAlign(), MemoView::AlignCenter);
+
+    // A colour picked with the colour dialog of its editor.
+    insp->tree()->editItem(insp->item("FillColor"), 1);
+    auto* color = insp->tree()->findChild<QWidget*>("InspectorColor");
+    ASSERT_TRUE(color);
+    dialogs.handlers.push_back([](QDialog* d) {
+        static_cast<QColorDialog*>(d)->setCurrentColor(QColor(255, 240, 200));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(color->findChild<QToolButton*>("ColorPick"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo1"))->fillColor(), QColor(255, 240, 200));
+    EXPECT_EQ(qobject_cast<MemoView*>(report.FindObject("Memo2"))->fillColor(), QColor(255, 240, 200));
+    EXPECT_EQ(dialogs.dialogs.value(0), "ColorDialog");
 
     // A value that is none changes nothing and says why.
     const QByteArray before = report.saveToXml();

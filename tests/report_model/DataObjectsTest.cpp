@@ -89,6 +89,18 @@ TEST_F(StagedTests, FieldsResolvedOnceFollowNewAliasesAndSql) {
     EXPECT_EQ(q->valueAt(plate).toString(), "AB123");
     EXPECT_THROW(q->fieldIndex("Nothing"), ReportError);
     EXPECT_TRUE(q->valueAt(99).isNull());
+    // Numbers read directly, as valueAt gives them; anything else is not a number.
+    double d = -1;
+    EXPECT_TRUE(q->numberAt(q->fieldIndex("IDKEY"), d));
+    EXPECT_EQ(d, q->GetValue("IDKEY").toDouble());
+    EXPECT_FALSE(q->numberAt(plate, d));
+    EXPECT_FALSE(q->numberAt(99, d));
+    SqliteQuery* data = query("D", "SELECT CHN_2, CHN_1, NULL AS N FROM Data ORDER BY IDKEY");
+    data->First();
+    EXPECT_TRUE(data->numberAt(0, d));
+    EXPECT_EQ(d, 1.5);
+    EXPECT_FALSE(data->numberAt(1, d)); // text
+    EXPECT_FALSE(data->numberAt(2, d)); // null
     // A name asked before follows a change of the aliases and of the query.
     q->setFieldAliases({"IDKEY=Targa"});
     EXPECT_EQ(q->GetValue("Targa").toInt(), 1);

@@ -232,6 +232,8 @@ void TFAxe_Dlg::buildFormatTab(QWidget* tab) {
     SB_Lock = Named(new QToolButton(axe), "SB_Lock");
     SB_Lock->setCheckable(true);
     SB_Lock->setText(QStringLiteral("\u21c4"));
+    QWidget::setTabOrder(Button5, SB_Lock); // the lock sits between the two stroke buttons
+    QWidget::setTabOrder(SB_Lock, Button6);
     Img_Lock = Named(new QLabel(axe), "Img_Lock");
     Img_Lock->setPixmap(lockPicture());
     Img_Lock->setVisible(false);

@@ -329,6 +329,16 @@ void TFChartEditor::showPage(QWidget* page) {
     page->setParent(PropPanel);
     PropPanel->layout()->addWidget(page);
     page->show();
+    // A new page joins the end of the focus chain: OK and Cancel move behind its last control, so
+    // that Tab goes from the tree through the page to them.
+    QWidget* last = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            last = w;
+    if (last) {
+        QWidget::setTabOrder(last, BitBtn1);
+        QWidget::setTabOrder(BitBtn1, BitBtn2);
+    }
 }
 
 void TFChartEditor::showChartPage() {

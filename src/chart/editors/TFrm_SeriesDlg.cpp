@@ -163,6 +163,10 @@ void TFrm_SeriesDlg::buildSetupTab(QWidget* tab) {
     // The editor fills these lists after the page is shown: they widen to their longest entry.
     for (QComboBox* c : {DatasetsCB, CB_AxeX, CB_AxeY, CB_FieldX, CB_FieldY})
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The fields are reached row by row: field, expression and its button, then the next row.
+    QWidget* order[] = {CB_FieldX, ED_X_Exp, SpeedButton5, CB_FieldY, ED_Y_Exp, SpeedButton4};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     connect(DBSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(true); });
     connect(VirtualSourceRB, &QRadioButton::clicked, this, [this] { dataTypeClicked(false); });

@@ -11,7 +11,7 @@ namespace platform {
 namespace script {
 struct EngineData;
 struct Expr;
-class NumericProgram;
+struct NumericProgram;
 } // namespace script
 
 // An expression parsed once by ScriptEngine::compileExpression and evaluated any number of times,
@@ -35,7 +35,8 @@ private:
     friend class ScriptEngine;
     std::shared_ptr<script::EngineData> m_engine;
     std::shared_ptr<const script::Expr> m_root;
-    std::shared_ptr<const script::NumericProgram> m_program; // when the expression is all floating point
+    // The expression as floating-point steps, when it is made of such steps alone.
+    std::shared_ptr<script::NumericProgram> m_numeric;
     QString m_text;
 };
 

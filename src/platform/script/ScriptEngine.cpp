@@ -5,6 +5,7 @@
 #include "platform/script/ScriptRuntime.h"
 
 #include <QSet>
+#include <cmath>
 
 namespace platform {
 
@@ -231,8 +232,9 @@ ScriptValue ScriptEngine::call(const QString& name, const QList<ScriptValue>& ar
 CompiledExpression ScriptEngine::compileExpression(const QString& text) const {
     CompiledExpression e;
     e.m_root = std::shared_ptr<const Expr>(ScriptParser::parseExpression(text));
-    if (e.m_root)
-        e.m_program = NumericProgram::compile(*e.m_root);
+    auto numeric = std::make_shared<NumericProgram>();
+    if (e.m_root->flatten(numeric->ops) && numeric->ops.size() <= NumericProgram::kMaxOps)
+        e.m_numeric = std::move(numeric);
     e.m_engine = d;
     e.m_text = text;
     return e;
@@ -280,21 +282,61 @@ QStringList ScriptEngine::classNames() const {
 
 // ---- compiled expressions ----
 
+namespace script {
+
+bool NumericProgram::run(ExecContext& ctx, double& out) const {
+    double stack[kMaxOps];
+    int top = 0;
+    for (const NumOp& op : ops) {
+        switch (op.kind) {
+        case NumOp::Const:
+            stack[top++] = op.value;
+            break;
+        case NumOp::Field:
+            if (!static_cast<const FieldExpr*>(op.node)->readNumber(ctx, stack[top]))
+                return false;
+            ++top;
+            break;
+        case NumOp::Add:
+            --top;
+            stack[top - 1] += stack[top];
+            break;
+        case NumOp::Sub:
+            --top;
+            stack[top - 1] -= stack[top];
+            break;
+        case NumOp::Mul:
+            --top;
+            stack[top - 1] *= stack[top];
+            break;
+        case NumOp::Sqrt: {
+            const auto* call = static_cast<const CallExpr*>(op.node);
+            if (!call->isLibrarySqrt(ctx) || !(stack[top - 1] >= 0))
+                return false;
+            ctx.step(call->line, call->column); // as the call counts it
+            stack[top - 1] = std::sqrt(stack[top - 1]);
+            break;
+        }
+        }
+    }
+    out = stack[0];
+    return top == 1;
+}
+
+} // namespace script
+
 ScriptValue CompiledExpression::evaluate(const ScriptResolver* resolver) const {
     if (!m_root)
         throw ScriptError(ScriptError::Kind::Runtime, QStringLiteral("Empty expression"));
     ExecContext ctx;
     RunGuard guard(*m_engine, ctx, resolver);
     try {
-        if (!m_root->notNumeric) {
+        if (m_numeric && !m_numeric->missed) {
             double x = 0;
-            const NumericProgram::Result r =
-                m_program ? m_program->run(ctx, x) : NumericProgram::Result::UseTree;
-            if (r == NumericProgram::Result::Number ||
-                (r == NumericProgram::Result::UseTree && m_root->number(ctx, x)))
+            if (m_numeric->run(ctx, x))
                 return ScriptValue(x);
-            // Not all floating point: evaluated the general way from now on, this time from the start.
-            m_root->notNumeric = true;
+            // A value of another kind: evaluated the general way from now on, this time from the start.
+            m_numeric->missed = true;
             ctx.steps = 0;
         }
         return m_root->eval(ctx);

@@ -519,11 +519,19 @@ ScriptValue FieldExpr::eval(ExecContext& ctx) const {
     return v;
 }
 
-bool FieldExpr::number(ExecContext& ctx, double& out) const {
+bool FieldExpr::readNumber(ExecContext& ctx, double& out) const {
     ScriptValue v;
     if (!ctx.resolver)
         return false;
     try {
+        if (slotResolver != ctx.resolver->serial()) {
+            slot = ctx.resolver->numberSlot(ref);
+            slotResolver = ctx.resolver->serial();
+        }
+        if (slot) {
+            out = *slot;
+            return true;
+        }
         if (!ctx.resolver->field(ref, v) || v.type() != T::Double)
             return false;
     } catch (const std::exception&) {
@@ -586,13 +594,12 @@ ScriptValue BinaryExpr::eval(ExecContext& ctx) const {
     return positioned(*this, [&] { return binaryOperation(op, a, b); });
 }
 
-bool BinaryExpr::number(ExecContext& ctx, double& out) const {
+bool BinaryExpr::flatten(std::vector<NumOp>& out) const {
     if (op != BinOp::Add && op != BinOp::Sub && op != BinOp::Mul)
         return false;
-    double x = 0, y = 0;
-    if (!left->number(ctx, x) || !right->number(ctx, y))
+    if (!left->flatten(out) || !right->flatten(out))
         return false;
-    out = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
+    out.push_back({op == BinOp::Add ? NumOp::Add : op == BinOp::Sub ? NumOp::Sub : NumOp::Mul, 0, this});
     return true;
 }
 
@@ -665,131 +672,21 @@ ScriptValue CallExpr::eval(ExecContext& ctx) const {
     return result;
 }
 
-bool CallExpr::number(ExecContext& ctx, double& out) const {
-    // Sqrt of the library (not a routine or host function of that name).
-    if (namedSqrt < 0)
-        namedSqrt = upper == QLatin1String("SQRT") ? 1 : 0;
-    if (args.size() != 1 || !namedSqrt)
+bool CallExpr::flatten(std::vector<NumOp>& out) const {
+    if (args.size() != 1 || upper != QLatin1String("SQRT") || !args[0]->flatten(out))
         return false;
+    out.push_back({NumOp::Sqrt, 0, this});
+    return true;
+}
+
+bool CallExpr::isLibrarySqrt(ExecContext& ctx) const {
     if (generation != EngineData::generation() || (!def && !isCast)) {
         def = ctx.engine->findFunction(upper); // as eval binds it
         isCast = !def && ctx.engine->isClass(upper);
         generation = EngineData::generation();
     }
-    if (!def || !def->builtin || def->routine || def->handler || def->usesUserHandler)
-        return false;
-    double x = 0;
-    if (!args[0]->number(ctx, x) || !(x >= 0))
-        return false;
-    ctx.step(line, column); // as the call counts it
-    out = std::sqrt(x);
-    return true;
-}
-
-std::unique_ptr<NumericProgram> NumericProgram::compile(const Expr& root) {
-    auto p = std::make_unique<NumericProgram>();
-    if (!p->add(root, 1))
-        return nullptr;
-    return p;
-}
-
-bool NumericProgram::add(const Expr& e, int depth) {
-    m_stack = std::max(m_stack, depth);
-    if (const auto* c = dynamic_cast<const ConstExpr*>(&e)) {
-        if (c->value.type() != ScriptValue::Type::Double)
-            return false;
-        m_steps.push_back({Code::Const, c->value.doubleValue(), c, 0, nullptr});
-        return true;
-    }
-    if (const auto* f = dynamic_cast<const FieldExpr*>(&e)) {
-        m_steps.push_back({Code::Field, 0, f, 0, nullptr});
-        return true;
-    }
-    if (const auto* b = dynamic_cast<const BinaryExpr*>(&e)) {
-        if (b->op != BinOp::Add && b->op != BinOp::Sub && b->op != BinOp::Mul)
-            return false;
-        if (!add(*b->left, depth) || !add(*b->right, depth + 1))
-            return false;
-        m_steps.push_back({b->op == BinOp::Add   ? Code::Add
-                           : b->op == BinOp::Sub ? Code::Sub
-                                                 : Code::Mul,
-                           0, b, 0, nullptr});
-        return true;
-    }
-    if (const auto* c = dynamic_cast<const CallExpr*>(&e)) {
-        if (c->args.size() != 1 || c->upper != QLatin1String("SQRT") || !add(*c->args[0], depth))
-            return false;
-        m_steps.push_back({Code::Sqrt, 0, c, 0, nullptr});
-        m_calls.push_back(c);
-        return true;
-    }
-    return false;
-}
-
-NumericProgram::Result NumericProgram::run(ExecContext& ctx, double& out) const {
-    // The checks of CallExpr::number, made before the first step: a call that is not bound for the
-    // present names (or is bound to something else than the library's Sqrt) goes the tree's way.
-    for (const CallExpr* c : m_calls) {
-        if (c->generation != EngineData::generation() || (!c->def && !c->isCast))
-            return Result::UseTree;
-        const FunctionDef* d = c->def;
-        if (!d || !d->builtin || d->routine || d->handler || d->usesUserHandler)
-            return Result::UseTree;
-    }
-    double small[16];
-    std::vector<double> large;
-    if (m_stack > 16)
-        large.resize(size_t(m_stack));
-    double* top = (m_stack > 16 ? large.data() : small) - 1;
-    for (const Step& s : m_steps) {
-        switch (s.code) {
-        case Code::Const:
-            *++top = s.value;
-            break;
-        case Code::Field: {
-            if (!ctx.resolver)
-                return Result::NotNumber;
-            const ScriptFieldRef& ref = static_cast<const FieldExpr*>(s.node)->ref;
-            ScriptValue v;
-            try {
-                if (s.resolver != ctx.resolver->serial()) {
-                    s.slot = ctx.resolver->numberSlot(ref);
-                    s.resolver = ctx.resolver->serial();
-                }
-                if (s.slot) {
-                    *++top = *s.slot;
-                    break;
-                }
-                if (!ctx.resolver->field(ref, v) || v.type() != ScriptValue::Type::Double)
-                    return Result::NotNumber;
-            } catch (const std::exception&) {
-                return Result::NotNumber;
-            }
-            *++top = v.doubleValue();
-            break;
-        }
-        case Code::Add:
-            top[-1] = top[-1] + top[0];
-            --top;
-            break;
-        case Code::Sub:
-            top[-1] = top[-1] - top[0];
-            --top;
-            break;
-        case Code::Mul:
-            top[-1] = top[-1] * top[0];
-            --top;
-            break;
-        case Code::Sqrt:
-            if (!(*top >= 0))
-                return Result::NotNumber;
-            ctx.step(s.node->line, s.node->column);
-            *top = std::sqrt(*top);
-            break;
-        }
-    }
-    out = *top;
-    return Result::Number;
+    // Not a routine of the script or a host function of that name.
+    return def && def->builtin && !def->routine && !def->handler && !def->usesUserHandler;
 }
 
 // Host objects: Q_PROPERTYs looked up without regard to case; "Name" reads the object name; a

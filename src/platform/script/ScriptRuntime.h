@@ -66,20 +66,32 @@ struct Node {
     [[noreturn]] void fail(const QString& message) const { runtimeError(message, line, column); }
 };
 
+struct Expr;
+// A step of an expression evaluated on floating-point numbers alone (CompiledExpression).
+struct NumOp {
+    enum Kind : unsigned char { Const, Field, Add, Sub, Mul, Sqrt } kind = Const;
+    double value = 0;
+    const Expr* node = nullptr; // the field or the call
+};
+
+// An expression made of NumOps alone, run on a stack of doubles; `missed` once a run met a value
+// of another kind (the expression is then evaluated the general way).
+struct NumericProgram {
+    static constexpr std::size_t kMaxOps = 64;
+    std::vector<NumOp> ops;
+    mutable bool missed = false;
+    bool run(ExecContext& ctx, double& out) const;
+};
+
 struct Expr : Node {
     int depth = 1; // height of the tree below and including this node
     virtual ScriptValue eval(ExecContext& ctx) const = 0;
-    // The value when every step of it is arithmetic on floating-point numbers (constants, fields,
-    // + - *, Sqrt), without building ScriptValues between the steps; false as soon as a value is of
-    // another kind or a step would fail (eval then gives the value or the error). Reads fields and
-    // counts steps as eval does.
-    virtual bool number(ExecContext& ctx, double& out) const {
-        Q_UNUSED(ctx);
+    // Appends the expression as steps of floating-point arithmetic (constants, fields, + - *, Sqrt)
+    // in evaluation order; false for an expression that is not made of such steps alone.
+    virtual bool flatten(std::vector<NumOp>& out) const {
         Q_UNUSED(out);
         return false;
     }
-    // Set once number() failed on this tree's root: the expression is not all floating point.
-    mutable bool notNumeric = false;
     virtual bool isLValue() const { return false; }
     virtual void assign(ExecContext& ctx, const ScriptValue& value) const;
     virtual const ScriptValue* constant() const { return nullptr; }
@@ -97,10 +109,10 @@ struct ConstExpr final : Expr {
     ScriptValue value;
     ScriptValue eval(ExecContext&) const override { return value; }
     const ScriptValue* constant() const override { return &value; }
-    bool number(ExecContext&, double& out) const override {
+    bool flatten(std::vector<NumOp>& out) const override {
         if (value.type() != ScriptValue::Type::Double)
             return false;
-        out = value.doubleValue();
+        out.push_back({NumOp::Const, value.doubleValue(), this});
         return true;
     }
 };
@@ -135,7 +147,16 @@ struct NameExpr final : Expr {
 struct FieldExpr final : Expr {
     ScriptFieldRef ref;
     ScriptValue eval(ExecContext& ctx) const override;
-    bool number(ExecContext& ctx, double& out) const override;
+    bool flatten(std::vector<NumOp>& out) const override {
+        out.push_back({NumOp::Field, 0, this});
+        return true;
+    }
+    // The field's value when it is a floating-point number; false otherwise (eval then reads it
+    // again and reports what is wrong).
+    bool readNumber(ExecContext& ctx, double& out) const;
+    // The field's slot, found once for the resolver of that serial number (0: none yet).
+    mutable quint64 slotResolver = 0;
+    mutable const double* slot = nullptr;
 };
 
 struct UnaryExpr final : Expr {
@@ -151,7 +172,7 @@ struct BinaryExpr final : Expr {
     ExprPtr left;
     ExprPtr right;
     ScriptValue eval(ExecContext& ctx) const override;
-    bool number(ExecContext& ctx, double& out) const override;
+    bool flatten(std::vector<NumOp>& out) const override;
 };
 
 struct InExpr final : Expr {
@@ -172,9 +193,10 @@ struct CallExpr final : Expr {
     mutable quint64 generation = 0;
     mutable const FunctionDef* def = nullptr;
     mutable bool isCast = false;
-    mutable signed char namedSqrt = -1; // whether `upper` is SQRT (-1 not looked at yet)
     ScriptValue eval(ExecContext& ctx) const override;
-    bool number(ExecContext& ctx, double& out) const override;
+    bool flatten(std::vector<NumOp>& out) const override;
+    // Whether the name is bound to the library's Sqrt (binding it as eval does).
+    bool isLibrarySqrt(ExecContext& ctx) const;
 };
 
 struct MemberExpr final : Expr {
@@ -380,35 +402,6 @@ public:
 private:
     EngineData& m_engine;
     ExecContext& m_ctx;
-};
-
-// An all floating-point expression (constants, fields, + - *, Sqrt) flattened once into steps run
-// on a small stack: the same fields read in the same order, the same steps counted and the same
-// result as number() on the tree, without a call per node.
-class NumericProgram {
-public:
-    // Nothing when the tree holds anything else.
-    static std::unique_ptr<NumericProgram> compile(const Expr& root);
-    enum class Result { Number, NotNumber, UseTree };
-    // NotNumber where number() gives false; UseTree (before anything is read or counted) while a
-    // Sqrt of the expression is not bound to the library's function for the engine's present names.
-    Result run(ExecContext& ctx, double& out) const;
-
-private:
-    enum class Code : quint8 { Const, Field, Add, Sub, Mul, Sqrt };
-    struct Step {
-        Code code;
-        double value;
-        const Node* node;
-        // A field's slot, found once for the resolver of that serial number (0: none yet).
-        mutable quint64 resolver;
-        mutable const double* slot;
-    };
-    bool add(const Expr& e, int depth);
-
-    std::vector<Step> m_steps;
-    std::vector<const CallExpr*> m_calls;
-    int m_stack = 0;
 };
 
 } // namespace platform::script

@@ -10,15 +10,20 @@
 #include "platform/report/model/ReportDataSet.h"
 #include "platform/report/model/ReportError.h"
 #include "platform/script/ScriptRegistry.h"
+#include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/MessageSink.h"
 
 #include <QColor>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace platform::designer {
@@ -26,6 +31,7 @@ namespace platform::designer {
 namespace {
 
 constexpr int kEnumKeys = Qt::UserRole + 2;
+constexpr int kColor = Qt::UserRole + 3;
 
 QString valueText(const QMetaProperty& mp, const QVariant& v) {
     if (mp.isFlagType())
@@ -98,12 +104,54 @@ bool isMultiLine(const QMetaProperty& mp) {
     return mp.metaType().id() == QMetaType::QStringList || n == "Text" || n == "SQL" || n == "Script";
 }
 
+// A colour typed as #rrggbb (empty: none) or picked with the colour dialog.
+class ColorEditor : public QWidget {
+public:
+    ColorEditor(QWidget* parent, QAbstractItemDelegate* delegate)
+        : QWidget(parent), m_text(new QLineEdit(this)), m_pick(new QToolButton(this)) {
+        setObjectName(QStringLiteral("InspectorColor"));
+        m_text->setObjectName(QStringLiteral("ColorText"));
+        m_pick->setObjectName(QStringLiteral("ColorPick"));
+        m_pick->setText(QStringLiteral("..."));
+        auto* l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        l->addWidget(m_text, 1);
+        l->addWidget(m_pick);
+        setFocusProxy(m_text);
+        // Enter, and a colour picked, apply at once.
+        auto commit = [this, delegate] {
+            emit delegate->commitData(this);
+            emit delegate->closeEditor(this);
+        };
+        connect(m_text, &QLineEdit::returnPressed, this, commit);
+        connect(m_pick, &QToolButton::clicked, this, [this, commit] {
+            QColorDialog dialog(QColor::fromString(m_text->text()), this);
+            dialog.setObjectName(QStringLiteral("ColorDialog"));
+            dialog.setOption(QColorDialog::ShowAlphaChannel);
+            if (dialogProvider().exec(&dialog) == QDialog::Accepted) {
+                const QColor c = dialog.currentColor();
+                m_text->setText(c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb));
+                commit();
+            }
+        });
+    }
+    QString text() const { return m_text->text(); }
+    void setText(const QString& t) { m_text->setText(t); }
+
+private:
+    QLineEdit* m_text;
+    QToolButton* m_pick;
+};
+
 // Enumerations are chosen from their keys; every other value is typed.
 class InspectorDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        if (index.column() == 1 && index.siblingAtColumn(0).data(kColor).toBool())
+            return new ColorEditor(parent, const_cast<InspectorDelegate*>(this));
         const QStringList keys = index.siblingAtColumn(0).data(kEnumKeys).toStringList();
         if (index.column() != 1 || keys.isEmpty())
             return QStyledItemDelegate::createEditor(parent, option, index);
@@ -113,6 +161,10 @@ public:
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* color = dynamic_cast<ColorEditor*>(editor)) {
+            color->setText(index.data().toString());
+            return;
+        }
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentText(index.data().toString());
             return;
@@ -120,6 +172,10 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* color = dynamic_cast<ColorEditor*>(editor)) {
+            model->setData(index, color->text());
+            return;
+        }
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, combo->currentText());
             return;
@@ -248,6 +304,8 @@ void ObjectInspector::reload() {
             }
             if (ro)
                 it->setForeground(1, QColor(130, 130, 130));
+            if (mp.metaType().id() == QMetaType::QColor)
+                it->setData(0, kColor, true);
             if (name == QLatin1String("DataSet") && m_designer->report()) {
                 // A data set is chosen among the report's (or none).
                 it->setData(0, kEnumKeys, QStringList{QString()} + m_designer->report()->GetDataSetList());

@@ -368,7 +368,6 @@ private:
     int m_findPos = 0;
     FormTranslation* m_texts = nullptr;
     QString m_pendingClass; // the object-bar class waiting for a click on the canvas
-    friend class DesignerTestAccess;
 
 public:
     // The class the object bar armed (the next click on a band places it); empty when none.

@@ -136,6 +136,12 @@ int ReportDataSet::fieldIndex(const QString& displayName) {
     return i;
 }
 
+bool ReportDataSet::numberAt(int index, double& out) const {
+    if (!m_active || m_eof || index < 0 || index >= m_columns.size())
+        return false;
+    return doNumber(index, out);
+}
+
 QVariant ReportDataSet::valueAt(int index) const {
     if (!m_active || m_eof || index < 0 || index >= m_columns.size())
         return QVariant();

@@ -61,6 +61,9 @@ public:
     int fieldIndex(const QString& displayName);
     // The value of column `index` (from fieldIndex) of the current row; null when no row is current.
     QVariant valueAt(int index) const;
+    // The same value when it is a number (integer or floating point), without a QVariant; false
+    // for any other value, or no current row.
+    bool numberAt(int index, double& out) const;
     // The display name of a column and the column of a display name (empty when unknown).
     QString displayNameOf(const QString& column) const;
     QString columnOf(const QString& displayName);
@@ -78,6 +81,12 @@ protected:
     virtual bool doFirst() = 0;
     virtual bool doNext() = 0;
     virtual QVariant doValue(int column) const = 0;
+    // A number's value, for subclasses that can read one directly (false: ask doValue).
+    virtual bool doNumber(int column, double& out) const {
+        Q_UNUSED(column);
+        Q_UNUSED(out);
+        return false;
+    }
     // The columns; called after doOpen, or on a closed data set for the field list (may prepare
     // without reading).
     virtual QList<Column> describe() = 0;

@@ -167,6 +167,19 @@ QVariant SqliteQuery::doValue(int column) const {
     return m_statement->columnValue(column);
 }
 
+bool SqliteQuery::doNumber(int column, double& out) const {
+    switch (m_statement->columnType(column)) {
+    case SqliteType::Integer:
+        out = double(m_statement->columnInt64(column));
+        return true;
+    case SqliteType::Float:
+        out = m_statement->columnDouble(column);
+        return true;
+    default:
+        return false;
+    }
+}
+
 QList<ReportDataSet::Column> SqliteQuery::describe() {
     if (!m_statement)
         prepare();

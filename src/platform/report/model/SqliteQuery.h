@@ -46,6 +46,7 @@ protected:
     bool doFirst() override;
     bool doNext() override;
     QVariant doValue(int column) const override;
+    bool doNumber(int column, double& out) const override;
     QList<Column> describe() override;
 
 private:
