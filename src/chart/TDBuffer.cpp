@@ -43,6 +43,7 @@ TDBuffer::TDBuffer(int aChnCount, int aDataCount) {
 }
 
 void TDBuffer::setDatacount(int a) {
+    changed();
     if (chncount_ == 0)
         return;
     a = std::max(a, 0);
@@ -59,6 +60,7 @@ void TDBuffer::setDatacount(int a) {
 }
 
 void TDBuffer::setChncount(int aCount) {
+    changed();
     if (aCount <= chncount_)
         return;
     const qsizetype room = buffer_.isEmpty() ? 0 : buffer_[0].size();
@@ -68,12 +70,14 @@ void TDBuffer::setChncount(int aCount) {
 }
 
 void TDBuffer::Clear() {
+    changed();
     datacount_ = 0;
     for (TDataV& chn : buffer_)
         chn.resize(10);
 }
 
 void TDBuffer::AddDataVect(const TDataV& V) {
+    changed();
     const int m = int(V.size());
     if (chncount_ < m)
         setChncount(m);
@@ -89,6 +93,7 @@ void TDBuffer::AddDataVect(const TDataV& V) {
 }
 
 void TDBuffer::AddChnVect(const TDataV& V) {
+    changed();
     if (chncount_ == 0) {
         const qsizetype n = V.size();
         buffer_ = {V};
@@ -113,6 +118,7 @@ void TDBuffer::InsDataVect(int aposition, const TDataV& V) {
     for (int i = 0; i < V.size(); ++i)
         buffer_[i][aposition] = V[i];
     sortVector_[aposition] = aposition;
+    changed();
 }
 
 double TDBuffer::GetValue(int aChnIndex, int aDataIndex) const {
@@ -121,6 +127,7 @@ double TDBuffer::GetValue(int aChnIndex, int aDataIndex) const {
 }
 
 void TDBuffer::SetValue(int aChnIndex, int aDataIndex, double avalue) {
+    changed();
     Q_ASSERT(aChnIndex >= 0 && aChnIndex < chncount_ && aDataIndex >= 0 && aDataIndex < datacount_);
     buffer_[aChnIndex][physical(aDataIndex)] = avalue;
 }
@@ -128,6 +135,20 @@ void TDBuffer::SetValue(int aChnIndex, int aDataIndex, double avalue) {
 void TDBuffer::CalcMinMax(int Chn, double& aMin, double& aMax) const {
     if (Chn < 0 || Chn >= chncount_)
         return;
+    if (ranges_.size() < size_t(chncount_))
+        ranges_.resize(size_t(chncount_));
+    Range& r = ranges_[size_t(Chn)];
+    if (!r.known)
+        scanRange(Chn, r);
+    if (r.any) {
+        aMin = r.lo;
+        aMax = r.hi;
+    }
+}
+
+void TDBuffer::scanRange(int Chn, Range& r) const {
+    r = Range();
+    r.known = true;
     const double* values = buffer_[Chn].constData();
 #ifdef __SSE2__
     // Two lanes at a time: a NaN loses every comparison and is passed over. Only a tie between
@@ -153,8 +174,9 @@ void TDBuffer::CalcMinMax(int Chn, double& aMin, double& aMax) const {
         if (lo > hi)
             return; // nothing but NaN
         if (lo != 0 && hi != 0) {
-            aMin = lo;
-            aMax = hi;
+            r.any = true;
+            r.lo = lo;
+            r.hi = hi;
             return;
         }
     }
@@ -171,10 +193,9 @@ void TDBuffer::CalcMinMax(int Chn, double& aMin, double& aMax) const {
             hi = v;
         any = true;
     }
-    if (any) {
-        aMin = lo;
-        aMax = hi;
-    }
+    r.any = any;
+    r.lo = lo;
+    r.hi = hi;
 }
 
 void TDBuffer::sortBy(int mainChn, int secChn) {
@@ -314,6 +335,7 @@ void TDBuffer::LoadFrom(QIODevice& s) {
     for (int ch = 0; ch < int(values.size()) && ch < chncount_; ++ch)
         for (int i = 0; i < kept; ++i)
             buffer_[ch][i] = values[ch][i];
+    changed();
 }
 
 void TDBuffer::Assign(const TDBuffer& asource) {

@@ -99,6 +99,16 @@ private:
     int physical(int aDataIndex) const { return sorted_ ? sortVector_[aDataIndex] : aDataIndex; }
     void sortBy(int mainChn, int secChn);
 
+    // Each channel's CalcMinMax result once worked out; forgotten on every change of the values.
+    struct Range {
+        bool known = false;
+        bool any = false;
+        double lo = 0, hi = 0;
+    };
+    mutable std::vector<Range> ranges_;
+    void changed() { ranges_.clear(); }
+    void scanRange(int Chn, Range& r) const;
+
     TDataM buffer_;
     int datacount_ = 0;
     int chncount_ = 0;

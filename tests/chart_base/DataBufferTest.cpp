@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bytes;
@@ -31,6 +32,80 @@ TDataV column(const TDBuffer& b, int chn) {
     for (int i = 0; i < b.Datacount(); ++i)
         r << b.GetValue(chn, i);
     return r;
+}
+
+// The range of a channel follows every change of its values, each read after a range was asked
+// for: the same as a scan of the values in use, NaN passed over, signed zeros in reading order.
+TEST(DataBuffer, RangeFollowsEveryChange) {
+    auto scanned = [](const TDBuffer& b, int chn, double& lo, double& hi) {
+        bool any = false;
+        for (int i = 0; i < b.Datacount(); ++i) {
+            const double v = b.Buffer()[chn][i];
+            if (std::isnan(v))
+                continue;
+            if (!any || v < lo)
+                lo = v;
+            if (!any || v > hi)
+                hi = v;
+            any = true;
+        }
+        return any;
+    };
+    const double nan = std::nan("");
+    TDBuffer b(2, 0);
+    for (double v : {5.0, -1.0, nan, 3.0, 0.5})
+        b.AddDataVect({v, -v});
+    struct Change {
+        const char* name;
+        std::function<void(TDBuffer&)> apply;
+    };
+    const Change changes[] = {
+        {"a sample added",
+         [](TDBuffer& d) {
+             d.AddDataVect({9.0, -9.0});
+         }},
+        {"a value set", [](TDBuffer& d) { d.SetValue(0, 0, -20.0); }},
+        {"a sample overwritten",
+         [](TDBuffer& d) {
+             d.InsDataVect(1, {40.0, -40.0});
+         }},
+        {"fewer samples", [](TDBuffer& d) { d.setDatacount(2); }},
+        {"zeros of both signs",
+         [](TDBuffer& d) {
+             d.Clear();
+             for (double v : {0.0, -0.0, 0.0})
+                 d.AddDataVect({v, -v});
+         }},
+        {"a channel added",
+         [](TDBuffer& d) {
+             d.AddChnVect({7.0, -7.0});
+         }},
+        {"read from a stream",
+         [](TDBuffer& d) {
+             TDBuffer other(2, 0);
+             for (double v : {100.0, 200.0})
+                 other.AddDataVect({v, v});
+             d.Assign(other);
+         }},
+        {"emptied", [](TDBuffer& d) { d.Clear(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        double lo = 0, hi = 0;
+        b.CalcMinMax(0, lo, hi); // the range before the change is known
+        c.apply(b);
+        for (int chn = 0; chn < b.Chncount(); ++chn) {
+            double lo1 = 77, hi1 = 77, lo2 = 77, hi2 = 77;
+            b.CalcMinMax(chn, lo1, hi1);
+            const bool any = scanned(b, chn, lo2, hi2);
+            if (!any)
+                lo2 = hi2 = 77;
+            EXPECT_EQ(lo1, lo2) << chn;
+            EXPECT_EQ(hi1, hi2) << chn;
+            EXPECT_EQ(std::signbit(lo1), std::signbit(lo2)) << chn;
+            EXPECT_EQ(std::signbit(hi1), std::signbit(hi2)) << chn;
+        }
+    }
 }
 
 } // namespace
