@@ -93,6 +93,10 @@ Opened openDocument(const QString& file) {
         showSection(panel, s);
         o.sections[s] = bench::wallNow() - o.sections[s];
         o.pages[s] = panel.frxPreview1()->pageCount();
+        if (qEnvironmentVariableIsSet("BENCH_PNG")) // BENCH_PNG: each section's first page in /tmp
+            panel.frxPreview1()->grab().save(QStringLiteral("/tmp/bigopen_%1_%2.png")
+                                                  .arg(QFileInfo(file).baseName())
+                                                  .arg(s));
         const double start = bench::wallNow();
         for (int p = 1; p <= o.pages[s]; ++p) {
             panel.frxPreview1()->setPageNo(p);
@@ -177,6 +181,12 @@ int main(int argc, char** argv) {
         std::printf("sqlite3 not found: no ratio\n");
     } else {
         const std::string db = panel.DBM().MainDB().toStdString();
+        const auto chartShown = [&] {
+            return bench::measureHere([&] {
+                showSection(panel, 1);
+                return panel.engine().preparedReport().pageCount() > 0;
+            });
+        };
         const bench::Pairs pairs = bench::alternate(
             repeat,
             [&] {
@@ -187,12 +197,7 @@ int main(int argc, char** argv) {
                      "E.CHN_3 > 3 AND E.CHN_2 < 40 GROUP BY E.CHN_0) R ON R.T = D.CHN_0 WHERE D.CHN_3 > 3 AND "
                      "D.IDKEY < R.B ORDER BY D.IDKEY"});
             },
-            [&] {
-                return bench::measureHere([&] {
-                    showSection(panel, 1);
-                    return panel.engine().preparedReport().pageCount() > 0;
-                });
-            });
+            chartShown);
         bench::print("large document's chart section prepared and shown / sqlite3 running the chart's two queries",
                      "sqlite3 queries", pairs, bench::Both, 2.0);
         // The rows alone: the curve's rows and the fields the chart takes of them, read once (summed,
@@ -204,12 +209,7 @@ int main(int argc, char** argv) {
                                               "SELECT count(*), sum(CHN_0), sum(CHN_2), sum(CHN_3) FROM Data "
                                               "WHERE CHN_2 > 0.5"});
             },
-            [&] {
-                return bench::measureHere([&] {
-                    showSection(panel, 1);
-                    return panel.engine().preparedReport().pageCount() > 0;
-                });
-            });
+            chartShown);
         bench::print("the same / sqlite3 reading the curve's rows and fields", "sqlite3 rows", rows, bench::Both, 2.0);
     }
     if (!home.autoRemove())

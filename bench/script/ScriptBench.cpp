@@ -16,25 +16,37 @@
 
 namespace {
 
-// The current record of a data set "Data" with two channels. A field is looked up by name once;
-// the compiled expression keeps the column in the reference's cookie.
+// The current record of a data set "Data" with two channels of numbers. A field is looked up by
+// name once: the compiled expression keeps its slot (or, asked through field(), the column in the
+// reference's cookie).
 class RecordResolver final : public platform::ScriptResolver {
 public:
     double values[2] = {0, 0};
     bool field(const platform::ScriptFieldRef& ref, platform::ScriptValue& value) const override
     {
-        if (ref.cookie < 0) {
-            if (ref.dataSet.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
-                return false;
-            if (ref.field == QLatin1String("CHN_1"))
-                ref.cookie = 0;
-            else if (ref.field == QLatin1String("CHN_2"))
-                ref.cookie = 1;
-            else
-                return false;
-        }
+        if (ref.cookie < 0)
+            ref.cookie = column(ref);
+        if (ref.cookie < 0)
+            return false;
         value = platform::ScriptValue(values[ref.cookie]);
         return true;
+    }
+    const double* numberSlot(const platform::ScriptFieldRef& ref) const override
+    {
+        const int c = column(ref);
+        return c < 0 ? nullptr : &values[c];
+    }
+
+private:
+    static int column(const platform::ScriptFieldRef& ref)
+    {
+        if (ref.dataSet.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
+            return -1;
+        if (ref.field == QLatin1String("CHN_1"))
+            return 0;
+        if (ref.field == QLatin1String("CHN_2"))
+            return 1;
+        return -1;
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -241,4 +242,31 @@ TEST_F(DesignerTest, ADataBandChoosesItsDataSet) {
     EXPECT_EQ(band->dataSetName(), "Prove");
     EXPECT_EQ(band->rowCount(), 0);
     EXPECT_EQ(dialogs.dialogs.value(0), "BandDataDialog");
+}
+
+TEST_F(DesignerTest, NewItemOffersPagesAndTemplatesUnlessLoadingIsRefused) {
+    QTemporaryDir dir;
+    platform::Report source;
+    source.addReportPage()->setName("Cover");
+    source.SaveToFile(dir.filePath("cover.vnkt"));
+    designer->settings().templatesFolder = dir.path();
+    int offered = 0;
+    auto chooseLast = [&](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>("Items");
+        offered = list->count();
+        list->setCurrentRow(list->count() - 1);
+        return int(QDialog::Accepted);
+    };
+    dialogs.handlers.push_back(chooseLast);
+    designer->action(A::NewItem)->trigger();
+    EXPECT_EQ(offered, 3); // report page, dialog page, the template
+    ASSERT_EQ(report.pageCount(), 3);
+    EXPECT_TRUE(report.FindObject("Cover"));
+    EXPECT_EQ(designer->currentPage(), report.FindObject("Cover"));
+
+    designer->setRestrictions(ReportDesigner::DontLoadReport);
+    dialogs.handlers.push_back(chooseLast);
+    designer->action(A::NewItem)->trigger();
+    EXPECT_EQ(offered, 2);
+    EXPECT_TRUE(qobject_cast<platform::DialogPage*>(designer->currentPage()));
 }

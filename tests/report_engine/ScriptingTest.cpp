@@ -53,6 +53,16 @@ void registerSampler() {
     objectRegistry().registerClass(i);
 }
 
+// What the printed samplers of the first page hold.
+QStringList sampledOnFirstPage(const ReportEngine& engine) {
+    const PreparedReport& p = engine.preparedReport();
+    QStringList sampled;
+    for (const PreparedObject& o : p.page(0).objects)
+        if (auto* s = qobject_cast<SamplingView*>(p.viewOf(o)))
+            sampled << s->sampled();
+    return sampled;
+}
+
 } // namespace
 
 TEST_F(EngineFixture, EventsAndTheReportScriptChangeWhatPrintsButNotTheTemplate) {
@@ -160,12 +170,7 @@ TEST_F(EngineFixture, CustomObjectsGetTheirHooksAndEachPrintedCopyKeepsItsData) 
     EXPECT_EQ(SamplingView::starts, 1);   // once per preparation, not per pass
     EXPECT_EQ(SamplingView::notified, 4); // two bands in each of the two passes
     EXPECT_EQ(engine.notificationList().size(), 1);
-    const PreparedReport& p = engine.preparedReport();
-    QStringList sampled;
-    for (const PreparedObject& o : p.page(0).objects)
-        if (auto* s = qobject_cast<SamplingView*>(p.viewOf(o)))
-            sampled << s->sampled();
-    EXPECT_EQ(sampled, (QStringList{"AB123", "CD456"}));
+    EXPECT_EQ(sampledOnFirstPage(engine), (QStringList{"AB123", "CD456"}));
     objectRegistry().unregisterClass("TestSampler");
 }
 
@@ -189,12 +194,7 @@ TEST_F(EngineFixture, FixedSizeObjectsReadTheirDataInThePrintingPassOnly) {
         ReportEngine engine(&report);
         ASSERT_TRUE(engine.PrepareReport()) << engine.lastError().toStdString();
         EXPECT_EQ(SamplingView::reads, c.reads) << c.fixedSize << c.afterData.toStdString();
-        const PreparedReport& p = engine.preparedReport();
-        QStringList sampled;
-        for (const PreparedObject& o : p.page(0).objects)
-            if (auto* s = qobject_cast<SamplingView*>(p.viewOf(o)))
-                sampled << s->sampled();
-        EXPECT_EQ(sampled, (QStringList{"AB123", "CD456"}));
+        EXPECT_EQ(sampledOnFirstPage(engine), (QStringList{"AB123", "CD456"}));
     }
     SamplingView::fixedSize = false;
     objectRegistry().unregisterClass("TestSampler");

@@ -300,10 +300,10 @@ TEST(CompiledExpression, FloatingPointFieldsEvaluateAsTheGeneralWay) {
     const std::vector<Row> rows = {
         {ScriptValue(3.0), ScriptValue(16.0), ScriptValue(10.5)},
         {ScriptValue(-2.0), ScriptValue(0.25), ScriptValue(-5.5)},
-        {ScriptValue(3), ScriptValue(16.0), ScriptValue(10.5)},      // an integer field
-        {ScriptValue(3.0), ScriptValue(16), ScriptValue(10.5)},      // under Sqrt too
+        {ScriptValue(3), ScriptValue(16.0), ScriptValue(10.5)},       // an integer field
+        {ScriptValue(3.0), ScriptValue(16), ScriptValue(10.5)},       // under Sqrt too
         {ScriptValue::null(), ScriptValue(4.0), ScriptValue::null()}, // null goes through
-        {ScriptValue(1.0), ScriptValue(9.0), ScriptValue(4.5)},      // floating point again
+        {ScriptValue(1.0), ScriptValue(9.0), ScriptValue(4.5)},       // floating point again
     };
     for (const Row& r : rows) {
         a = r.a;
@@ -324,6 +324,67 @@ TEST(CompiledExpression, FloatingPointFieldsEvaluateAsTheGeneralWay) {
     }
     // A routine of the script named Sqrt is the one that answers.
     ScriptEngine own;
-    own.compile(QStringLiteral("function Sqrt(X: Extended): Extended; begin Result := X + 1; end; begin end."));
+    own.compile(
+        QStringLiteral("function Sqrt(X: Extended): Extended; begin Result := X + 1; end; begin end."));
     EXPECT_EQ(own.compileExpression(QStringLiteral("Sqrt(4.0) * 2.0")).evaluate().toDouble(), 10.0);
+}
+
+// A resolver that keeps its record in fixed storage gives each field's slot once; the compiled
+// expression then reads the slots, each resolver its own, and gives what field() would.
+TEST(CompiledExpression, FieldSlotsAreReadForEachResolver) {
+    class Record final : public platform::ScriptResolver {
+    public:
+        double a = 0, b = 0;
+        mutable int slotAsks = 0, fieldAsks = 0;
+        bool field(const platform::ScriptFieldRef& ref, ScriptValue& v) const override {
+            ++fieldAsks;
+            v = ScriptValue(ref.field == QLatin1String("A") ? a : b);
+            return true;
+        }
+        const double* numberSlot(const platform::ScriptFieldRef& ref) const override {
+            ++slotAsks;
+            return ref.field == QLatin1String("A") ? &a : &b;
+        }
+    };
+    ScriptEngine engine;
+    const auto e = engine.compileExpression(QStringLiteral("<D.\"A\"> * 2.5 + Sqrt(<D.\"B\">) - 1.0"));
+    Record one, two;
+    struct Row {
+        Record* r;
+        double a, b, expected;
+    };
+    const Row rows[] = {
+        {&one, 3.0, 16.0, 10.5}, {&two, -2.0, 0.25, -5.5}, {&one, 1.0, 9.0, 4.5}, {&two, 0.0, 0.0, -1.0}};
+    for (const Row& row : rows) {
+        row.r->a = row.a;
+        row.r->b = row.b;
+        EXPECT_EQ(e.evaluate(row.r).toDouble(), row.expected) << row.a << " " << row.b;
+    }
+    // Evaluated again and again with one resolver, the slots are asked for once and field() not
+    // at all (the first evaluation, which binds Sqrt, may go the tree's way through field()).
+    one.slotAsks = one.fieldAsks = 0;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(e.evaluate(&one).toDouble(), 4.5);
+    EXPECT_EQ(one.slotAsks, 2);
+    EXPECT_EQ(one.fieldAsks, 0);
+    // A copy is a resolver of its own: its storage, not the original's.
+    Record copy = one;
+    copy.a = 10.0;
+    copy.b = 4.0;
+    EXPECT_EQ(e.evaluate(&copy).toDouble(), 26.0);
+    EXPECT_EQ(e.evaluate(&one).toDouble(), 4.5);
+    // A negative number under Sqrt is still the general evaluation's error.
+    one.b = -1.0;
+    EXPECT_THROW(e.evaluate(&one), ScriptError);
+}
+
+// Sqrt bound once to the library gives way to a routine of that name compiled afterwards.
+TEST(CompiledExpression, FlattenedSqrtFollowsTheEngineNames) {
+    ScriptEngine engine;
+    const auto e = engine.compileExpression(QStringLiteral("Sqrt(4.0) * 2.0"));
+    EXPECT_EQ(e.evaluate().toDouble(), 4.0);
+    EXPECT_EQ(e.evaluate().toDouble(), 4.0);
+    engine.compile(
+        QStringLiteral("function Sqrt(X: Extended): Extended; begin Result := X + 1; end; begin end."));
+    EXPECT_EQ(e.evaluate().toDouble(), 10.0);
 }

@@ -524,6 +524,14 @@ bool FieldExpr::readNumber(ExecContext& ctx, double& out) const {
     if (!ctx.resolver)
         return false;
     try {
+        if (slotResolver != ctx.resolver->serial()) {
+            slot = ctx.resolver->numberSlot(ref);
+            slotResolver = ctx.resolver->serial();
+        }
+        if (slot) {
+            out = *slot;
+            return true;
+        }
         if (!ctx.resolver->field(ref, v) || v.type() != T::Double)
             return false;
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include "platform/script/ScriptValue.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace platform {
@@ -23,7 +24,22 @@ struct ScriptFieldRef {
 // then is the error "Unknown field DataSet."Field"", an unknown name "Unknown identifier 'X'".
 class ScriptResolver {
 public:
+    ScriptResolver() : m_serial(nextSerial()) {}
+    // A copy is another resolver: the slots found for the original are not its own.
+    ScriptResolver(const ScriptResolver&) : m_serial(nextSerial()) {}
+    ScriptResolver& operator=(const ScriptResolver&) { return *this; }
     virtual ~ScriptResolver() = default;
+    // Where a field's value for the current record can always be read as a floating-point
+    // number, for a resolver that keeps its record in storage that stays put while it lives and
+    // whose field is never anything but a floating-point number. A compiled expression that is
+    // all floating point asks once per field and resolver, then reads the slot instead of calling
+    // field(). nullptr (the default): field() is asked for every read.
+    virtual const double* numberSlot(const ScriptFieldRef& ref) const {
+        Q_UNUSED(ref);
+        return nullptr;
+    }
+    // Unique to this resolver for the life of the process (never 0).
+    quint64 serial() const { return m_serial; }
     virtual bool field(const ScriptFieldRef& ref, ScriptValue& value) const {
         Q_UNUSED(ref);
         Q_UNUSED(value);
@@ -34,6 +50,13 @@ public:
         Q_UNUSED(value);
         return false;
     }
+
+private:
+    static quint64 nextSerial() {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+    const quint64 m_serial;
 };
 
 // A resolver made of two callbacks, for callers that prefer lambdas. A missing callback knows

@@ -154,6 +154,9 @@ struct FieldExpr final : Expr {
     // The field's value when it is a floating-point number; false otherwise (eval then reads it
     // again and reports what is wrong).
     bool readNumber(ExecContext& ctx, double& out) const;
+    // The field's slot, found once for the resolver of that serial number (0: none yet).
+    mutable quint64 slotResolver = 0;
+    mutable const double* slot = nullptr;
 };
 
 struct UnaryExpr final : Expr {

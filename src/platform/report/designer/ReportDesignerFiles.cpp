@@ -102,7 +102,8 @@ void ReportDesigner::newItem() {
     if (!m_report)
         return;
     QStringList templates;
-    if (!m_settings.templatesFolder.isEmpty()) {
+    // Templates are reports loaded from files: not offered when loading is not allowed.
+    if (!m_settings.templatesFolder.isEmpty() && !(m_restrictions & DontLoadReport)) {
         const QDir dir(m_settings.templatesFolder);
         for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.") + m_settings.templatesExtension},
                                                      QDir::Files, QDir::Name))
