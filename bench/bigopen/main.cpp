@@ -93,6 +93,10 @@ Opened openDocument(const QString& file) {
         showSection(panel, s);
         o.sections[s] = bench::wallNow() - o.sections[s];
         o.pages[s] = panel.frxPreview1()->pageCount();
+        if (qEnvironmentVariableIsSet("BENCH_PNG")) // BENCH_PNG: each section's first page in /tmp
+            panel.frxPreview1()->grab().save(QStringLiteral("/tmp/bigopen_%1_%2.png")
+                                                  .arg(QFileInfo(file).baseName())
+                                                  .arg(s));
         const double start = bench::wallNow();
         for (int p = 1; p <= o.pages[s]; ++p) {
             panel.frxPreview1()->setPageNo(p);

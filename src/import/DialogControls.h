@@ -4,6 +4,7 @@
 // object name its form gives it, so that captions and tests find it.
 
 #include <QLabel>
+#include <QListWidget>
 #include <QString>
 #include <QStyle>
 #include <QToolButton>
@@ -30,6 +31,13 @@ inline QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::Sta
     b->setText(glyph);
     b->setIconSize(QSize(16, 16));
     return b;
+}
+
+// The row the user chose in `list`, or -1. The focus alone makes a row current without choosing it,
+// so only a selected row counts.
+inline int chosenRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
 } // namespace importui

@@ -325,7 +325,7 @@ void TFImportAccessDlg::Do_connection() {
 }
 
 void TFImportAccessDlg::SB_AddClick() {
-    const int row = ListBox1->currentRow();
+    const int row = importui::chosenRow(ListBox1);
     if (row < 0) {
         platform::showMessage(text("IDS_3"), platform::MessageKind::Warning);
         return;
@@ -340,14 +340,14 @@ void TFImportAccessDlg::SB_AddClick() {
 
 void TFImportAccessDlg::SB_UpClick() {
     QListWidget* active = ActiveList();
-    const int row = active->currentRow();
+    const int row = importui::chosenRow(active);
     if (row > 0)
         swapRows(active, row, row - 1);
 }
 
 void TFImportAccessDlg::SB_DownClick() {
     QListWidget* active = ActiveList();
-    const int row = active->currentRow();
+    const int row = importui::chosenRow(active);
     if (row >= 0 && row < active->count() - 1)
         swapRows(active, row, row + 1);
 }
@@ -359,7 +359,7 @@ void TFImportAccessDlg::SB_ClearClick() {
 
 void TFImportAccessDlg::SB_DeleteClick() {
     QListWidget* active = ActiveList();
-    const int row = active->currentRow();
+    const int row = importui::chosenRow(active);
     if (row < 0) {
         platform::showMessage(text("IDS_5"), platform::MessageKind::Warning);
         return;
@@ -395,7 +395,7 @@ void TFImportAccessDlg::SpeedButton2Click() {
 void TFImportAccessDlg::EditChannel(bool isNew) {
     if (!FMyFilter)
         return;
-    const int row = ListBox2->currentRow();
+    const int row = importui::chosenRow(ListBox2);
     const QList<TFormulaChn*> channels = FMyFilter->Formulas();
     if (!isNew && (row < 0 || row >= channels.size()))
         return;
@@ -418,7 +418,7 @@ void TFImportAccessDlg::EditChannel(bool isNew) {
 }
 
 void TFImportAccessDlg::SB_DelChnClick() {
-    const int row = ListBox2->currentRow();
+    const int row = importui::chosenRow(ListBox2);
     if (!FMyFilter || row < 0)
         return;
     FMyFilter->DeleteFormula(row);

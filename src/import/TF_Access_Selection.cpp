@@ -414,7 +414,7 @@ void TF_Access_Selection::SB_AddCondClick() {
 }
 
 void TF_Access_Selection::SB_DelCondClick() {
-    const int row = LB_Query->currentRow();
+    const int row = importui::chosenRow(LB_Query);
     if (row < 0) {
         platform::showMessage(QStringLiteral("Selezionare un elemento della query!"),
                               platform::MessageKind::Warning);
@@ -511,7 +511,7 @@ void TF_Access_Selection::SpeedButton3Click() {
 void TF_Access_Selection::SpeedButton4Click() {
     if (ListBox1->count() == 0)
         return;
-    const int row = ListBox1->currentRow();
+    const int row = importui::chosenRow(ListBox1);
     if (row < 0) {
         platform::showMessage(QStringLiteral("Selezionare il record da eliminare!"),
                               platform::MessageKind::Warning);

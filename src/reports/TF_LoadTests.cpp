@@ -87,7 +87,9 @@ void TTestDropList::dropEvent(QDropEvent* event) {
 
 void TTestDropList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
-        delete currentItem();
+        const QList<QListWidgetItem*> chosen = selectedItems(); // the focus alone chooses none
+        if (!chosen.isEmpty())
+            delete chosen.first();
         event->accept();
         return;
     }

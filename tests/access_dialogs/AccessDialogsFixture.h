@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,18 @@ inline void ensureApplication() {
     static char* argv[] = {arg0, nullptr};
     new QApplication(argc, argv);
     RegisterImportFilterClasses();
+}
+
+// Gives `list` the keyboard focus as Tab does, in its shown and active window: the list then has a
+// current row (its first) that the user has not chosen.
+inline void tabInto(QListWidget* list) {
+    QWidget* window = list->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(list->currentRow(), 0);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
 }
 
 inline QString systemFolder() {

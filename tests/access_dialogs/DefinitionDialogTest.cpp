@@ -281,6 +281,27 @@ TEST_F(DefinitionDialogTest, ChannelsAreModifiedAndDeletedOnTheScratchFilter) {
     EXPECT_EQ(d->ListBox2->count(), 0);
 }
 
+// A list reached with Tab has a current row that nobody chose: the delete buttons ask for a choice.
+TEST_F(DefinitionDialogTest, DeleteNeedsAChosenEntryNotJustTheFocus) {
+    auto d = readDialog();
+    d->ListBox1->setCurrentRow(4); // Force
+    d->SB_Add->click();
+    answerChannel({"CHN(0)=Force"}, QStringLiteral("P"), QStringLiteral("kW"), QStringLiteral("CHN(0)*2"));
+    d->SB_AddChn->click();
+    d->LB_Dati->clearSelection();
+    tabInto(d->LB_Dati);
+    d->SB_Delete->click();
+    EXPECT_EQ(items(d->LB_Dati), QStringList{QStringLiteral("Force")});
+    EXPECT_EQ(sink.messages, QStringList{QStringLiteral("Selezionare l'elemento da eliminare!")});
+    d->PageControl1->setCurrentWidget(d->TS_Extra);
+    d->ListBox2->clearSelection();
+    tabInto(d->ListBox2);
+    d->SB_DelChn->click();
+    EXPECT_EQ(scratch.Formulas().size(), 1);
+    d->SB_EditChn->click(); // no channel chosen: no dialog
+    EXPECT_EQ(dialogs.dialogs.size(), 1);
+}
+
 TEST_F(DefinitionDialogTest, ImportTakesTheSettingsOfAnotherAccessFilterFile) {
     TFImportAccess other;
     db.configure(other);

@@ -240,6 +240,24 @@ TEST_F(SelectionDialogTest, SelectCollectsKeyValuesOnceWithTheirLines) {
     EXPECT_EQ(sink.messages.size(), 2);
 }
 
+// Lists reached with Tab have a current row that nobody chose: deleting asks for a choice.
+TEST_F(SelectionDialogTest, DeleteNeedsAChosenEntryNotJustTheFocus) {
+    auto d = open();
+    addCondition(*d, QStringLiteral("Station"), QStringLiteral("Torino"));
+    d->DBGrid1->setCurrentIndex(d->GridModel->index(0, 1));
+    d->SpeedButton1->click();
+    d->LB_Query->clearSelection();
+    tabInto(d->LB_Query);
+    d->SB_DelCond->click();
+    EXPECT_EQ(d->LB_Query->count(), 1);
+    d->ListBox1->clearSelection();
+    tabInto(d->ListBox1);
+    d->SpeedButton4->click();
+    EXPECT_EQ(d->Selectionlist().size(), 1);
+    EXPECT_EQ(sink.messages,
+              (QStringList{"Selezionare un elemento della query!", "Selezionare il record da eliminare!"}));
+}
+
 TEST_F(SelectionDialogTest, TheGridReadsTheQueryResultInPlace) {
     auto d = open();
     addCondition(*d, QStringLiteral("Station"), QStringLiteral("Torino"));

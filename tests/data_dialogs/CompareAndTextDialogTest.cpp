@@ -64,6 +64,11 @@ TEST(CompareTests, DroppedFilesAreListedOnceAndDeleteRemovesOne) {
         dialog.ListBox1->setCurrentRow(0);
         QTest::keyClick(dialog.ListBox1, Qt::Key_Delete);
         EXPECT_EQ(dialog.ListBox1->files(), QStringList{b});
+        // A row that is only current (as after Tab) is not chosen: Delete keeps it.
+        dialog.ListBox1->clearSelection();
+        ASSERT_EQ(dialog.ListBox1->currentRow(), 0);
+        QTest::keyClick(dialog.ListBox1, Qt::Key_Delete);
+        EXPECT_EQ(dialog.ListBox1->files(), QStringList{b});
 
         // The file manager opens on the last folder once per showing, not on every activation.
         dialog.activateWindow();
