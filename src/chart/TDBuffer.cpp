@@ -135,21 +135,35 @@ void TDBuffer::SetValue(int aChnIndex, int aDataIndex, double avalue) {
 void TDBuffer::CalcMinMax(int Chn, double& aMin, double& aMax) const {
     if (Chn < 0 || Chn >= chncount_)
         return;
-    if (ranges_.size() < size_t(chncount_))
-        ranges_.resize(size_t(chncount_));
-    Range& r = ranges_[size_t(Chn)];
-    if (!r.known)
-        scanRange(Chn, r);
+    const Range& r = range(Chn);
     if (r.any) {
         aMin = r.lo;
         aMax = r.hi;
     }
 }
 
+bool TDBuffer::NonDecreasing(int Chn) const {
+    return Chn >= 0 && Chn < chncount_ && range(Chn).nonDecreasing;
+}
+
+const TDBuffer::Range& TDBuffer::range(int Chn) const {
+    if (ranges_.size() < size_t(chncount_))
+        ranges_.resize(size_t(chncount_));
+    Range& r = ranges_[size_t(Chn)];
+    if (!r.known)
+        scanRange(Chn, r);
+    return r;
+}
+
 void TDBuffer::scanRange(int Chn, Range& r) const {
     r = Range();
     r.known = true;
     const double* values = buffer_[Chn].constData();
+    // Never going down: each value at least the one before (a NaN fails the comparison).
+    bool rising = datacount_ == 0 || values[0] == values[0];
+    for (int i = 1; i < datacount_ && rising; ++i)
+        rising = values[i] >= values[i - 1];
+    r.nonDecreasing = rising;
 #ifdef __SSE2__
     // Two lanes at a time: a NaN loses every comparison and is passed over. Only a tie between
     // zeros of both signs could depend on the order of the values: that case is scanned again

@@ -72,6 +72,8 @@ public:
     // Smallest and largest value of the channel over the samples in use, NaN values skipped;
     // the outputs stay unchanged for a bad channel or no (non-NaN) sample.
     void CalcMinMax(int Chn, double& aMin, double& aMax) const;
+    // Whether the channel's values in use, in physical order, never go down (no NaN among them).
+    bool NonDecreasing(int Chn) const;
 
     // Sorts the reading order on one channel (ascending, NaN after every number); a bad channel
     // only clears Sorted.
@@ -103,10 +105,12 @@ private:
     struct Range {
         bool known = false;
         bool any = false;
+        bool nonDecreasing = false;
         double lo = 0, hi = 0;
     };
     mutable std::vector<Range> ranges_;
     void changed() { ranges_.clear(); }
+    const Range& range(int Chn) const;
     void scanRange(int Chn, Range& r) const;
 
     TDataM buffer_;

@@ -145,6 +145,48 @@ void TLinearTrend::Trace(Canvas& CV) {
     double value = 0;
     constexpr int chunk = 2048;
     qint32 pxs[chunk], pys[chunk];
+    if (byValue && !order && !cs && toX.monotone() && d.NonDecreasing(0)) {
+        // X never goes down and maps in one direction: the samples of one pixel column follow
+        // each other, and a column's end is found by halving instead of mapping every x.
+        auto xPix = [&](int i) {
+            qint32 p = 0;
+            toX.map(xs[i], p);
+            return p;
+        };
+        TPXCPen stylePen; // the pen of the first (and only) cluster, as below
+        if (ClusterStylePen(0, *Y, stylePen))
+            CV.selectPen(CreateGdiPen(stylePen, ResampleX(stylePen.Dimension)));
+        for (int a = 0; a < n;) {
+            const qint32 x = xPix(a);
+            // The last sample of the column: gallop, then halve.
+            int lo = a, step = 1;
+            while (lo + step < n && xPix(lo + step) == x) {
+                lo += step;
+                step *= 2;
+            }
+            int hi = std::min(n, lo + step); // xPix(hi) differs, or hi == n
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                if (xPix(mid) == x)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            for (int i = a; i <= lo; ++i) {
+                const double v = ys[i];
+                if (std::isnan(v)) {
+                    closeColumn();
+                    flush();
+                    continue;
+                }
+                addByValue(x, v);
+            }
+            a = lo + 1;
+        }
+        closeColumn();
+        flush();
+        return;
+    }
     for (int from = 0; from < n; from += chunk) {
         const int count = std::min(chunk, n - from);
         toX.mapRun(xs, order, from, count, pxs);

@@ -4,6 +4,7 @@
 #include "chart/PolylineReducer.h"
 #include "chart/TCustomSeries.h"
 #include "chart/TCustomTrend.h"
+#include "chart/TDBuffer.h"
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
 #include "platform/canvas/Canvas.h"
@@ -312,7 +313,8 @@ TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
         const char* name;
         std::function<double(int)> y;
         std::function<double(int)> cluster;
-        bool reversed; // the y axis from its maximum at the bottom to its minimum at the top
+        bool reversed;    // the y axis from its maximum at the bottom to its minimum at the top
+        double xBack = 0; // every 997th sample this much back on x (and no number on x every 4999th)
     };
     const Case cases[] = {
         {"dense noise", noisy, {}, false},
@@ -323,6 +325,8 @@ TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
          false},
         {"clusters with wide pens", coarse, [](int i) { return double(i / 7000); }, false},
         {"reversed axis", coarse, {}, true},
+        {"x going back now and then", coarse, {}, false, 0.05},
+        {"x going back within a column", coarse, {}, false, 0.0005},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -332,6 +336,13 @@ TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
             chart.s->Cluster_UseGlobalStyles = true;
         }
         chart.trend->UseAxeAttrib = !k.cluster;
+        if (k.xBack > 0) {
+            TDBuffer& d = chart.s->Data;
+            for (int i = 997; i < d.Datacount(); i += 997)
+                d.SetValue(0, i, d.GetValue(0, i) - k.xBack);
+            for (int i = 4999; i < d.Datacount(); i += 4999)
+                d.SetValue(0, i, NaN);
+        }
         if (k.reversed) {
             TPXAxe& y = *chart.s->FindYAxe();
             y.MinAuto = y.MaxAuto = y.StepAuto = false;
