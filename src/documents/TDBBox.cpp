@@ -502,52 +502,60 @@ FoldedCell foldCell(std::string_view bytes) {
 
 } // namespace
 
+TDBBox::DistinctCells::DistinctCells() : m_buckets(16, -1) {}
+
+TDBBox::DistinctCells::~DistinctCells() = default;
+
+void TDBBox::DistinctCells::add(const TDBBox& box, quint32 acol) {
+    if (acol >= quint32(box.m_cols))
+        return;
+    for (int r = 0; r < box.m_rows; ++r)
+        addCell(box.cellUtf8(int(acol), r));
+}
+
+void TDBBox::DistinctCells::addCell(std::string_view cell) {
+    // Open addressing over the distinct values (index into m_values), kept at most half full;
+    // each distinct value keeps its hash so that probing and growing compare few texts.
+    const FoldedCell folded = foldCell(cell);
+    const quint32 h = quint32(hashFolded(folded));
+    const size_t mask = m_buckets.size() - 1;
+    size_t i = h & mask;
+    for (; m_buckets[i] >= 0; i = (i + 1) & mask) {
+        const Value& v = m_values[size_t(m_buckets[i])];
+        if (v.hash == h && equalFolded(foldCell(std::string_view(m_text).substr(v.offset, v.length)), folded))
+            return;
+    }
+    m_buckets[i] = int(m_values.size());
+    m_values.push_back({m_text.size(), cell.size(), h});
+    m_text.append(cell);
+    if (m_values.size() * 2 > m_buckets.size()) {
+        std::vector<int> grown(m_buckets.size() * 2, -1);
+        const size_t growMask = grown.size() - 1;
+        for (size_t k = 0; k < m_values.size(); ++k) {
+            size_t j = m_values[k].hash & growMask;
+            while (grown[j] >= 0)
+                j = (j + 1) & growMask;
+            grown[j] = int(k);
+        }
+        m_buckets.swap(grown);
+    }
+}
+
+QStringList TDBBox::DistinctCells::take() {
+    QStringList out;
+    out.reserve(qsizetype(m_values.size()));
+    for (const Value& v : m_values)
+        out.append(QString::fromUtf8(m_text.data() + v.offset, qsizetype(v.length)));
+    *this = DistinctCells();
+    return out;
+}
+
 void TDBBox::GetDifferentColList(QStringList& alist, quint32 acol) const {
     if (acol >= quint32(m_cols))
         return;
-    alist.clear();
-    // Open addressing over the distinct values (index into firstRows), kept at most half full;
-    // each distinct value keeps its hash so that probing and growing compare few texts.
-    struct Distinct {
-        int row;
-        quint32 hash;
-    };
-    std::vector<Distinct> firstRows;
-    std::vector<int> buckets(16, -1);
-    for (int r = 0; r < m_rows; ++r) {
-        const FoldedCell cell = foldCell(cellUtf8(int(acol), r));
-        const quint32 h = quint32(hashFolded(cell));
-        const size_t mask = buckets.size() - 1;
-        size_t i = h & mask;
-        bool found = false;
-        for (; buckets[i] >= 0; i = (i + 1) & mask) {
-            const Distinct& d = firstRows[size_t(buckets[i])];
-            if (d.hash == h && equalFolded(foldCell(cellUtf8(int(acol), d.row)), cell)) {
-                found = true;
-                break;
-            }
-        }
-        if (found)
-            continue;
-        buckets[i] = int(firstRows.size());
-        firstRows.push_back({r, h});
-        if (firstRows.size() * 2 > buckets.size()) {
-            std::vector<int> grown(buckets.size() * 2, -1);
-            const size_t growMask = grown.size() - 1;
-            for (size_t k = 0; k < firstRows.size(); ++k) {
-                size_t j = firstRows[k].hash & growMask;
-                while (grown[j] >= 0)
-                    j = (j + 1) & growMask;
-                grown[j] = int(k);
-            }
-            buckets.swap(grown);
-        }
-    }
-    alist.reserve(qsizetype(firstRows.size()));
-    for (const Distinct& d : firstRows) {
-        const std::string_view cell = cellUtf8(int(acol), d.row);
-        alist.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
-    }
+    DistinctCells distinct;
+    distinct.add(*this, acol);
+    alist = distinct.take();
 }
 
 void TDBBox::Collezione(TDBBox& ADb, quint32 Acol, const QString& Atipo) const {

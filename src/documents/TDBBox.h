@@ -56,6 +56,27 @@ public:
     void GetColList(QStringList& alist, quint32 acol) const;
     // As GetColList, each value once, compared without regard to case, in order of first appearance.
     void GetDifferentColList(QStringList& alist, quint32 acol) const;
+    // The distinct cells of a column over one block or several in turn, as GetDifferentColList
+    // gives them for all their rows together.
+    class DistinctCells {
+    public:
+        DistinctCells();
+        ~DistinctCells();
+        // Every cell of column acol of box in row order; nothing when acol is not a column.
+        void add(const TDBBox& box, quint32 acol);
+        void addCell(std::string_view utf8);
+        // The values found, in order of first appearance; the set is empty again afterwards.
+        QStringList take();
+
+    private:
+        struct Value {
+            size_t offset, length;
+            quint32 hash;
+        };
+        std::string m_text;
+        std::vector<Value> m_values;
+        std::vector<int> m_buckets;
+    };
     // Fills ADb with the rows whose cell in column Acol is exactly Atipo.
     void Collezione(TDBBox& ADb, quint32 Acol, const QString& Atipo) const;
     // Sizes the kinds to ColCount() and judges each column from its row-0 cell.

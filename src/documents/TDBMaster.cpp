@@ -239,8 +239,10 @@ bool TDBMaster::OpenFile(const QString& afile) {
     try {
         TDatabrowser test;
         test.SetJumpColumns(1);
-        if (!test.LoadFile(afile))
+        // The data is read a stretch after another while the rows are inserted.
+        if (!test.BeginLoad(afile))
             return false;
+        test.ReadData(test.Data(), ChunkBytes);
         const QString base = FileNameNoExt(afile);
         QString name = base;
         for (int i = 1; FindTestFile(name) >= 0; ++i)
@@ -359,8 +361,41 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
         prop.CHNList() << QStringLiteral("CHN_%1=").arg(c + 1) + name;
     }
 
+    // The data: the block that testFile holds, or, while testFile is being read in stretches, the
+    // stretch it holds and those after it.
     TDBBox& data = testFile.Data();
     data.Init_Data_Formats();
+    const bool streaming = testFile.IsReading();
+    const int channels = first ? int(header.ColCount()) : int(FFiledChnList.size()) - 1;
+    // Columns of the data block as a whole, as far as they matter here: beyond the channels only
+    // whether column 0 exists counts.
+    const int needed = std::max(channels, 1);
+    int cols = std::min(data.ColCount(), needed);
+    if (streaming && cols < needed) {
+        // A wider row may come in a later stretch: the widths are read from the file first.
+        TDatabrowser scan;
+        scan.SetJumpColumns(testFile.JumpColumns());
+        if (!scan.BeginLoad(prop.filenameComplete()))
+            throw std::runtime_error("The test file cannot be read again");
+        TDBBox stretch;
+        while (cols < needed && scan.ReadData(stretch, ChunkBytes))
+            cols = std::max(cols, std::min(stretch.ColCount(), needed));
+    }
+    // The kinds as the whole block would give them: each column judged from the first row.
+    DataKinds kinds;
+    {
+        TDBBox probe;
+        if (data.Rowcount() > 0) {
+            QStringList firstRow;
+            for (int c = 0; c < data.ColCount() && c < cols; ++c)
+                firstRow << data.GetCell(c, 0);
+            probe.AddRow(firstRow);
+            probe.SetColCount(cols);
+        }
+        probe.Init_Data_Formats();
+        kinds.kinds = probe.ColumsFrmt();
+        kinds.cols = probe.ColCount();
+    }
     if (first) {
         FFiledChnList = QStringList{QStringLiteral("CHN_0")};
         QStringList types{QStringLiteral("INTEGER")};
@@ -368,7 +403,7 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
             FFiledChnList << QStringLiteral("CHN_%1").arg(c + 1);
             // A channel without data in the first test (no data rows, or a row narrower than the
             // header) has no kind: its column holds text.
-            const TvalueFormat kind = c < data.ColCount() ? data.ColumsFrmt()[size_t(c)] : VF_Text;
+            const TvalueFormat kind = c < kinds.cols ? kinds.kinds[size_t(c)] : VF_Text;
             types << ((kind == VF_Numeric || kind == VF_DateTime) ? QStringLiteral("REAL")
                                                                   : QStringLiteral("TEXT"));
         }
@@ -376,16 +411,38 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
     }
 
     // The distinct values of the first column are gathered on a thread of their own while the rows
-    // are inserted: both only read the data block.
-    QStringList groups;
-    TaskThread distinct([&] { data.GetDifferentColList(groups, 0); });
-    insertDataRows(a, testFile);
-    distinct.finish();
-    prop.ListTipi() = std::move(groups);
+    // are inserted: both only read the data block. Read in stretches, each stretch's values are
+    // kept in order and made distinct once the last one is done; while one stretch is inserted
+    // the next is read.
+    TDBBox::DistinctCells groups;
+    TDBBox ahead;
+    TDBBox* current = &data;
+    TDBBox* next = &ahead;
+    bool more = true;
+    while (more) {
+        TaskThread distinct([&] {
+            // A stretch whose rows have no cells holds empty cells in column 0 of the whole block.
+            if (current->ColCount() == 0 && current->Rowcount() > 0 && kinds.cols > 0)
+                groups.addCell(std::string_view());
+            else
+                groups.add(*current, 0);
+        });
+        std::unique_ptr<TaskThread> reading;
+        more = streaming && testFile.IsReading();
+        if (more)
+            reading = std::make_unique<TaskThread>([&] { more = testFile.ReadData(*next, ChunkBytes); });
+        insertDataRows(a, *current, kinds);
+        distinct.finish();
+        if (reading)
+            reading->finish();
+        std::swap(current, next);
+    }
+    current->clear();
+    next->clear();
+    prop.ListTipi() = groups.take();
 }
 
-void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
-    const TDBBox& data = testFile.Data();
+void TDBMaster::insertDataRows(int a, const TDBBox& data, const DataKinds& kinds) {
     const int total = data.Rowcount();
     if (total == 0)
         return;
@@ -412,14 +469,14 @@ void TDBMaster::insertDataRows(int a, TDatabrowser& testFile) {
     };
     // While the rows of one pass are inserted, the next pass is formatted.
     std::vector<StagedValue> next;
-    Get_Value_Sql_FRMT(testFile, a, 0, std::min(RowsPerPass, total));
+    formatRows(data, kinds, a, 0, std::min(RowsPerPass, total), DataArray);
     for (int firstRow = 0; firstRow < total; firstRow += RowsPerPass) {
         const int rows = std::min(RowsPerPass, total - firstRow);
         const int nextRow = firstRow + rows;
         std::unique_ptr<TaskThread> ahead;
         if (nextRow < total)
             ahead = std::make_unique<TaskThread>([&, nextRow] {
-                formatRows(testFile, a, nextRow, std::min(RowsPerPass, total - nextRow), next);
+                formatRows(data, kinds, a, nextRow, std::min(RowsPerPass, total - nextRow), next);
             });
         const StagedValue* v = DataArray.data();
         int r = 0;
@@ -465,17 +522,20 @@ void TDBMaster::WriteLegendTable(int a, TDatabrowser& testFile) {
 }
 
 void TDBMaster::Get_Value_Sql_FRMT(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount) {
-    formatRows(aDB, FileIndex, firstRow, rowCount, DataArray);
+    const TDBBox& data = aDB.Data();
+    formatRows(data, DataKinds{data.ColumsFrmt(), data.ColCount()}, FileIndex, firstRow, rowCount, DataArray);
 }
 
-void TDBMaster::formatRows(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount,
-                           std::vector<StagedValue>& values) const {
-    const TDBBox& data = aDB.Data();
+void TDBMaster::formatRows(const TDBBox& data, const DataKinds& columns, int FileIndex, int firstRow,
+                           int rowCount, std::vector<StagedValue>& values) const {
     // Every test has as many channel values as the first test's header has channels.
     const int n = int(FFiledChnList.size()) - 1;
     const int width = n + 1;
-    const int cols = data.ColCount();
-    const std::vector<TvalueFormat>& kinds = data.ColumsFrmt();
+    const int cols = columns.cols;
+    // Cells beyond the rows of this block (a stretch narrower than the test) are empty.
+    const int held = data.ColCount();
+    static const char noText[] = "";
+    const std::vector<TvalueFormat>& kinds = columns.kinds;
     const QChar decimalSeparator = platform::formatSettings().decimalSeparator;
     values.assign(size_t(rowCount) * size_t(width), StagedValue());
     StagedValue* out = values.data();
@@ -491,7 +551,8 @@ void TDBMaster::formatRows(const TDatabrowser& aDB, int FileIndex, int firstRow,
                     v = integerValue(0);
                     continue;
                 }
-                const std::string_view cell = TDBBox::trimmed(data.cellUtf8(i, r));
+                const std::string_view cell =
+                    i < held ? TDBBox::trimmed(data.cellUtf8(i, r)) : std::string_view(noText, 0);
                 switch (kinds[size_t(i)]) {
                 case VF_Numeric: {
                     if (cell.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/TFileProp.h"
+#include "documents/TvalueFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 class QIODevice;
 class TDatabrowser;
+class TDBBox;
 
 namespace platform {
 class SqliteConnection;
@@ -91,10 +93,20 @@ public:
         Kind kind = Integer;
     };
 
+    // The bytes of a test file's data read at once while it is staged: its rows are read, split and
+    // inserted a stretch of about that size after another, so that a test of any size stages in
+    // bounded memory.
+    qsizetype ChunkBytes = qsizetype(8) << 20;
+
 private:
+    // The kinds of the data columns of a test and how many columns its data has.
+    struct DataKinds {
+        std::vector<TvalueFormat> kinds;
+        int cols = 0;
+    };
     void forgetLastTest();
-    void insertDataRows(int a, TDatabrowser& testFile);
-    void formatRows(const TDatabrowser& aDB, int FileIndex, int firstRow, int rowCount,
+    void insertDataRows(int a, const TDBBox& data, const DataKinds& kinds);
+    void formatRows(const TDBBox& data, const DataKinds& columns, int FileIndex, int firstRow, int rowCount,
                     std::vector<StagedValue>& values) const;
 
     platform::SqliteConnection& DBConnection;

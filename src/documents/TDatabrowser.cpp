@@ -70,6 +70,37 @@ public:
         return rest;
     }
 
+    // The next stretch of about `bytes` bytes not yet handed out, ended after a line feed (a line
+    // longer than that is taken whole), or the rest of the file; empty at its end.
+    std::string takeChunk(size_t bytes) {
+        bytes = std::max<size_t>(bytes, 1);
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+        while (!m_eof && size_t(m_buffer.size()) <= bytes)
+            fill();
+        qsizetype cut = m_buffer.size();
+        if (size_t(m_buffer.size()) > bytes) {
+            const void* lf = memrchr(m_buffer.constData(), '\n', bytes);
+            if (lf) {
+                cut = static_cast<const char*>(lf) - m_buffer.constData() + 1;
+            } else {
+                qsizetype next = m_buffer.indexOf('\n', qsizetype(bytes));
+                while (next < 0 && !m_eof) {
+                    const qsizetype searched = m_buffer.size();
+                    fill();
+                    next = m_buffer.indexOf('\n', searched);
+                }
+                cut = next < 0 ? m_buffer.size() : next + 1;
+            }
+        }
+        std::string chunk(m_buffer.constData(), size_t(cut));
+        m_buffer.remove(0, cut);
+        return chunk;
+    }
+
+    // True once every byte of the file was handed out.
+    bool atEnd() const { return m_eof && m_pos >= m_buffer.size(); }
+
     static bool isAsciiText(std::string_view s) { return isAscii(s); }
 
     // Bytes not yet handed out (an estimate of the text still to come).
@@ -141,7 +172,72 @@ private:
     std::string m_converted;
 };
 
+// Line 1, the plate and the header of a test (the header without its first JumpColumns()
+// cells), and the separator line after them. False when line 1 holds no number of at least 2.
+bool readHead(LineSource& source, TDatabrowser& test) {
+    std::string_view line;
+    if (!source.next(line))
+        return false;
+    QString first = QString::fromUtf8(line.data(), qsizetype(line.size()));
+    const qsizetype tab = first.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        first.truncate(tab);
+    qint64 n = 0;
+    // A number below 2 would put the header before the plate: no such file is a test.
+    if (!platform::TryStrToInt(first, n) || n < 2 || n > std::numeric_limits<quint32>::max())
+        return false;
+    test.Data_row = quint32(n);
+    for (qint64 i = 0; i < n - 2 && source.next(line); ++i)
+        test.Targa().appendLineUtf8(line);
+    for (int i = 0; i < 2 && source.next(line); ++i)
+        test.Header().appendLineUtf8(line);
+    if (test.JumpColumns() > 0)
+        test.Header().DelColls(0, test.JumpColumns());
+    source.next(line); // the separator line
+    return true;
+}
+
+// Appends the data lines of text (as it stands in the file, or UTF-8 when utf8) to box, split on
+// several threads; the leading skip cells of every row are dropped as it is added, which gives
+// the rows DelColls would leave without copying the block again. Windows-1252 text that is not
+// plain ASCII is converted line by line. Returns the most cells a line had before dropping.
+int appendData(TDBBox& box, std::string&& text, bool utf8, int skipCells) {
+    const int skip = std::max(skipCells, 0);
+    if (utf8 || LineSource::isAsciiText(text))
+        return box.appendTextUtf8(std::move(text), skip);
+    int widest = 0;
+    box.reserveText(qsizetype(text.size() + text.size() / 8));
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t lf = text.find('\n', pos);
+        const bool hasLf = lf != std::string::npos;
+        if (!hasLf)
+            lf = text.size();
+        size_t len = lf - pos;
+        if (hasLf && len > 0 && text[lf - 1] == '\r')
+            --len;
+        const std::string_view bytes(text.data() + pos, len);
+        if (LineSource::isAsciiText(bytes)) {
+            widest = std::max(widest, box.appendLineUtf8(bytes, skip));
+        } else {
+            const QByteArray converted =
+                platform::decodeCp1252(QByteArrayView(bytes.data(), qsizetype(len))).toUtf8();
+            widest = std::max(widest, box.appendLineUtf8(
+                                          std::string_view(converted.constData(), size_t(converted.size())), skip));
+        }
+        pos = lf + 1;
+    }
+    return widest;
+}
+
 } // namespace
+
+struct TDatabrowser::Reader {
+    QFile file;
+    std::unique_ptr<LineSource> source;
+    int widest = 0;
+    bool anyRows = false;
+};
 
 QString CutAtCR(const QString& text) {
     const qsizetype cr = text.indexOf(QLatin1Char('\r'));
@@ -156,6 +252,7 @@ TDatabrowser::TDatabrowser(const QString& Afile) {
 TDatabrowser::~TDatabrowser() = default;
 
 bool TDatabrowser::LoadFile(const QString& afile) {
+    m_reader.reset();
     FdbTarga.clear();
     FDbHeader.clear();
     FdbData.clear();
@@ -165,64 +262,62 @@ bool TDatabrowser::LoadFile(const QString& afile) {
     try {
         LineSource source(file);
         m_encoding = source.encoding();
-        std::string_view line;
-        if (!source.next(line))
+        if (!readHead(source, *this))
             return false;
-        QString first = QString::fromUtf8(line.data(), qsizetype(line.size()));
-        const qsizetype tab = first.indexOf(QLatin1Char('\t'));
-        if (tab >= 0)
-            first.truncate(tab);
-        qint64 n = 0;
-        // A number below 2 would put the header before the plate: no such file is a test.
-        if (!platform::TryStrToInt(first, n) || n < 2 || n > std::numeric_limits<quint32>::max())
-            return false;
-        Data_row = quint32(n);
-        for (qint64 i = 0; i < n - 2 && source.next(line); ++i)
-            FdbTarga.appendLineUtf8(line);
-        for (int i = 0; i < 2 && source.next(line); ++i)
-            FDbHeader.appendLineUtf8(line);
-        if (FJumpColumns > 0)
-            FDbHeader.DelColls(0, FJumpColumns);
-        source.next(line); // the separator line
-        // The data block is by far the largest: it is read whole and split on several threads,
-        // and its leading cells are dropped as each row is added, which gives the rows DelColls
-        // would leave without copying the block again. Windows-1252 text that is not plain ASCII
-        // is converted line by line.
-        const int skip = std::max(FJumpColumns, 0);
-        int widest = 0;
-        std::string rest = source.takeRest();
-        if (source.isUtf8() || LineSource::isAsciiText(rest)) {
-            widest = FdbData.appendTextUtf8(std::move(rest), skip);
-        } else {
-            FdbData.reserveText(qsizetype(rest.size() + rest.size() / 8));
-            size_t pos = 0;
-            while (pos < rest.size()) {
-                size_t lf = rest.find('\n', pos);
-                const bool hasLf = lf != std::string::npos;
-                if (!hasLf)
-                    lf = rest.size();
-                size_t len = lf - pos;
-                if (hasLf && len > 0 && rest[lf - 1] == '\r')
-                    --len;
-                const std::string_view bytes(rest.data() + pos, len);
-                if (LineSource::isAsciiText(bytes)) {
-                    widest = std::max(widest, FdbData.appendLineUtf8(bytes, skip));
-                } else {
-                    const QByteArray utf8 =
-                        platform::decodeCp1252(QByteArrayView(bytes.data(), qsizetype(len))).toUtf8();
-                    widest =
-                        std::max(widest, FdbData.appendLineUtf8(
-                                             std::string_view(utf8.constData(), size_t(utf8.size())), skip));
-                }
-                pos = lf + 1;
-            }
-        }
-        if (FdbData.Rowcount() > 0 && widest < skip)
+        // The data block is by far the largest: it is read whole and split on several threads.
+        const int widest = appendData(FdbData, source.takeRest(), source.isUtf8(), FJumpColumns);
+        if (FdbData.Rowcount() > 0 && widest < std::max(FJumpColumns, 0))
             throw std::out_of_range("List index out of bounds (0)");
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TDatabrowser::BeginLoad(const QString& afile) {
+    m_reader.reset();
+    FdbTarga.clear();
+    FDbHeader.clear();
+    FdbData.clear();
+    auto reader = std::make_unique<Reader>();
+    reader->file.setFileName(afile);
+    if (!reader->file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        reader->source = std::make_unique<LineSource>(reader->file);
+        m_encoding = reader->source->encoding();
+        if (!readHead(*reader->source, *this))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    m_reader = std::move(reader);
+    return true;
+}
+
+bool TDatabrowser::ReadData(TDBBox& into, qsizetype bytes) {
+    into.clear();
+    if (!m_reader)
+        return false;
+    std::string text = m_reader->source->takeChunk(size_t(std::max<qsizetype>(bytes, 1)));
+    const bool got = !text.empty();
+    if (got) {
+        const int widest = appendData(into, std::move(text), m_reader->source->isUtf8(), FJumpColumns);
+        m_reader->widest = std::max(m_reader->widest, widest);
+        m_reader->anyRows = m_reader->anyRows || into.Rowcount() > 0;
+    }
+    // The stretch that reaches the end of the file closes it.
+    if (m_reader->source->atEnd()) {
+        const bool failed = m_reader->anyRows && m_reader->widest < std::max(FJumpColumns, 0);
+        m_reader.reset();
+        if (failed)
+            throw std::out_of_range("List index out of bounds (0)");
+    }
+    return got;
+}
+
+bool TDatabrowser::IsReading() const {
+    return m_reader != nullptr;
 }
 
 bool TDatabrowser::Savetofile(const QString& afile) {

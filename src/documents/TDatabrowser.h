@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // One test file (.TXT): the plate (label/value cells that identify the test), the header (the
 // channel names and units) and the data (one row per sample), each a TDBBox.
 //
@@ -27,6 +29,16 @@ public:
     // file cannot be read or line 1 holds no number of at least 2; the blocks then keep what was
     // read up to the failure.
     bool LoadFile(const QString& afile);
+    // Reading a test in stretches, for files too large to hold at once. BeginLoad reads line 1,
+    // the plate and the header as LoadFile does (the data block stays empty) and keeps the file
+    // open. Each ReadData then fills `into` (cleared first) with the data rows of about `bytes`
+    // more bytes of the file, as LoadFile would have read them (false when none were left); the
+    // stretch that reaches the end of the file closes it. ReadData throws std::runtime_error on a failed read, and where
+    // LoadFile would have failed for the data block as a whole.
+    bool BeginLoad(const QString& afile);
+    bool ReadData(TDBBox& into, qsizetype bytes);
+    // True between a successful BeginLoad and the ReadData that reaches the end of the file.
+    bool IsReading() const;
     // Writes the test file: line 1 the plate row count plus 3, the plate, an empty line, the
     // header, an empty line, the data; every cell followed by a tab, every line by CR LF. Written
     // through a temporary file: on failure the old file stays whole and the result is false.
@@ -58,6 +70,8 @@ public:
     quint32 Data_row = 0;
 
 private:
+    struct Reader;
+    std::unique_ptr<Reader> m_reader;
     QString FFilename;
     TDBBox FdbTarga;
     TDBBox FDbHeader;

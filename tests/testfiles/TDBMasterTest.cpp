@@ -536,3 +536,109 @@ TEST_F(TDBMasterTest, TenThousandChannelsAreRefusedWhole) {
     EXPECT_EQ(dbm.GetTestFile(0), nullptr);
     EXPECT_FALSE(connection.tableNames().contains(QStringLiteral("Data")));
 }
+
+namespace {
+
+// A test whose rows change width (the first rows narrower than later ones, none as wide as the
+// header), with quotes, decimal commas, date-times, accented text, groups that differ in case only,
+// rows without channel cells, LF and CR LF line ends and a last line without its line break.
+QByteArray unevenTest(platform::TextEncoding encoding, int rows, int seed) {
+    QStringList lines{"4",
+                      "Prova:\t\"Trazione\"\tOperatore:\tD'Amico\t\t\tForza\tLa forza \"vera\"",
+                      "Note:\tuno\t\t\t\t\tOra\tl'ora",
+                      "#\tGruppo\tForza\tOra\tEsito\tMat\u00e9riau\tVuoto",
+                      "#\t\tN\t\t\t\t",
+                      "-----"};
+    const QStringList groups{"A", "a", "Lotto \"7\"", "lotto \"7\"", "b", "\u00e8", "\u00c8"};
+    for (int r = 0; r < rows; ++r) {
+        const int k = (r * 7 + seed) % 13;
+        QStringList cells{QString::number(r)};
+        cells << groups[(r + seed) % groups.size()];
+        if (r < 40)
+            cells << QStringLiteral("%1,%2").arg(r).arg(k) << QStringLiteral("10:30:%1").arg(r % 60, 2, 10, QChar('0'));
+        else if (k == 0)
+            cells = QStringList{QString::number(r)}; // no channel cells at all
+        else if (k < 4)
+            cells << QStringLiteral("-%1,25").arg(k) << QString() << QStringLiteral("l'\"ok\" %1").arg(r);
+        else if (k < 8)
+            cells << QString::number(k) << QStringLiteral("none") << QStringLiteral("nan")
+                  << QStringLiteral("ACCIAIO \u20ac");
+        else
+            cells << QStringLiteral("1e-3") << QString() << QString() << QString() << QString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QString text;
+    for (int i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        if (i + 1 < lines.size())
+            text += (i % 3 == 0) ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    }
+    return platform::encodeText(text, encoding);
+}
+
+} // namespace
+
+// Staging reads the data a stretch after another; whatever the stretch, the tables are the ones
+// that reading the whole data block at once gives: every row, every value's type, the column
+// types, the legends and the groups of the first column.
+TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
+    struct Staged {
+        QStringList data, info, legends, columns, groups;
+    };
+    const auto stage = [&](qsizetype chunk, const QString& tag, const QList<QByteArray>& files) {
+        SqliteConnection db;
+        TDBMaster master(db);
+        const QString path = dir.filePath(tag + QStringLiteral(".DB"));
+        EXPECT_TRUE(master.CreateDB(path));
+        QString err;
+        EXPECT_TRUE(master.Init(path, err)) << qPrintable(err);
+        master.ChunkBytes = chunk;
+        Staged out;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString name = dir.filePath(QStringLiteral("%1_%2.txt").arg(tag).arg(i));
+            EXPECT_TRUE(fixtures::writeBytes(name, files[i]));
+            EXPECT_TRUE(master.OpenFile(name)) << qPrintable(tag);
+            out.groups << master.GetTestFile(i)->ListTipi().join(QStringLiteral("|"));
+        }
+        out.data = typed(QStringLiteral("SELECT * FROM \"Data\" ORDER BY \"IDKEY\""), &db);
+        out.info = typed(QStringLiteral("SELECT * FROM \"Info\" ORDER BY \"IDKEY\""), &db);
+        out.legends = typed(QStringLiteral("SELECT * FROM \"Legenda\" ORDER BY \"IDKEY\""), &db);
+        SqliteStatement st = db.prepare(QStringLiteral("PRAGMA table_info(\"Data\")"));
+        while (st.step())
+            out.columns << st.columnText(1) + QLatin1Char(' ') + st.columnText(2);
+        return out;
+    };
+    using platform::TextEncoding;
+    for (const TextEncoding encoding : {TextEncoding::Cp1252, TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom}) {
+        // The first test decides the column types; the second is staged onto them.
+        const QList<QByteArray> files{unevenTest(encoding, 900, 0), unevenTest(encoding, 333, 5)};
+        const Staged whole = stage(qsizetype(1) << 30, QStringLiteral("whole%1").arg(int(encoding)), files);
+        ASSERT_EQ(whole.data.size(), 900 + 333);
+        // The rows as the whole block gives them, spot-checked against the file.
+        EXPECT_EQ(whole.columns, (QStringList{"IDKEY INTEGER", "CHN_0 INTEGER", "CHN_1 TEXT", "CHN_2 REAL",
+                                              "CHN_3 REAL", "CHN_4 REAL", "CHN_5 REAL", "CHN_6 TEXT"}));
+        // Read from the file: decimal commas, date-times, quotes, a row without channel cells
+        // (its group empty), channels beyond every row (0), groups that differ in case only.
+        EXPECT_EQ(whole.data[1], "integer:2 | integer:0 | text:a | real:1.7 | real:0.43751157 | real:0 | real:0 | text:0");
+        EXPECT_EQ(whole.data[41], QString::fromUtf8("integer:42 | integer:0 | text:\u00c8 | real:-1.25 | real:0 | "
+                                                    "real:0 | real:0 | text:0"));
+        EXPECT_EQ(whole.data[899], "integer:900 | integer:0 | text:lotto \"7\" | real:-1.25 | real:0 | real:0 | "
+                                   "real:0 | text:0");
+        EXPECT_EQ(whole.groups, (QStringList{QString::fromUtf8("A|Lotto \"7\"|b|\u00e8|"),
+                                             QString::fromUtf8("\u00e8|A|Lotto \"7\"|b|")}));
+        EXPECT_EQ(whole.legends.size(), 4);
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(61), qsizetype(4096)}) {
+            SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", stretch " << chunk);
+            const Staged parts = stage(chunk, QStringLiteral("part%1_%2").arg(int(encoding)).arg(chunk), files);
+            EXPECT_EQ(parts.columns, whole.columns);
+            EXPECT_EQ(parts.groups, whole.groups);
+            EXPECT_EQ(parts.legends, whole.legends);
+            EXPECT_EQ(parts.info.size(), whole.info.size());
+            for (int i = 0; i < parts.info.size() && i < whole.info.size(); ++i)
+                EXPECT_EQ(parts.info[i].section(" | ", 2), whole.info[i].section(" | ", 2)); // without the file name
+            ASSERT_EQ(parts.data.size(), whole.data.size());
+            for (int r = 0; r < whole.data.size(); ++r)
+                ASSERT_EQ(parts.data[r], whole.data[r]) << "row " << r;
+        }
+    }
+}
