@@ -366,6 +366,11 @@ int main(int argc, char** argv) {
              [&] { return floorFile(table, tfloor); }, tpxls,
              [&] { return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpxls, one, &error); },
              tablePages);
+        const QString tpages = dir.filePath("tpages.xlsx"), tdirectPages = dir.filePath("tdirectpages.xlsx");
+        pair("table XLSX, prepared, sheet per page", "libxlsxwriter", tdirectPages,
+             [&] { return writeDirect(table, tdirectPages, false); }, tpages,
+             [&] { return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpages, {}, &error); },
+             tablePages);
         const QString tpdf = dir.filePath("tprepared.pdf"), tpdfDirect = dir.filePath("tdirect.pdf");
         pair("table PDF, prepared", "QPdfWriter direct", tpdfDirect,
              [&] { return writePdfDirect(*tablePrepared, tpdfDirect); }, tpdf,

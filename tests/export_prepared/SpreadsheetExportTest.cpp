@@ -2,6 +2,8 @@
 
 #include "../export/ReadBack.h"
 #include "platform/report/export/ExportPrepared.h"
+#include "platform/report/export/PreparedToLayout.h"
+#include "platform/report/export/XlsxExport.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -121,6 +123,56 @@ TEST_P(SpreadsheetExportTest, SourceDateEpochGivesTheSameBytes) {
     qunsetenv("SOURCE_DATE_EPOCH");
     EXPECT_FALSE(bytes[0].isEmpty());
     EXPECT_EQ(bytes[0], bytes[1]);
+}
+
+// XLSX with a sheet per page converts one page at a time: the file must be the one that the whole
+// layout gives, picture, chart, merged title and styles shared across the pages included.
+TEST_F(PreparedFixture, XlsxPageByPageGivesTheBytesOfTheWholeLayout) {
+    qputenv("SOURCE_DATE_EPOCH", "1704067200");
+    const FormatSettings settings = FormatSettings::italian();
+    ExportPrepared::Options options;
+    options.title = "Section";
+    options.settings = settings;
+    QString error;
+    const QString streamed = dir.filePath("streamed.xlsx");
+    ASSERT_TRUE(ExportPrepared::write(prepare(), ExportPrepared::Xlsx, streamed, options, &error))
+        << error.toStdString();
+
+    PreparedToLayout::Options convert;
+    convert.title = "Section";
+    convert.settings = settings;
+    ExportLayout layout;
+    ASSERT_TRUE(PreparedToLayout::convert(prepare(), &layout, convert, &error));
+    ASSERT_GE(layout.pages().size(), 2u);
+    const QString whole = dir.filePath("whole.xlsx");
+    ASSERT_TRUE(XlsxExport::write(layout, whole, ExportOptions(), &error)) << error.toStdString();
+    qunsetenv("SOURCE_DATE_EPOCH");
+
+    QFile a(streamed), b(whole);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_GT(bytes.size(), 1000);
+    EXPECT_TRUE(bytes == b.readAll());
+}
+
+// Loading the pages one at a time keeps only the page loaded last.
+TEST_F(PreparedFixture, PageByPageHoldsOnlyThePageLoadedLast) {
+    ExportLayout whole;
+    QString error;
+    ASSERT_TRUE(PreparedToLayout::convert(prepare(), &whole, {}, &error));
+    ExportLayout layout;
+    PreparedToLayout::Options options;
+    PreparedToLayout::PageByPage pages(prepare(), &layout, options);
+    ASSERT_EQ(layout.pages().size(), whole.pages().size());
+    EXPECT_EQ(layout.itemCount(), 0);
+    for (std::size_t i = 0; i < whole.pages().size(); ++i) {
+        ASSERT_TRUE(pages.load(int(i), &error));
+        EXPECT_EQ(layout.itemCount(), qint64(whole.pages()[i].items().size())) << i;
+        EXPECT_EQ(layout.pages()[i].size(), whole.pages()[i].size()) << i;
+        EXPECT_EQ(layout.pages()[i].items().size(), whole.pages()[i].items().size()) << i;
+    }
+    EXPECT_EQ(layout.styles().size(), whole.styles().size());
+    EXPECT_EQ(layout.images().size(), whole.images().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetExportTest,

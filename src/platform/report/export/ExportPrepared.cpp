@@ -43,14 +43,28 @@ bool ExportPrepared::write(const PreparedReport& report, Format format, const QS
         convert.progress = [&progress](qint64 done, qint64 total) {
             return progress(total > 0 ? done * kConvertSteps / total : kConvertSteps, kSteps);
         };
-    ExportLayout layout;
-    if (!PreparedToLayout::convert(report, &layout, convert, error))
-        return false;
-
     ExportOptions sheet;
     sheet.sheets = options.sheets;
     sheet.creationTime = options.creationTime;
     sheet.splitLongSheets = options.splitLongSheets;
+
+    ExportLayout layout;
+    if (format == Xlsx && options.sheets == ExportOptions::SheetPerPage) {
+        // One page's items at a time: each page is converted when its sheet is written, so the
+        // progress follows the pages.
+        if (progress)
+            convert.progress = [&progress](qint64 done, qint64 total) {
+                return progress(total > 0 ? done * (kSteps - 1) / total : kSteps - 1, kSteps);
+            };
+        PreparedToLayout::PageByPage pages(report, &layout, convert);
+        const bool ok = XlsxExport::write(
+            layout, [&pages](int page, QString* e) { return pages.load(page, e); }, fileName, sheet, error);
+        if (ok && progress)
+            progress(kSteps, kSteps);
+        return ok;
+    }
+    if (!PreparedToLayout::convert(report, &layout, convert, error))
+        return false;
     if (progress)
         sheet.progress = [&progress](qint64 done, qint64 total) {
             const qint64 share = total > 0 ? done * (kSteps - kConvertSteps) / total : 0;

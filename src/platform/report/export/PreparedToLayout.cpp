@@ -1,14 +1,14 @@
 #include "platform/report/export/PreparedToLayout.h"
 
+#include "platform/report/engine/PreparedReport.h"
 #include "platform/report/export/ExportFile.h"
 #include "platform/report/model/LineView.h"
 #include "platform/report/model/MemoView.h"
-#include "platform/report/view/PageRenderer.h"
 #include "platform/report/model/PictureView.h"
-#include "platform/report/engine/PreparedReport.h"
 #include "platform/report/model/ReportPage.h"
 #include "platform/report/model/RichView.h"
 #include "platform/report/model/ShapeView.h"
+#include "platform/report/view/PageRenderer.h"
 #include "platform/text/Conversions.h"
 #include "platform/text/DateTime.h"
 
@@ -304,9 +304,8 @@ public:
     Converter(const PreparedReport& report, ExportLayout* layout, const PreparedToLayout::Options& options)
         : m_report(report), m_layout(layout), m_options(options) {}
 
-    void page(int index) {
+    void page(int index, ExportPage& out) {
         const PreparedPage& src = m_report.page(index);
-        ExportPage& out = m_layout->addPage(QSizeF(src.paperWidth, src.paperHeight));
         out.reserve(src.objects.size());
         for (const PreparedObject& o : src.objects)
             object(o, out);
@@ -498,11 +497,44 @@ bool PreparedToLayout::convert(const PreparedReport& report, ExportLayout* layou
     Converter converter(report, layout, options);
     const int pages = report.pageCount();
     for (int i = 0; i < pages; ++i) {
-        converter.page(i);
+        const PreparedPage& src = report.page(i);
+        converter.page(i, layout->addPage(QSizeF(src.paperWidth, src.paperHeight)));
         if (options.progress && !options.progress(i + 1, pages)) {
             *error = ExportFile::cancelledMessage();
             return false;
         }
+    }
+    return true;
+}
+
+struct PreparedToLayout::PageByPage::State {
+    State(const PreparedReport& r, ExportLayout* l, const Options& o) : converter(r, l, o) {}
+    Converter converter;
+};
+
+PreparedToLayout::PageByPage::PageByPage(const PreparedReport& report, ExportLayout* layout,
+                                         const Options& options)
+    : m_report(report), m_layout(layout), m_options(options),
+      m_state(std::make_unique<State>(report, layout, options)) {
+    layout->setTitle(options.title);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        const PreparedPage& src = report.page(i);
+        layout->addPage(QSizeF(src.paperWidth, src.paperHeight));
+    }
+}
+
+PreparedToLayout::PageByPage::~PageByPage() = default;
+
+bool PreparedToLayout::PageByPage::load(int index, QString* error) {
+    std::vector<ExportPage>& pages = m_layout->pages();
+    if (m_loaded >= 0 && m_loaded != index)
+        std::vector<ExportItem>().swap(pages.at(std::size_t(m_loaded)).items());
+    pages.at(std::size_t(index)).items().clear();
+    m_state->converter.page(index, pages.at(std::size_t(index)));
+    m_loaded = index;
+    if (m_options.progress && !m_options.progress(index + 1, m_report.pageCount())) {
+        *error = ExportFile::cancelledMessage();
+        return false;
     }
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 class MemoView;
@@ -41,6 +43,26 @@ public:
     // Fills `layout` (which should be empty). False with a message in `error` when cancelled.
     static bool convert(const PreparedReport& report, ExportLayout* layout, const Options& options,
                         QString* error);
+
+    // The pages converted one at a time, for a writer that needs only one page's items at once:
+    // the layout gets every page with its size and no items, and load(i) fills page i (emptying the
+    // page loaded before). Styles and pictures are shared across the pages as with convert(), so
+    // loading the pages in order fills the layout as convert() would. False with a message in
+    // `error` when the progress callback (after every page) cancels.
+    class PageByPage {
+    public:
+        PageByPage(const PreparedReport& report, ExportLayout* layout, const Options& options);
+        ~PageByPage();
+        bool load(int index, QString* error);
+
+    private:
+        struct State;
+        const PreparedReport& m_report;
+        ExportLayout* m_layout;
+        const Options& m_options;
+        std::unique_ptr<State> m_state;
+        int m_loaded = -1;
+    };
 
     // The number that a text shows under a numeric display format ("1.234,50" under "#,##0.00"
     // with ',' as the decimal separator), or false when the text is not one.

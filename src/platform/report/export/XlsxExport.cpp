@@ -45,7 +45,9 @@ QString tr(const char* text) {
 
 class Writer {
 public:
-    Writer(const ExportLayout& layout, const ExportOptions& options) : m_layout(layout), m_options(options) {}
+    using LoadPage = std::function<bool(int, QString*)>;
+    Writer(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {})
+        : m_layout(layout), m_options(options), m_load(std::move(load)) {}
     ~Writer() {
         if (m_workbook)
             lxw_workbook_free(m_workbook);
@@ -67,6 +69,7 @@ private:
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
+    LoadPage m_load;
     lxw_workbook* m_workbook = nullptr;
     std::map<std::tuple<int, QString, bool>, lxw_format*> m_formats;
     struct StyleFormats {
@@ -331,6 +334,11 @@ bool Writer::run(const QString& fileName, QString* error) {
             return false;
     }
     for (int s = 0; s < grid.sourceCount(); ++s) {
+        if (m_load) {
+            if (!m_load(s, error))
+                return false;
+            m_styleFormats.resize(std::max(m_styleFormats.size(), std::size_t(m_layout.styles().size())));
+        }
         ExportSheet sheet;
         if (!grid.build(s, &sheet, error))
             return false;
@@ -356,6 +364,15 @@ bool XlsxExport::write(const ExportLayout& layout, const QString& fileName, cons
                        QString* error) {
     QString dummy;
     Writer writer(layout, options);
+    return writer.run(fileName, error ? error : &dummy);
+}
+
+bool XlsxExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                       const QString& fileName, const ExportOptions& options, QString* error) {
+    QString dummy;
+    ExportOptions perPage = options;
+    perPage.sheets = ExportOptions::SheetPerPage;
+    Writer writer(layout, perPage, loadPage);
     return writer.run(fileName, error ? error : &dummy);
 }
 
