@@ -470,15 +470,19 @@ quint64 hashFolded(const FoldedCell& c) {
     return h;
 }
 
-bool equalFolded(const FoldedCell& a, const FoldedCell& b) {
-    if (a.ascii && b.ascii) {
-        if (a.bytes.size() != b.bytes.size())
+// The same comparison against a value kept as text.
+bool equalFolded(const QString& kept, const FoldedCell& b) {
+    bool keptAscii = true;
+    for (const QChar ch : kept)
+        keptAscii = keptAscii && ch.unicode() < 0x80;
+    if (b.ascii && keptAscii) {
+        if (size_t(kept.size()) != b.bytes.size())
             return false;
-        for (size_t i = 0; i < a.bytes.size(); ++i) {
-            unsigned char x = static_cast<unsigned char>(a.bytes[i]);
+        for (size_t i = 0; i < b.bytes.size(); ++i) {
+            char16_t x = kept.at(qsizetype(i)).unicode();
             unsigned char y = static_cast<unsigned char>(b.bytes[i]);
             if (x >= 'A' && x <= 'Z')
-                x = x - 'A' + 'a';
+                x = char16_t(x - 'A' + 'a');
             if (y >= 'A' && y <= 'Z')
                 y = y - 'A' + 'a';
             if (x != y)
@@ -486,11 +490,8 @@ bool equalFolded(const FoldedCell& a, const FoldedCell& b) {
         }
         return true;
     }
-    const QString x =
-        a.ascii ? QString::fromUtf8(a.bytes.data(), qsizetype(a.bytes.size())).toCaseFolded() : a.folded;
-    const QString y =
-        b.ascii ? QString::fromUtf8(b.bytes.data(), qsizetype(b.bytes.size())).toCaseFolded() : b.folded;
-    return x == y;
+    return kept.toCaseFolded() ==
+           (b.ascii ? QString::fromUtf8(b.bytes.data(), qsizetype(b.bytes.size())).toCaseFolded() : b.folded);
 }
 
 FoldedCell foldCell(std::string_view bytes) {
@@ -521,18 +522,18 @@ void TDBBox::DistinctCells::addCell(std::string_view cell) {
     const size_t mask = m_buckets.size() - 1;
     size_t i = h & mask;
     for (; m_buckets[i] >= 0; i = (i + 1) & mask) {
-        const Value& v = m_values[size_t(m_buckets[i])];
-        if (v.hash == h && equalFolded(foldCell(std::string_view(m_text).substr(v.offset, v.length)), folded))
+        const size_t k = size_t(m_buckets[i]);
+        if (m_hashes[k] == h && equalFolded(m_list.at(qsizetype(k)), folded))
             return;
     }
-    m_buckets[i] = int(m_values.size());
-    m_values.push_back({m_text.size(), cell.size(), h});
-    m_text.append(cell);
-    if (m_values.size() * 2 > m_buckets.size()) {
+    m_buckets[i] = int(m_hashes.size());
+    m_hashes.push_back(h);
+    m_list.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
+    if (m_hashes.size() * 2 > m_buckets.size()) {
         std::vector<int> grown(m_buckets.size() * 2, -1);
         const size_t growMask = grown.size() - 1;
-        for (size_t k = 0; k < m_values.size(); ++k) {
-            size_t j = m_values[k].hash & growMask;
+        for (size_t k = 0; k < m_hashes.size(); ++k) {
+            size_t j = m_hashes[k] & growMask;
             while (grown[j] >= 0)
                 j = (j + 1) & growMask;
             grown[j] = int(k);
@@ -542,10 +543,7 @@ void TDBBox::DistinctCells::addCell(std::string_view cell) {
 }
 
 QStringList TDBBox::DistinctCells::take() {
-    QStringList out;
-    out.reserve(qsizetype(m_values.size()));
-    for (const Value& v : m_values)
-        out.append(QString::fromUtf8(m_text.data() + v.offset, qsizetype(v.length)));
+    QStringList out = std::move(m_list);
     *this = DistinctCells();
     return out;
 }

@@ -69,13 +69,9 @@ public:
         QStringList take();
 
     private:
-        struct Value {
-            size_t offset, length;
-            quint32 hash;
-        };
-        std::string m_text;
-        std::vector<Value> m_values;
+        std::vector<quint32> m_hashes; // of each value in m_list
         std::vector<int> m_buckets;
+        QStringList m_list;
     };
     // Fills ADb with the rows whose cell in column Acol is exactly Atipo.
     void Collezione(TDBBox& ADb, quint32 Acol, const QString& Atipo) const;
