@@ -371,6 +371,12 @@ int main(int argc, char** argv) {
              [&] { return writeDirect(table, tdirectPages, false); }, tpages,
              [&] { return ExportPrepared::write(*tablePrepared, ExportPrepared::Xlsx, tpages, {}, &error); },
              tablePages);
+        const QString tpagesXls = dir.filePath("tpages.xls");
+        pair(
+            "table XLS, prepared, sheet per page", "text floor", tfloor,
+            [&] { return floorFile(table, tfloor); }, tpagesXls,
+            [&] { return ExportPrepared::write(*tablePrepared, ExportPrepared::Xls, tpagesXls, {}, &error); },
+            tablePages);
         const QString tpdf = dir.filePath("tprepared.pdf"), tpdfDirect = dir.filePath("tdirect.pdf");
         pair("table PDF, prepared", "QPdfWriter direct", tpdfDirect,
              [&] { return writePdfDirect(*tablePrepared, tpdfDirect); }, tpdf,

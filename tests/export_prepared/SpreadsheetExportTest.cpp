@@ -3,6 +3,7 @@
 #include "../export/ReadBack.h"
 #include "platform/report/export/ExportPrepared.h"
 #include "platform/report/export/PreparedToLayout.h"
+#include "platform/report/export/XlsExport.h"
 #include "platform/report/export/XlsxExport.h"
 
 #include <QDir>
@@ -125,17 +126,17 @@ TEST_P(SpreadsheetExportTest, SourceDateEpochGivesTheSameBytes) {
     EXPECT_EQ(bytes[0], bytes[1]);
 }
 
-// XLSX with a sheet per page converts one page at a time: the file must be the one that the whole
-// layout gives, picture, chart, merged title and styles shared across the pages included.
-TEST_F(PreparedFixture, XlsxPageByPageGivesTheBytesOfTheWholeLayout) {
+// With a sheet per page the pages are converted one at a time: the file must be the one that the
+// whole layout gives, picture, chart, merged title and styles shared across the pages included.
+TEST_P(SpreadsheetExportTest, PageByPageGivesTheBytesOfTheWholeLayout) {
     qputenv("SOURCE_DATE_EPOCH", "1704067200");
     const FormatSettings settings = FormatSettings::italian();
     ExportPrepared::Options options;
     options.title = "Section";
     options.settings = settings;
     QString error;
-    const QString streamed = dir.filePath("streamed.xlsx");
-    ASSERT_TRUE(ExportPrepared::write(prepare(), ExportPrepared::Xlsx, streamed, options, &error))
+    const QString streamed = dir.filePath("streamed" + extension());
+    ASSERT_TRUE(ExportPrepared::write(prepare(), GetParam(), streamed, options, &error))
         << error.toStdString();
 
     PreparedToLayout::Options convert;
@@ -144,8 +145,10 @@ TEST_F(PreparedFixture, XlsxPageByPageGivesTheBytesOfTheWholeLayout) {
     ExportLayout layout;
     ASSERT_TRUE(PreparedToLayout::convert(prepare(), &layout, convert, &error));
     ASSERT_GE(layout.pages().size(), 2u);
-    const QString whole = dir.filePath("whole.xlsx");
-    ASSERT_TRUE(XlsxExport::write(layout, whole, ExportOptions(), &error)) << error.toStdString();
+    const QString whole = dir.filePath("whole" + extension());
+    ASSERT_TRUE(xlsx() ? XlsxExport::write(layout, whole, ExportOptions(), &error)
+                       : XlsExport::write(layout, whole, ExportOptions(), &error))
+        << error.toStdString();
     qunsetenv("SOURCE_DATE_EPOCH");
 
     QFile a(streamed), b(whole);

@@ -3,6 +3,7 @@
 #include "platform/report/export/PdfExport.h"
 
 #include "platform/report/engine/PreparedReport.h"
+#include "platform/report/export/ExportFile.h"
 #include "platform/report/export/PreparedToLayout.h"
 #include "platform/report/export/XlsExport.h"
 #include "platform/report/export/XlsxExport.h"
@@ -49,16 +50,25 @@ bool ExportPrepared::write(const PreparedReport& report, Format format, const QS
     sheet.splitLongSheets = options.splitLongSheets;
 
     ExportLayout layout;
-    if (format == Xlsx && options.sheets == ExportOptions::SheetPerPage) {
-        // One page's items at a time: each page is converted when its sheet is written, so the
-        // progress follows the pages.
-        if (progress)
-            convert.progress = [&progress](qint64 done, qint64 total) {
-                return progress(total > 0 ? done * (kSteps - 1) / total : kSteps - 1, kSteps);
-            };
+    if (options.sheets == ExportOptions::SheetPerPage) {
+        // One page's items at a time: each page is converted when its sheet is made (twice for XLS,
+        // whose globals precede the sheets), so the progress follows the pages.
+        const qint64 loads = qint64(report.pageCount()) * (format == Xls && report.pageCount() > 1 ? 2 : 1);
+        qint64 loaded = 0;
+        convert.progress = nullptr;
         PreparedToLayout::PageByPage pages(report, &layout, convert);
-        const bool ok = XlsxExport::write(
-            layout, [&pages](int page, QString* e) { return pages.load(page, e); }, fileName, sheet, error);
+        const auto load = [&](int page, QString* e) {
+            if (!pages.load(page, e))
+                return false;
+            ++loaded;
+            if (progress && !progress(std::min(loaded, loads) * (kSteps - 1) / loads, kSteps)) {
+                *e = ExportFile::cancelledMessage();
+                return false;
+            }
+            return true;
+        };
+        const bool ok = format == Xls ? XlsExport::write(layout, load, fileName, sheet, error)
+                                      : XlsxExport::write(layout, load, fileName, sheet, error);
         if (ok && progress)
             progress(kSteps, kSteps);
         return ok;

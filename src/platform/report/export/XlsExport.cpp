@@ -149,8 +149,9 @@ QByteArray xfRecord(std::uint16_t font, std::uint16_t format, bool style, std::u
 
 class Workbook {
 public:
-    Workbook(const ExportLayout& layout, const ExportOptions& options)
-        : m_layout(layout), m_options(options) {}
+    using LoadPage = std::function<bool(int, QString*)>;
+    Workbook(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {})
+        : m_layout(layout), m_options(options), m_load(std::move(load)) {}
     bool run(const QString& fileName, QString* error);
 
 private:
@@ -174,6 +175,7 @@ private:
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
+    LoadPage m_load;
     Palette m_palette;
     std::map<FontKey, std::uint16_t> m_fontIndex;
     std::vector<FontKey> m_fonts;
@@ -743,6 +745,11 @@ bool Workbook::run(const QString& fileName, QString* error) {
     const int sources = std::max(1, grid.sourceCount());
     ExportSheet kept; // with a single source, kept for the second pass instead of built twice
     auto sheetOf = [&](int src, ExportSheet* sheet) {
+        if (m_load && grid.sourceCount() > 0) {
+            if (!m_load(src, error))
+                return false;
+            m_styleXfs.resize(std::max(m_styleXfs.size(), std::size_t(m_layout.styles().size())));
+        }
         if (grid.sourceCount() == 0) {
             *sheet = ExportSheet();
             sheet->name = QStringLiteral("Page 1");
@@ -811,6 +818,15 @@ bool XlsExport::write(const ExportLayout& layout, const QString& fileName, const
                       QString* error) {
     QString dummy;
     Workbook workbook(layout, options);
+    return workbook.run(fileName, error ? error : &dummy);
+}
+
+bool XlsExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                      const QString& fileName, const ExportOptions& options, QString* error) {
+    QString dummy;
+    ExportOptions perPage = options;
+    perPage.sheets = ExportOptions::SheetPerPage;
+    Workbook workbook(layout, perPage, loadPage);
     return workbook.run(fileName, error ? error : &dummy);
 }
 
