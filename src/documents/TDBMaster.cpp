@@ -230,6 +230,7 @@ void TDBMaster::forgetLastTest() {
     }
     DataArray.clear();
     DataArray.shrink_to_fit();
+    std::vector<StagedValue>().swap(m_nextValues);
 }
 
 bool TDBMaster::OpenFile(const QString& afile) {
@@ -265,6 +266,7 @@ bool TDBMaster::OpenFile(const QString& afile) {
         }
         DataArray.clear();
         DataArray.shrink_to_fit();
+        std::vector<StagedValue>().swap(m_nextValues);
         return true;
     } catch (const std::exception&) {
         if (added)
@@ -468,7 +470,7 @@ void TDBMaster::insertDataRows(int a, const TDBBox& data, const DataKinds& kinds
         }
     };
     // While the rows of one pass are inserted, the next pass is formatted.
-    std::vector<StagedValue> next;
+    std::vector<StagedValue>& next = m_nextValues;
     formatRows(data, kinds, a, 0, std::min(RowsPerPass, total), DataArray);
     for (int firstRow = 0; firstRow < total; firstRow += RowsPerPass) {
         const int rows = std::min(RowsPerPass, total - firstRow);

@@ -118,6 +118,8 @@ private:
     QString FTabellaDati;
     // The values of the rows being staged, row after row, FFiledChnList.size() per row.
     std::vector<StagedValue> DataArray;
+    // The values of the pass formatted while DataArray is inserted.
+    std::vector<StagedValue> m_nextValues;
     QString m_createdPath;
     QString m_createError;
 };
