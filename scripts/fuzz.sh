@@ -58,7 +58,9 @@ for r in "${readers[@]}"; do
     last="$(grep -E '^#[0-9]+' "$log" | tail -1 || true)"
     cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")"
     ft="$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")"
-    found="$(find "$findings" -type f | wc -l)"
+    # Crashes, leaks, time-outs and running out of memory fail the run; a unit that was only slow
+    # (libFuzzer keeps those too) is reported but is no finding.
+    found="$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
     printf '%-18s %12s %8s %8s %s\n' "$r" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$found"
     if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
         failed=1
