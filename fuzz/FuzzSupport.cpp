@@ -5,6 +5,8 @@
 #include "platform/widgets/MessageSink.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace fuzzing {
 
@@ -30,6 +32,16 @@ void init() {
     static SilentSink sink;
     platform::setMessageSink(&sink);
     RunRegistrations();
+}
+
+QString writeInput(const uint8_t* data, size_t size, const QString& name) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        return QString();
+    return path;
 }
 
 } // namespace fuzzing

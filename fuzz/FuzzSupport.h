@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QBuffer>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,5 +19,9 @@ void init();
 inline QByteArray bytes(const uint8_t* data, size_t size) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 }
+
+// Writes the input to a file of that name in a folder kept for the whole run (for readers that
+// take a path) and returns its path; empty when it cannot be written.
+QString writeInput(const uint8_t* data, size_t size, const QString& name);
 
 } // namespace fuzzing

@@ -4,20 +4,12 @@
 #include "documents/TDBMaster.h"
 #include "platform/sqlite/SqliteConnection.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::init();
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("test.txt"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = fuzzing::writeInput(data, size, QStringLiteral("test.txt"));
+    if (path.isEmpty())
+        return 0;
     platform::SqliteConnection connection;
     TDBMaster dbm(connection);
     QString error;
