@@ -4,7 +4,6 @@
 #include "chart/TfrxPX_Chart.h"
 #include "chart/editors/ChartTemplates.h"
 
-
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

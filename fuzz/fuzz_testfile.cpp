@@ -4,7 +4,6 @@
 #include "documents/TDBMaster.h"
 #include "platform/sqlite/SqliteConnection.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::init();
     const QString path = fuzzing::writeInput(data, size, QStringLiteral("test.txt"));
