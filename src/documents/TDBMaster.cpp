@@ -32,7 +32,7 @@ namespace {
 
 // Rows formatted per parallel pass: the staged values of a pass stay small whatever the test's
 // size, and the inserts of one pass follow once every row of it is done.
-constexpr int RowsPerPass = 32768;
+constexpr int RowsPerPass = 16384;
 
 QString quoted(const QString& name) {
     return SqliteConnection::quoteIdentifier(name);
@@ -441,7 +441,7 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
     }
     current->clear();
     next->clear();
-    prop.ListTipi() = groups.take();
+    prop.setListTipi(groups.takeTexts());
 }
 
 void TDBMaster::insertDataRows(int a, const TDBBox& data, const DataKinds& kinds) {

@@ -96,7 +96,7 @@ public:
     // The bytes of a test file's data read at once while it is staged: its rows are read, split and
     // inserted a stretch of about that size after another, so that a test of any size stages in
     // bounded memory.
-    qsizetype ChunkBytes = qsizetype(8) << 20;
+    qsizetype ChunkBytes = qsizetype(4) << 20;
 
 private:
     // The kinds of the data columns of a test and how many columns its data has.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "documents/PackedTexts.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // One test loaded into the temporary data base: its unique name and path, the aliases of its
 // channel and plate columns ("column=display name" lines), its plate column count and the distinct
@@ -21,8 +25,9 @@ public:
     QStringList& TargaList() { return FTargaList; }
     const QStringList& TargaList() const { return FTargaList; }
     // The distinct values of the first data column (without regard to case, first appearance first).
-    QStringList& ListTipi() { return FListTipi; }
-    const QStringList& ListTipi() const { return FListTipi; }
+    // Kept packed: a column of a million different values costs little more than its text.
+    QStringList ListTipi() const { return FListTipi.toStringList(); }
+    void setListTipi(PackedTexts values) { FListTipi = std::move(values); }
     int TargaColsCount() const { return FTargaColsCount; }
     void setTargaColsCount(int count) { FTargaColsCount = count; }
     // The full path of the test file.
@@ -33,7 +38,7 @@ private:
     QString Ffilename;
     QStringList FCHNList;
     QStringList FTargaList;
-    QStringList FListTipi;
+    PackedTexts FListTipi;
     int FTargaColsCount = 0;
     QString FfilenameComplete;
 };
