@@ -19,6 +19,8 @@ public:
     std::string_view utf8(qsizetype i) const;
     QString at(qsizetype i) const;
     void append(std::string_view utf8);
+    // The bytes of all the texts together.
+    qsizetype textBytes() const { return qsizetype(m_bytes.size()); }
     void clear();
     QStringList toStringList() const;
 

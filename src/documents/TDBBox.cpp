@@ -561,6 +561,26 @@ void TDBBox::DistinctCells::addCell(std::string_view cell) {
     }
 }
 
+bool TDBBox::DistinctCells::addFirstColumn(const TDBBox& stretch, bool blockHasColumns,
+                                           qsizetype limitBytes) {
+    if (stretch.m_cols == 0) {
+        if (stretch.m_rows > 0 && blockHasColumns)
+            addCell(std::string_view());
+        return heldBytes() <= limitBytes;
+    }
+    for (int r = 0; r < stretch.m_rows; ++r) {
+        addCell(stretch.cellUtf8(0, r));
+        if (heldBytes() > limitBytes)
+            return false;
+    }
+    return true;
+}
+
+qsizetype TDBBox::DistinctCells::heldBytes() const {
+    return m_values.textBytes() +
+           qsizetype((m_values.size() + m_hashes.size() + m_buckets.size()) * sizeof(quint32));
+}
+
 PackedTexts TDBBox::DistinctCells::takeTexts() {
     PackedTexts out = std::move(m_values);
     *this = DistinctCells();

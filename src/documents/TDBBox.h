@@ -70,6 +70,12 @@ public:
         // Every cell of column acol of box in row order; nothing when acol is not a column.
         void add(const TDBBox& box, quint32 acol);
         void addCell(std::string_view utf8);
+        // Column 0 of a stretch of a larger block, as that block's column 0 holds it: a stretch
+        // whose rows have no cells gives the empty cell when the block has columns. Stops, false,
+        // once the set would hold more than limitBytes.
+        bool addFirstColumn(const TDBBox& stretch, bool blockHasColumns, qsizetype limitBytes);
+        // The bytes the set holds: its texts and their tables.
+        qsizetype heldBytes() const;
         // The values found, in order of first appearance; the set is empty again afterwards.
         QStringList take();
         PackedTexts takeTexts();

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
-
 // One test loaded into the temporary data base: its unique name and path, the aliases of its
 // channel and plate columns ("column=display name" lines), its plate column count and the distinct
 // values of its first data column.
@@ -25,9 +23,13 @@ public:
     QStringList& TargaList() { return FTargaList; }
     const QStringList& TargaList() const { return FTargaList; }
     // The distinct values of the first data column (without regard to case, first appearance first).
-    // Kept packed: a column of a million different values costs little more than its text.
-    QStringList ListTipi() const { return FListTipi.toStringList(); }
-    void setListTipi(PackedTexts values) { FListTipi = std::move(values); }
+    // Kept packed; a test with too many of them to keep (setListTipiFromFile) reads them from its
+    // file (filenameComplete) whenever they are asked for, and gives none when it cannot be read.
+    QStringList ListTipi() const;
+    void setListTipi(PackedTexts values);
+    // The values are read again from the file: its rows without their first jumpColumns cells, where
+    // a row without cells counts as an empty value when blockHasColumns.
+    void setListTipiFromFile(int jumpColumns, bool blockHasColumns);
     int TargaColsCount() const { return FTargaColsCount; }
     void setTargaColsCount(int count) { FTargaColsCount = count; }
     // The full path of the test file.
@@ -39,6 +41,9 @@ private:
     QStringList FCHNList;
     QStringList FTargaList;
     PackedTexts FListTipi;
+    bool FListTipiFromFile = false;
+    int FListTipiJumpColumns = 0;
+    bool FListTipiBlockHasColumns = false;
     int FTargaColsCount = 0;
     QString FfilenameComplete;
 };
