@@ -266,9 +266,8 @@ int appendData(TDBBox& box, std::string&& text, bool utf8, int skipCells) {
         } else {
             const QByteArray converted =
                 platform::decodeCp1252(QByteArrayView(bytes.data(), qsizetype(len))).toUtf8();
-            widest = std::max(
-                widest,
-                box.appendLineUtf8(std::string_view(converted.constData(), size_t(converted.size())), skip));
+            widest = std::max(widest, box.appendLineUtf8(
+                                          std::string_view(converted.constData(), size_t(converted.size())), skip));
         }
         pos = lf + 1;
     }

@@ -9,10 +9,10 @@
 #include "support/TestUi.h"
 
 #include <QBuffer>
+#include <sqlite3.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using platform::FormatSettings;
 using platform::ScopedFormatSettings;
@@ -261,12 +261,9 @@ TEST_F(TDBMasterTest, ValuesThroughEightDecimals) {
 // types a short test of the same rows gets (whose few rows go one to a statement).
 TEST_F(TDBMasterTest, LongTestsStageAsShortOnesRowForRow) {
     const QStringList head = {"2", "#\tForza\tCorsa\tOra\tEsito", "#\tN\tmm\t\t", "-----"};
-    const QStringList pattern = {"0\t1,5\t3\t10:30:00\tok",
-                                 "1\t2,25\t\t10:30:01\tl'\"ok\"",
-                                 "2\t\tx\tnone\t",
-                                 "3\t-7\t1e-3\t10:30:03\tACCIAIO \u20ac",
-                                 "4\t12345678901\t0,1\t\tnan",
-                                 "5\t0\t-0,5\t10:30:05\t 7 ",
+    const QStringList pattern = {"0\t1,5\t3\t10:30:00\tok",      "1\t2,25\t\t10:30:01\tl'\"ok\"",
+                                 "2\t\tx\tnone\t",               "3\t-7\t1e-3\t10:30:03\tACCIAIO \u20ac",
+                                 "4\t12345678901\t0,1\t\tnan",    "5\t0\t-0,5\t10:30:05\t 7 ",
                                  "6\t3,75\t8\t10:30:06\t1,5"};
     QStringList shortFile = head + pattern;
     ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("short.txt"), shortFile)));
@@ -291,8 +288,7 @@ TEST_F(TDBMasterTest, LongTestsStageAsShortOnesRowForRow) {
     const QStringList got = typed(rows, &other);
     ASSERT_EQ(got.size(), n);
     for (int r = 0; r < n; ++r) {
-        ASSERT_EQ(got[r], QStringLiteral("integer:%1 | ").arg(r + 1) + expected[r % expected.size()])
-            << "row " << r;
+        ASSERT_EQ(got[r], QStringLiteral("integer:%1 | ").arg(r + 1) + expected[r % expected.size()]) << "row " << r;
     }
 }
 
@@ -471,6 +467,7 @@ TEST_F(TDBMasterTest, ClashingLabelsAndChannelsStageInLinearTime) {
     EXPECT_EQ(prop->CHNList().last(), QStringLiteral("CHN_%1=F [N]_%2").arg(n).arg(n - 1));
     EXPECT_EQ(typed(QStringLiteral("SELECT \"TAR_1_%1\" FROM \"Info\"").arg(n - 1)),
               QStringList{QStringLiteral("text:%1").arg(n - 1)});
+
 }
 
 // Rows of 1, 2, 3, ... cells (2 MB): the block takes the widest row's width at once, and every row
@@ -488,17 +485,15 @@ TEST_F(TDBMasterTest, RowsThatKeepGettingWider) {
     EXPECT_EQ(count(QStringLiteral("Data")), rows);
     // The same values as when the block was widened row by row (the first row decides the kinds).
     EXPECT_EQ(typed(QStringLiteral("SELECT * FROM \"Data\" WHERE rowid IN (1, 2, 3, 1500)")),
-              (QStringList{
-                  "integer:1 | integer:0 | text: | real:0", "integer:2 | integer:0 | text:1 | real:0",
-                  "integer:3 | integer:0 | text:1 | real:2", "integer:1500 | integer:0 | text:1 | real:2"}));
+              (QStringList{"integer:1 | integer:0 | text: | real:0", "integer:2 | integer:0 | text:1 | real:0",
+                           "integer:3 | integer:0 | text:1 | real:2", "integer:1500 | integer:0 | text:1 | real:2"}));
 }
 
 namespace {
 
 // Every statement the connection runs, as prepared (the text with its parameters, not their values).
 int collectStatement(unsigned, void* context, void* statement, void*) {
-    static_cast<QStringList*>(context)->append(
-        QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+    static_cast<QStringList*>(context)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
     return 0;
 }
 
@@ -510,9 +505,8 @@ int collectStatement(unsigned, void* context, void* statement, void*) {
 TEST_F(TDBMasterTest, HostileNamesAndValuesStayData) {
     const QString longName = QStringLiteral("N").repeated(10 * 1024);
     const QString nul = QString(QChar(0));
-    const QStringList hostile = {
-        QStringLiteral("x'); DROP TABLE Info; --"), QStringLiteral("\"; DELETE FROM Data"),
-        QStringLiteral("a") + nul + QStringLiteral("b"), QStringLiteral("-- ;'\""), longName};
+    const QStringList hostile = {QStringLiteral("x'); DROP TABLE Info; --"), QStringLiteral("\"; DELETE FROM Data"),
+                                 QStringLiteral("a") + nul + QStringLiteral("b"), QStringLiteral("-- ;'\""), longName};
     QStringList lines{QString::number(hostile.size() + 2)};
     for (const QString& h : hostile)
         lines << h + QLatin1Char('\t') + h;
@@ -535,12 +529,10 @@ TEST_F(TDBMasterTest, HostileNamesAndValuesStayData) {
     EXPECT_EQ(prop->CHNList().at(1), QStringLiteral("CHN_1=x'); DROP TABLE Info; -- [;]"));
     EXPECT_EQ(prop->CHNList().at(5), QStringLiteral("CHN_5=") + longName + QStringLiteral(" [u]"));
     // Values as typed; the plate's double quotes are dropped, as for every plate value.
-    EXPECT_EQ(
-        typed(QStringLiteral("SELECT \"TAR_1_0\", \"TAR_1_1\", \"TAR_1_3\" FROM \"Info\"")),
-        QStringList{QStringLiteral("text:x'); DROP TABLE Info; -- | text:; DELETE FROM Data | text:-- ;'")});
+    EXPECT_EQ(typed(QStringLiteral("SELECT \"TAR_1_0\", \"TAR_1_1\", \"TAR_1_3\" FROM \"Info\"")),
+              QStringList{QStringLiteral("text:x'); DROP TABLE Info; -- | text:; DELETE FROM Data | text:-- ;'")});
     EXPECT_EQ(typed(QStringLiteral("SELECT \"CHN_1\", \"CHN_2\", \"CHN_4\" FROM \"Data\"")),
-              QStringList{QStringLiteral(
-                  "text:x'); DROP TABLE Info; -- | text:\"; DELETE FROM Data | text:-- ;'\"")});
+              QStringList{QStringLiteral("text:x'); DROP TABLE Info; -- | text:\"; DELETE FROM Data | text:-- ;'\"")});
     EXPECT_EQ(count(QStringLiteral("Data")), 1);
 }
 
@@ -554,8 +546,7 @@ TEST_F(TDBMasterTest, TenThousandChannelsAreRefusedWhole) {
     }
     EXPECT_FALSE(dbm.OpenFile(file(QStringLiteral("wide.txt"), {"3", "Prova:\t1", names, units, "-", row})));
     ASSERT_FALSE(sink.messages.isEmpty());
-    EXPECT_TRUE(sink.messages.last().contains(QLatin1String("too many columns")))
-        << qPrintable(sink.messages.last());
+    EXPECT_TRUE(sink.messages.last().contains(QLatin1String("too many columns"))) << qPrintable(sink.messages.last());
     EXPECT_EQ(dbm.GetTestFile(0), nullptr);
     EXPECT_FALSE(connection.tableNames().contains(QStringLiteral("Data")));
 }
@@ -578,8 +569,7 @@ QByteArray unevenTest(platform::TextEncoding encoding, int rows, int seed) {
         QStringList cells{QString::number(r)};
         cells << groups[(r + seed) % groups.size()];
         if (r < 40)
-            cells << QStringLiteral("%1,%2").arg(r).arg(k)
-                  << QStringLiteral("10:30:%1").arg(r % 60, 2, 10, QChar('0'));
+            cells << QStringLiteral("%1,%2").arg(r).arg(k) << QStringLiteral("10:30:%1").arg(r % 60, 2, 10, QChar('0'));
         else if (k == 0)
             cells = QStringList{QString::number(r)}; // no channel cells at all
         else if (k < 4)
@@ -635,8 +625,7 @@ TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
         return out;
     };
     using platform::TextEncoding;
-    for (const TextEncoding encoding :
-         {TextEncoding::Cp1252, TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom}) {
+    for (const TextEncoding encoding : {TextEncoding::Cp1252, TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom}) {
         // The first test decides the column types; the second is staged onto them.
         const QList<QByteArray> files{unevenTest(encoding, 900, 0), unevenTest(encoding, 333, 5)};
         const Staged whole = stage(qsizetype(1) << 30, QStringLiteral("whole%1").arg(int(encoding)), files);
@@ -646,14 +635,11 @@ TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
                                               "CHN_3 REAL", "CHN_4 REAL", "CHN_5 REAL", "CHN_6 TEXT"}));
         // Read from the file: decimal commas, date-times, quotes, a row without channel cells
         // (its group empty), channels beyond every row (0), groups that differ in case only.
-        EXPECT_EQ(whole.data[1],
-                  "integer:2 | integer:0 | text:a | real:1.7 | real:0.43751157 | real:0 | real:0 | text:0");
-        EXPECT_EQ(whole.data[41],
-                  QString::fromUtf8("integer:42 | integer:0 | text:\u00c8 | real:-1.25 | real:0 | "
-                                    "real:0 | real:0 | text:0"));
-        EXPECT_EQ(whole.data[899],
-                  "integer:900 | integer:0 | text:lotto \"7\" | real:-1.25 | real:0 | real:0 | "
-                  "real:0 | text:0");
+        EXPECT_EQ(whole.data[1], "integer:2 | integer:0 | text:a | real:1.7 | real:0.43751157 | real:0 | real:0 | text:0");
+        EXPECT_EQ(whole.data[41], QString::fromUtf8("integer:42 | integer:0 | text:\u00c8 | real:-1.25 | real:0 | "
+                                                    "real:0 | real:0 | text:0"));
+        EXPECT_EQ(whole.data[899], "integer:900 | integer:0 | text:lotto \"7\" | real:-1.25 | real:0 | real:0 | "
+                                   "real:0 | text:0");
         EXPECT_EQ(whole.groups, (QStringList{QString::fromUtf8("A|Lotto \"7\"|b|\u00e8|"),
                                              QString::fromUtf8("\u00e8|A|Lotto \"7\"|b|")}));
         EXPECT_EQ(whole.legends.size(), 4);
@@ -662,22 +648,21 @@ TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
         struct Run {
             qsizetype chunk, distinctBytes;
         };
-        for (const Run run :
-             {Run{1, qsizetype(16) << 20}, Run{61, qsizetype(16) << 20}, Run{4096, qsizetype(16) << 20},
-              Run{1, 0}, Run{61, 40}, Run{qsizetype(1) << 30, 0}}) {
+        const qsizetype kept = qsizetype(16) << 20;
+        for (const Run run : {Run{1, kept}, Run{61, kept}, Run{4096, kept}, Run{1, 0}, Run{61, 40},
+                              Run{qsizetype(1) << 30, 0}}) {
             const qsizetype chunk = run.chunk;
             SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", stretch " << chunk
                                             << ", groups kept up to " << run.distinctBytes << " bytes");
-            const Staged parts = stage(
-                chunk, QStringLiteral("part%1_%2_%3").arg(int(encoding)).arg(chunk).arg(run.distinctBytes),
-                files, run.distinctBytes);
+            const QString tag =
+                QStringLiteral("part%1_%2_%3").arg(int(encoding)).arg(chunk).arg(run.distinctBytes);
+            const Staged parts = stage(chunk, tag, files, run.distinctBytes);
             EXPECT_EQ(parts.columns, whole.columns);
             EXPECT_EQ(parts.groups, whole.groups);
             EXPECT_EQ(parts.legends, whole.legends);
             EXPECT_EQ(parts.info.size(), whole.info.size());
             for (int i = 0; i < parts.info.size() && i < whole.info.size(); ++i)
-                EXPECT_EQ(parts.info[i].section(" | ", 2),
-                          whole.info[i].section(" | ", 2)); // without the file name
+                EXPECT_EQ(parts.info[i].section(" | ", 2), whole.info[i].section(" | ", 2)); // without the file name
             ASSERT_EQ(parts.data.size(), whole.data.size());
             for (int r = 0; r < whole.data.size(); ++r)
                 ASSERT_EQ(parts.data[r], whole.data[r]) << "row " << r;
