@@ -86,9 +86,9 @@ TEST_F(EngineFixture, KeptRowsReadAsTheStatementsRows) {
                        "Data /*mixed*/ WHERE CHN_0 = 1 ORDER BY IDKEY");
     struct Row {
         QList<QVariant> values;
-        QList<std::pair<bool, double>> numbers;
+        QList<std::pair<bool, double>> numbers, cells;
         bool operator==(const Row& o) const {
-            if (numbers != o.numbers || values.size() != o.values.size())
+            if (numbers != o.numbers || cells != o.cells || values.size() != o.values.size())
                 return false;
             for (int i = 0; i < values.size(); ++i)
                 if (values[i].metaType() != o.values[i].metaType() || values[i] != o.values[i])
@@ -98,13 +98,19 @@ TEST_F(EngineFixture, KeptRowsReadAsTheStatementsRows) {
     };
     const auto readAll = [&] {
         QList<Row> rows;
-        for (q->First(); !q->Eof(); q->Next()) {
+        q->First();
+        std::vector<const ScriptNumberSlot*> cells; // the cells the expressions read
+        for (int c = 0; c < 6; ++c)
+            cells.push_back(q->numberCell(c));
+        for (; !q->Eof(); q->Next()) {
             Row r;
             for (int c = 0; c < 6; ++c) {
                 double d = -1;
                 const bool n = q->numberAt(c, d);
                 r.values << q->valueAt(c);
                 r.numbers << std::make_pair(n, n ? d : 0.0);
+                r.cells << std::make_pair(cells[size_t(c)]->isNumber,
+                                          cells[size_t(c)]->isNumber ? cells[size_t(c)]->value : 0.0);
             }
             rows << r;
         }
@@ -117,6 +123,8 @@ TEST_F(EngineFixture, KeptRowsReadAsTheStatementsRows) {
     EXPECT_EQ(live[0].numbers[0], std::make_pair(true, 1.0));
     EXPECT_EQ(live[0].numbers[2].first, false); // text
     EXPECT_EQ(live[0].values[4].toByteArray(), QByteArray("\x00\xff", 2));
+    EXPECT_EQ(live[0].cells[1], std::make_pair(true, 0.0)); // a floating-point field
+    EXPECT_EQ(live[0].cells[0].first, false);               // an integer
     EXPECT_EQ(counter.runs, 1);
     EXPECT_EQ(readAll(), live); // outside a preparation: run again
     EXPECT_EQ(counter.runs, 2);

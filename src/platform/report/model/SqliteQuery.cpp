@@ -280,6 +280,13 @@ bool SqliteQuery::doNumber(int column, double& out) const {
 }
 
 bool SqliteQuery::doDouble(int column, double& out) const {
+    if (m_replay) {
+        const QVariant& v = m_replay->rows[m_replayRow][column];
+        if (v.typeId() != QMetaType::Double)
+            return false;
+        out = v.toDouble();
+        return true;
+    }
     if (m_statement->columnType(column) != SqliteType::Float)
         return false;
     out = m_statement->columnDouble(column);
