@@ -189,8 +189,8 @@ private:
 
 PolylineReducer::PolylineReducer(QPainter& target, const QSize& size, int dpiX, int dpiY,
                                  platform::MetafileRecorder* recorder)
-    : engine_(std::make_unique<Engine>(recorder ? recorder->beginLayer() : target, recorder)), size_(size), dpiX_(dpiX > 0 ? dpiX : 96),
-      dpiY_(dpiY > 0 ? dpiY : 96) {}
+    : engine_(std::make_unique<Engine>(recorder ? recorder->beginLayer() : target, recorder)), size_(size),
+      dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {}
 
 PolylineReducer::~PolylineReducer() = default;
 

@@ -1,11 +1,11 @@
 // Layout, scaling and drawing of TPX_Chart.
 
-#include "chart/TFitTrend.h"
 #include "chart/AxisScaling.h"
 #include "chart/ChartDrawing.h"
 #include "chart/ChartGeometry.h"
 #include "chart/PolylineReducer.h"
 #include "chart/TCustomSeries.h"
+#include "chart/TFitTrend.h"
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
 #include "platform/canvas/Metafile.h"
@@ -70,7 +70,8 @@ void TPX_Chart::DrawChart(platform::Canvas& CV, const TRect& R) {
         const QPaintDevice* device = target.device();
         const QSize size = device ? QSize(device->width(), device->height()) : R.toQRect().size();
         const QPainter::RenderHints hints = target.renderHints();
-        PolylineReducer reducer(target, size, CV.horizontalResolution(), CV.verticalResolution(), CV.recorder());
+        PolylineReducer reducer(target, size, CV.horizontalResolution(), CV.verticalResolution(),
+                                CV.recorder());
         QPainter p(&reducer);
         p.setRenderHints(hints);
         p.setClipRect(clipBox(DrawRect));

@@ -69,9 +69,8 @@ void MetafileRecorder::polyline(const PainterState& state, const QPoint* points,
         items_.push_back(std::move(item));
         runs = items_.back().runs.get();
     }
-    runs->points.reserve(runs->points.size() + size_t(count));
-    for (int i = 0; i < count; ++i)
-        runs->points.emplace_back(points[i]);
+    runs->points.insert(runs->points.end(), points,
+                        points + count); // QPoint to QPointF, as a picture keeps them
     runs->lengths.push_back(count);
 }
 

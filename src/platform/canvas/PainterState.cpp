@@ -39,8 +39,7 @@ void PainterState::setRenderHints(QPainter::RenderHints hints) {
 }
 
 void PainterState::addClip(ClipStep step) {
-    if (step.kind != ClipStep::Enable &&
-        (step.operation == Qt::ReplaceClip || step.operation == Qt::NoClip))
+    if (step.kind != ClipStep::Enable && (step.operation == Qt::ReplaceClip || step.operation == Qt::NoClip))
         clip_.clear(); // what came before no longer counts
     else if (step.kind == ClipStep::Enable && !clip_.isEmpty() && clip_.last().kind == ClipStep::Enable)
         clip_.removeLast(); // only the last of several switches counts
@@ -193,7 +192,7 @@ void PainterState::playOn(QPainter& p, const QTransform& world) const {
     if (set_ & OriginItem)
         p.setBrushOrigin(origin_);
     if (set_ & BackgroundItem)
-        p.setBackground(background_);
+        p.setBackground(background_.color()); // a picture keeps the background's colour
     if (set_ & BackgroundModeItem)
         p.setBackgroundMode(backgroundMode_);
     p.setTransform(world);
