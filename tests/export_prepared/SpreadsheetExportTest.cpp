@@ -90,23 +90,26 @@ TEST_P(SpreadsheetExportTest, OneSheetForTheReportStacksThePages) {
 }
 
 TEST_P(SpreadsheetExportTest, CancelledExportLeavesNoFileAtEitherStage) {
-    // Cancelled while the pages are converted, then while the writer writes.
-    for (qint64 stopAt : {qint64(100), qint64(900)}) {
-        const QString file = dir.filePath(QStringLiteral("cancel%1").arg(stopAt) + extension());
-        ExportPrepared::Options options;
-        qint64 last = -1;
-        bool monotonic = true;
-        options.progress = [&](qint64 done, qint64 total) {
-            monotonic &= done >= last && total == 1000;
-            last = done;
-            return done < stopAt;
-        };
-        QString error;
-        EXPECT_FALSE(ExportPrepared::write(prepare(), GetParam(), file, options, &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(monotonic);
-        EXPECT_FALSE(QFile::exists(file));
-    }
+    // Cancelled early and late, with a sheet per page and with one sheet.
+    for (const ExportOptions::SheetMode mode : {ExportOptions::SheetPerPage, ExportOptions::SingleSheet})
+        for (qint64 stopAt : {qint64(100), qint64(900)}) {
+            const QString file =
+                dir.filePath(QStringLiteral("cancel%1-%2").arg(stopAt).arg(int(mode)) + extension());
+            ExportPrepared::Options options;
+            options.sheets = mode;
+            qint64 last = -1;
+            bool monotonic = true;
+            options.progress = [&](qint64 done, qint64 total) {
+                monotonic &= done >= last && total == 1000;
+                last = done;
+                return done < stopAt;
+            };
+            QString error;
+            EXPECT_FALSE(ExportPrepared::write(prepare(), GetParam(), file, options, &error));
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_TRUE(monotonic);
+            EXPECT_FALSE(QFile::exists(file));
+        }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "only the data base";
 }
 
@@ -128,34 +131,41 @@ TEST_P(SpreadsheetExportTest, SourceDateEpochGivesTheSameBytes) {
 
 // With a sheet per page the pages are converted one at a time: the file must be the one that the
 // whole layout gives, picture, chart, merged title and styles shared across the pages included.
+// One sheet for the report likewise: the pages stacked on one sheet from one page at a time.
 TEST_P(SpreadsheetExportTest, PageByPageGivesTheBytesOfTheWholeLayout) {
-    qputenv("SOURCE_DATE_EPOCH", "1704067200");
-    const FormatSettings settings = FormatSettings::italian();
-    ExportPrepared::Options options;
-    options.title = "Section";
-    options.settings = settings;
-    QString error;
-    const QString streamed = dir.filePath("streamed" + extension());
-    ASSERT_TRUE(ExportPrepared::write(prepare(), GetParam(), streamed, options, &error))
-        << error.toStdString();
+    for (const ExportOptions::SheetMode mode : {ExportOptions::SheetPerPage, ExportOptions::SingleSheet}) {
+        SCOPED_TRACE(int(mode));
+        qputenv("SOURCE_DATE_EPOCH", "1704067200");
+        const FormatSettings settings = FormatSettings::italian();
+        ExportPrepared::Options options;
+        options.title = "Section";
+        options.settings = settings;
+        options.sheets = mode;
+        QString error;
+        const QString streamed = dir.filePath("streamed" + extension());
+        ASSERT_TRUE(ExportPrepared::write(prepare(), GetParam(), streamed, options, &error))
+            << error.toStdString();
 
-    PreparedToLayout::Options convert;
-    convert.title = "Section";
-    convert.settings = settings;
-    ExportLayout layout;
-    ASSERT_TRUE(PreparedToLayout::convert(prepare(), &layout, convert, &error));
-    ASSERT_GE(layout.pages().size(), 2u);
-    const QString whole = dir.filePath("whole" + extension());
-    ASSERT_TRUE(xlsx() ? XlsxExport::write(layout, whole, ExportOptions(), &error)
-                       : XlsExport::write(layout, whole, ExportOptions(), &error))
-        << error.toStdString();
-    qunsetenv("SOURCE_DATE_EPOCH");
+        PreparedToLayout::Options convert;
+        convert.title = "Section";
+        convert.settings = settings;
+        ExportLayout layout;
+        ASSERT_TRUE(PreparedToLayout::convert(prepare(), &layout, convert, &error));
+        ASSERT_GE(layout.pages().size(), 2u);
+        const QString whole = dir.filePath("whole" + extension());
+        ExportOptions sheets;
+        sheets.sheets = mode;
+        ASSERT_TRUE(xlsx() ? XlsxExport::write(layout, whole, sheets, &error)
+                           : XlsExport::write(layout, whole, sheets, &error))
+            << error.toStdString();
+        qunsetenv("SOURCE_DATE_EPOCH");
 
-    QFile a(streamed), b(whole);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    const QByteArray bytes = a.readAll();
-    EXPECT_GT(bytes.size(), 1000);
-    EXPECT_TRUE(bytes == b.readAll());
+        QFile a(streamed), b(whole);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        EXPECT_GT(bytes.size(), 1000);
+        EXPECT_TRUE(bytes == b.readAll());
+    }
 }
 
 // Loading the pages one at a time keeps only the page loaded last.

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -73,6 +76,8 @@ struct ExportSheet {
 // puts its parts() on further sheets); more columns than `maxColumns` is always refused.
 class ExportGrid {
 public:
+    using LoadPage = std::function<bool(int, QString*)>;
+
     ExportGrid(const ExportLayout& layout, const ExportOptions& options, int maxRows, int maxColumns);
 
     // The number of sources: pages with SheetPerPage, 1 with SingleSheet.
@@ -88,6 +93,83 @@ private:
     ExportOptions m_options;
     int m_maxRows;
     int m_maxColumns;
+};
+
+// The cells of a sheet handed out one row at a time, for writers that go through a sheet in row
+// order. sheet() holds the name, the row heights and the column widths from the start; the cells of
+// a row are valid until the next call of row(), and sheet().text() gives their texts meanwhile. The
+// pictures of the rows handed out so far are in sheet().pictures.
+class ExportSheetRows {
+public:
+    virtual ~ExportSheetRows() = default;
+    virtual const ExportSheet& sheet() const = 0;
+    // The cells whose top-left corner is in row `row`, in column order; rows are asked for in
+    // increasing order. False with a message in `error` when the cells could not be made.
+    virtual bool row(int row, const ExportCell** begin, const ExportCell** end, QString* error) = 0;
+};
+
+// The rows of a sheet that ExportGrid::build made.
+class ExportBuiltRows final : public ExportSheetRows {
+public:
+    explicit ExportBuiltRows(const ExportSheet& sheet) : m_sheet(sheet) {}
+    const ExportSheet& sheet() const override { return m_sheet; }
+    bool row(int row, const ExportCell** begin, const ExportCell** end, QString* error) override;
+
+private:
+    const ExportSheet& m_sheet;
+    std::size_t m_next = 0;
+};
+
+// The sheet of a whole report (ExportOptions::SingleSheet) made from pages that are loaded one at a
+// time, so that only a few pages' items and cells are held however long the report is: the cells,
+// texts and pictures are those that ExportGrid::build gives for the filled layout.
+//
+// `loadPage(i, error)` fills the items of page i of `layout` (which holds every page with its size)
+// and may drop those of the pages before. measure() loads every page once for the rows and columns;
+// then the rows are asked for in order (each pass loads the pages again, in order, as the rows need
+// them); restart() begins another pass over the same rows.
+class ExportSheetStream final : public ExportSheetRows {
+public:
+    ExportSheetStream(const ExportLayout& layout, ExportGrid::LoadPage loadPage, const ExportOptions& options,
+                      int maxRows, int maxColumns);
+    ~ExportSheetStream() override;
+
+    // The row and column edges from every page; false with a message in `error` when the sheet does
+    // not fit (as ExportGrid::build) or a page could not be loaded.
+    bool measure(QString* error);
+    void restart();
+
+    const ExportSheet& sheet() const override { return m_sheet; }
+    bool row(int row, const ExportCell** begin, const ExportCell** end, QString* error) override;
+
+private:
+    struct Pending;
+    struct Placement;
+    bool loadNext(QString* error);
+    void place(Pending& p);
+    void dropBefore(int row);
+
+    const ExportLayout& m_layout;
+    ExportGrid::LoadPage m_load;
+    ExportOptions m_options;
+    int m_maxRows;
+    int m_maxColumns;
+    double m_snap = 0;
+    ExportSheet m_sheet; // cells: the placed cells not handed out yet, from m_head on
+    std::vector<double> m_rowEdges, m_columnEdges;
+    // Per page: the first row that its items start in (INT_MAX for none), and the least of it over
+    // the pages from that one on.
+    std::vector<int> m_laterFirstRow;
+    std::vector<Pending> m_pending; // the loaded pages' items not placed yet
+    std::deque<ExportItem> m_items; // the items of m_sheet.cells, index for index
+    std::deque<ExportItem> m_pictureItems;
+    std::unique_ptr<Placement> m_placement;
+    std::size_t m_head = 0;
+    std::size_t m_base = 0; // the number of cells placed before m_sheet.cells[0]
+    int m_nextPage = 0;
+    double m_pageOffset = 0;
+    int m_placedTo = 0; // every cell starting above this row is placed
+    int m_order = 0;
 };
 
 } // namespace platform

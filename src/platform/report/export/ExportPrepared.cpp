@@ -14,9 +14,8 @@ namespace platform {
 
 namespace {
 
-// The share of a spreadsheet export's progress that the conversion of the pages takes.
+// The steps of a spreadsheet export's progress.
 constexpr qint64 kSteps = 1000;
-constexpr qint64 kConvertSteps = 200;
 
 } // namespace
 
@@ -40,48 +39,37 @@ bool ExportPrepared::write(const PreparedReport& report, Format format, const QS
     convert.title = options.title;
     convert.imageDpi = options.resolution;
     convert.settings = options.settings;
-    if (progress)
-        convert.progress = [&progress](qint64 done, qint64 total) {
-            return progress(total > 0 ? done * kConvertSteps / total : kConvertSteps, kSteps);
-        };
     ExportOptions sheet;
     sheet.sheets = options.sheets;
     sheet.creationTime = options.creationTime;
     sheet.splitLongSheets = options.splitLongSheets;
 
+    // One page's items at a time: each page is converted when the writer needs it, as often as the
+    // writer goes through the pages (a sheet per page: once, twice for XLS, whose globals precede the
+    // sheets; one sheet: once more for the rows and columns), so the progress follows the pages.
+    const int pageCount = report.pageCount();
+    const int passes = options.sheets == ExportOptions::SingleSheet
+                           ? (format == Xls ? 3 : 2)
+                           : (format == Xls && pageCount > 1 ? 2 : 1);
+    const qint64 loads = qint64(pageCount) * passes;
+    qint64 loaded = 0;
     ExportLayout layout;
-    if (options.sheets == ExportOptions::SheetPerPage) {
-        // One page's items at a time: each page is converted when its sheet is made (twice for XLS,
-        // whose globals precede the sheets), so the progress follows the pages.
-        const qint64 loads = qint64(report.pageCount()) * (format == Xls && report.pageCount() > 1 ? 2 : 1);
-        qint64 loaded = 0;
-        convert.progress = nullptr;
-        PreparedToLayout::PageByPage pages(report, &layout, convert);
-        const auto load = [&](int page, QString* e) {
-            if (!pages.load(page, e))
-                return false;
-            ++loaded;
-            if (progress && !progress(std::min(loaded, loads) * (kSteps - 1) / loads, kSteps)) {
-                *e = ExportFile::cancelledMessage();
-                return false;
-            }
-            return true;
-        };
-        const bool ok = format == Xls ? XlsExport::write(layout, load, fileName, sheet, error)
-                                      : XlsxExport::write(layout, load, fileName, sheet, error);
-        if (ok && progress)
-            progress(kSteps, kSteps);
-        return ok;
-    }
-    if (!PreparedToLayout::convert(report, &layout, convert, error))
-        return false;
-    if (progress)
-        sheet.progress = [&progress](qint64 done, qint64 total) {
-            const qint64 share = total > 0 ? done * (kSteps - kConvertSteps) / total : 0;
-            return progress(kConvertSteps + share, kSteps);
-        };
-    return format == Xls ? XlsExport::write(layout, fileName, sheet, error)
-                         : XlsxExport::write(layout, fileName, sheet, error);
+    PreparedToLayout::PageByPage pages(report, &layout, convert);
+    const auto load = [&](int page, QString* e) {
+        if (!pages.load(page, e))
+            return false;
+        ++loaded;
+        if (progress && !progress(std::min(loaded, loads) * (kSteps - 1) / loads, kSteps)) {
+            *e = ExportFile::cancelledMessage();
+            return false;
+        }
+        return true;
+    };
+    const bool ok = format == Xls ? XlsExport::write(layout, load, fileName, sheet, error)
+                                  : XlsxExport::write(layout, load, fileName, sheet, error);
+    if (ok && progress)
+        progress(kSteps, kSteps);
+    return ok;
 }
 
 } // namespace platform

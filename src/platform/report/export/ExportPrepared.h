@@ -11,8 +11,9 @@ namespace platform {
 class PreparedReport;
 
 // Converts a prepared report into a file: PDF (PdfExport), Excel 2000 (XlsExport) or Excel 2007
-// (XlsxExport; the pages go through PreparedToLayout first, one page at a time when every page
-// makes its own sheet, so that a long report is never held as a whole layout). One progress callback covers
+// (XlsxExport; the pages go through PreparedToLayout one page at a time, with a sheet per page and
+// with one sheet for the report, so that a long report is never held as a whole layout). One
+// progress callback covers
 // the whole export; a failed or cancelled export leaves no file and returns false with a message.
 //
 //     ExportProgressDialog progress(window, tr("Exporting..."));

@@ -162,8 +162,9 @@ private:
     // Makes the records of one sheet and hands them to `out` in pieces (a block of 32 rows at a
     // time); false when `out` refuses or the sheet does not fit.
     using Sink = std::function<bool(const QByteArray&, QString* error)>;
-    bool buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, const Sink& out,
+    bool buildSheet(ExportSheetRows& rows, const ExportSheetPart& part, bool first, const Sink& out,
                     QString* error);
+    void addStyles();
     // Cached per style: the XF of a text (plain or wrapped) and of a number or date (0 when the
     // display format has no number format).
     bool textXf(int style, bool wrap, std::uint16_t* xf, QString* error);
@@ -386,8 +387,13 @@ QByteArray bof(std::uint16_t kind) {
     return d;
 }
 
-bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part, bool first, const Sink& out,
+void Workbook::addStyles() {
+    m_styleXfs.resize(std::max(m_styleXfs.size(), std::size_t(m_layout.styles().size())));
+}
+
+bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, bool first, const Sink& out,
                           QString* error) {
+    const ExportSheet& sheet = source.sheet();
     B s;
     s.record(B::Bof, bof(0x0010));
     for (std::size_t c = 0; c < sheet.columnWidths.size(); ++c) {
@@ -416,13 +422,12 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
     // Cells go out in blocks of 32 rows, each after the ROW records of its rows. The other cells of
     // a merged range are formatted blanks, so that its frame and fill show all round.
     struct Pending {
-        const ExportCell* cell;
+        int column, columnSpan;
         int lastRow;
         std::uint16_t xf;
     };
     std::vector<Pending> spanning;
     std::vector<std::array<std::uint16_t, 4>> merged;
-    std::size_t next = part.firstCell;
     for (int blockStart = 0; blockStart < rows; blockStart += 32) {
         const int blockEnd = std::min(rows, blockStart + 32);
         QByteArray cells;
@@ -436,16 +441,16 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
             // Cells of this row and blanks of ranges from rows above, in column order.
             std::vector<std::pair<int, std::uint16_t>> blanks;
             for (auto it = spanning.begin(); it != spanning.end();) {
-                const ExportCell& c = *it->cell;
-                for (int col = c.column; col < c.column + c.columnSpan; ++col)
+                for (int col = it->column; col < it->column + it->columnSpan; ++col)
                     blanks.emplace_back(col, it->xf);
                 it = it->lastRow == r ? spanning.erase(it) : it + 1;
             }
-            std::size_t rowEnd = next;
-            while (rowEnd < part.endCell && sheet.cells[rowEnd].row - part.firstRow == r)
-                ++rowEnd;
-            for (std::size_t i = next; i < rowEnd; ++i) {
-                const ExportCell& c = sheet.cells[i];
+            const ExportCell *begin = nullptr, *end = nullptr;
+            if (!source.row(part.firstRow + r, &begin, &end, error))
+                return false;
+            addStyles();
+            for (const ExportCell* i = begin; i != end; ++i) {
+                const ExportCell& c = *i;
                 const int rowSpan = std::min(c.rowSpan, rows - r);
                 if (rowSpan > 1 || c.columnSpan > 1) {
                     std::uint16_t xf = 0;
@@ -454,26 +459,25 @@ bool Workbook::buildSheet(const ExportSheet& sheet, const ExportSheetPart& part,
                     for (int col = c.column + 1; col < c.column + c.columnSpan; ++col)
                         blanks.emplace_back(col, xf);
                     if (rowSpan > 1)
-                        spanning.push_back({&c, r + rowSpan - 1, xf});
+                        spanning.push_back({c.column, c.columnSpan, r + rowSpan - 1, xf});
                     merged.push_back({std::uint16_t(r), std::uint16_t(r + rowSpan - 1),
                                       std::uint16_t(c.column), std::uint16_t(c.column + c.columnSpan - 1)});
                 }
             }
             std::sort(blanks.begin(), blanks.end());
             std::size_t b = 0;
-            for (std::size_t i = next; i <= rowEnd; ++i) {
-                const int col = i < rowEnd ? sheet.cells[i].column : cols;
+            for (const ExportCell* i = begin;; ++i) {
+                const int col = i != end ? i->column : cols;
                 for (; b < blanks.size() && blanks[b].first < col; ++b) {
                     cellHeader(cells, B::Blank, 6, r, blanks[b].first, blanks[b].second);
                     touch(r, blanks[b].first);
                 }
-                if (i < rowEnd) {
-                    if (!cell(cells, sheet, sheet.cells[i], r, error) || !tick(error))
-                        return false;
-                    touch(r, col);
-                }
+                if (i == end)
+                    break;
+                if (!cell(cells, sheet, *i, r, error) || !tick(error))
+                    return false;
+                touch(r, col);
             }
-            next = rowEnd;
         }
         for (int r = blockStart; r < blockEnd; ++r) {
             const auto& e = extent[std::size_t(r - blockStart)];
@@ -528,8 +532,9 @@ bool Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B
     const double* widths = sheet.columnWidths.data();
     const int columns = int(sheet.columnWidths.size());
     const double* heights = sheet.rowHeights.data() + part.firstRow;
-    for (std::size_t i = part.firstPicture; i < part.endPicture && columns > 0 && part.rowCount > 0; ++i) {
-        const ExportPicture& pic = sheet.pictures[i];
+    for (const ExportPicture& pic : sheet.pictures) {
+        if (pic.row < part.firstRow || pic.row >= part.firstRow + part.rowCount || columns == 0)
+            continue;
         const ExportItem& item = *pic.item;
         if (item.image < 0 || item.image >= m_layout.images().size() ||
             !(item.width > 0 && item.height > 0 && std::isfinite(item.width) && std::isfinite(item.height)))
@@ -743,12 +748,21 @@ bool Workbook::run(const QString& fileName, QString* error) {
     QStringList names;
     std::vector<qint64> sizes;
     const int sources = std::max(1, grid.sourceCount());
+    // One sheet from pages loaded one at a time: the rows are made afresh in each pass.
+    std::unique_ptr<ExportSheetStream> stream;
+    if (m_load && m_options.sheets == ExportOptions::SingleSheet && grid.sourceCount() > 0) {
+        stream = std::make_unique<ExportSheetStream>(m_layout, m_load, m_options, XlsExport::MaxRows,
+                                                     XlsExport::MaxColumns);
+        if (!stream->measure(error))
+            return false;
+        addStyles();
+    }
     ExportSheet kept; // with a single source, kept for the second pass instead of built twice
     auto sheetOf = [&](int src, ExportSheet* sheet) {
         if (m_load && grid.sourceCount() > 0) {
             if (!m_load(src, error))
                 return false;
-            m_styleXfs.resize(std::max(m_styleXfs.size(), std::size_t(m_layout.styles().size())));
+            addStyles();
         }
         if (grid.sourceCount() == 0) {
             *sheet = ExportSheet();
@@ -760,12 +774,14 @@ bool Workbook::run(const QString& fileName, QString* error) {
     m_drawing.beginPass();
     for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
-        if (!sheetOf(src, &sheet))
+        if (!stream && !sheetOf(src, &sheet))
             return false;
-        for (const ExportSheetPart& part : sheet.parts(XlsExport::MaxRows)) {
+        ExportBuiltRows built(sheet);
+        ExportSheetRows& rows = stream ? static_cast<ExportSheetRows&>(*stream) : built;
+        for (const ExportSheetPart& part : rows.sheet().parts(XlsExport::MaxRows)) {
             qint64 size = 0;
             if (!buildSheet(
-                    sheet, part, sizes.empty(),
+                    rows, part, sizes.empty(),
                     [&size](const QByteArray& b, QString*) {
                         size += b.size();
                         return true;
@@ -775,7 +791,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
             ExportGrid::sheetName(part.name, &names);
             sizes.push_back(size);
         }
-        if (sources == 1)
+        if (sources == 1 && !stream)
             kept = std::move(sheet);
     }
 
@@ -788,16 +804,20 @@ bool Workbook::run(const QString& fileName, QString* error) {
         return false;
     const Sink out = [&file](const QByteArray& b, QString* e) { return file.write(b, e); };
     m_drawing.beginPass();
+    if (stream)
+        stream->restart();
     std::size_t index = 0;
     for (int src = 0; src < sources; ++src) {
         ExportSheet sheet;
-        if (sources == 1)
+        if (!stream && sources == 1)
             sheet = std::move(kept);
-        else if (!sheetOf(src, &sheet))
+        else if (!stream && !sheetOf(src, &sheet))
             return false;
-        for (const ExportSheetPart& part : sheet.parts(XlsExport::MaxRows)) {
+        ExportBuiltRows built(sheet);
+        ExportSheetRows& rows = stream ? static_cast<ExportSheetRows&>(*stream) : built;
+        for (const ExportSheetPart& part : rows.sheet().parts(XlsExport::MaxRows)) {
             const qint64 before = file.written();
-            if (!buildSheet(sheet, part, index == 0, out, error))
+            if (!buildSheet(rows, part, index == 0, out, error))
                 return false;
             if (file.written() - before != sizes[index++]) {
                 *error = tr("The workbook could not be written: a sheet changed between its two passes.");
@@ -824,9 +844,7 @@ bool XlsExport::write(const ExportLayout& layout, const QString& fileName, const
 bool XlsExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error) {
     QString dummy;
-    ExportOptions perPage = options;
-    perPage.sheets = ExportOptions::SheetPerPage;
-    Workbook workbook(layout, perPage, loadPage);
+    Workbook workbook(layout, options, loadPage);
     return workbook.run(fileName, error ? error : &dummy);
 }
 

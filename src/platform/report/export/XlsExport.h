@@ -28,11 +28,12 @@ public:
 
     static bool write(const ExportLayout& layout, const QString& fileName, const ExportOptions& options,
                       QString* error);
-    // As above, one sheet per page, with the pages' items loaded one page at a time:
-    // `loadPage(i, error)` fills the items of page i of `layout` (which holds every page with its
-    // size) before its sheet is made, and may drop those of the pages before; returning false stops
-    // the export. The pages are loaded twice in order (the globals that precede the sheets need
-    // them all), except a single page; the file is the one that the filled layout gives.
+    // As above, with the pages' items loaded one page at a time: `loadPage(i, error)` fills the
+    // items of page i of `layout` (which holds every page with its size) and may drop those of the
+    // pages before; returning false stops the export. The globals that precede the sheets need every
+    // page, so the pages are loaded in order twice with a sheet per page (a single page once), and
+    // three times with one sheet (for the rows and columns, then twice as the rows are made). The
+    // file is the one that the filled layout gives.
     static bool write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error);
 };

@@ -61,7 +61,8 @@ private:
     // the display format has no number format).
     lxw_format* textFormat(int style, bool wrap);
     lxw_format* valueFormat(const ExportItem& item);
-    bool writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, QString* error);
+    bool writeSheet(ExportSheetRows& rows, const ExportSheetPart& part, QString* error);
+    void addStyles();
     bool writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const ExportCell& cell, int row,
                    QString* error);
     bool check(lxw_error err, QString* error);
@@ -215,7 +216,12 @@ bool Writer::writeCell(lxw_worksheet* ws, const ExportSheet& sheet, const Export
     return check(worksheet_write_string(ws, row, col, text.toUtf8().constData(), f), error);
 }
 
-bool Writer::writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, QString* error) {
+void Writer::addStyles() {
+    m_styleFormats.resize(std::max(m_styleFormats.size(), std::size_t(m_layout.styles().size())));
+}
+
+bool Writer::writeSheet(ExportSheetRows& rows, const ExportSheetPart& part, QString* error) {
+    const ExportSheet& sheet = rows.sheet();
     lxw_worksheet* ws = workbook_add_worksheet(
         m_workbook, ExportGrid::sheetName(part.name, &m_sheetNames).toUtf8().constData());
     if (!ws) {
@@ -235,30 +241,32 @@ bool Writer::writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, Q
     // when its earlier rows are already written; one that spans only columns is registered first and
     // its value written over the first cell.
     struct Open {
-        const ExportCell* cell;
+        int style, column, columnSpan;
         int firstRow, lastRow;
     };
     std::vector<Open> open;
-    std::size_t next = part.firstCell;
     for (int r = 0; r < part.rowCount; ++r) {
+        const ExportCell *begin = nullptr, *end = nullptr;
+        if (!rows.row(part.firstRow + r, &begin, &end, error))
+            return false;
+        addStyles();
         const double height = sheet.rowHeights[std::size_t(part.firstRow + r)];
         if (!check(worksheet_set_row(ws, lxw_row_t(r), std::min(409.0, mmToPoints(height)), nullptr), error))
             return false;
         for (auto it = open.begin(); it != open.end();) {
-            const ExportCell& c = *it->cell;
-            lxw_format* f = textFormat(c.item->style, false);
-            for (int col = c.column; col < c.column + c.columnSpan; ++col)
+            lxw_format* f = textFormat(it->style, false);
+            for (int col = it->column; col < it->column + it->columnSpan; ++col)
                 worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(col), f);
             if (it->lastRow == r) {
-                worksheet_merge_range(ws, lxw_row_t(it->firstRow), lxw_col_t(c.column), lxw_row_t(r),
-                                      lxw_col_t(c.column + c.columnSpan - 1), "", f);
+                worksheet_merge_range(ws, lxw_row_t(it->firstRow), lxw_col_t(it->column), lxw_row_t(r),
+                                      lxw_col_t(it->column + it->columnSpan - 1), "", f);
                 it = open.erase(it);
             } else {
                 ++it;
             }
         }
-        for (; next < part.endCell && sheet.cells[next].row - part.firstRow == r; ++next) {
-            const ExportCell& c = sheet.cells[next];
+        for (const ExportCell* cell = begin; cell != end; ++cell) {
+            const ExportCell& c = *cell;
             const int rowSpan = std::min(c.rowSpan, part.rowCount - r);
             lxw_format* blank = textFormat(c.item->style, false);
             if (rowSpan == 1 && c.columnSpan > 1) {
@@ -269,15 +277,16 @@ bool Writer::writeSheet(const ExportSheet& sheet, const ExportSheetPart& part, Q
             } else if (rowSpan > 1) {
                 for (int col = c.column + 1; col < c.column + c.columnSpan; ++col)
                     worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(col), blank);
-                open.push_back({&c, r, r + rowSpan - 1});
+                open.push_back({c.item->style, c.column, c.columnSpan, r, r + rowSpan - 1});
             }
             if (!writeCell(ws, sheet, c, r, error) || !tick(error))
                 return false;
         }
     }
 
-    for (std::size_t i = part.firstPicture; i < part.endPicture; ++i) {
-        const ExportPicture& pic = sheet.pictures[i];
+    for (const ExportPicture& pic : sheet.pictures) {
+        if (pic.row < part.firstRow || pic.row >= part.firstRow + part.rowCount)
+            continue;
         const ExportItem& item = *pic.item;
         if (item.image < 0 || item.image >= m_layout.images().size())
             continue;
@@ -330,21 +339,34 @@ bool Writer::run(const QString& fileName, QString* error) {
     if (grid.sourceCount() == 0) {
         ExportSheet empty;
         empty.name = QStringLiteral("Page 1");
-        if (!writeSheet(empty, empty.parts(XlsxExport::MaxRows).front(), error))
+        ExportBuiltRows rows(empty);
+        if (!writeSheet(rows, empty.parts(XlsxExport::MaxRows).front(), error))
             return false;
-    }
-    for (int s = 0; s < grid.sourceCount(); ++s) {
-        if (m_load) {
-            if (!m_load(s, error))
+    } else if (m_load && m_options.sheets == ExportOptions::SingleSheet) {
+        // The pages are read twice: once for the rows and columns, then as the rows are written.
+        ExportSheetStream rows(m_layout, m_load, m_options, XlsxExport::MaxRows, XlsxExport::MaxColumns);
+        if (!rows.measure(error))
+            return false;
+        addStyles();
+        for (const ExportSheetPart& part : rows.sheet().parts(XlsxExport::MaxRows)) {
+            if (!writeSheet(rows, part, error))
                 return false;
-            m_styleFormats.resize(std::max(m_styleFormats.size(), std::size_t(m_layout.styles().size())));
         }
-        ExportSheet sheet;
-        if (!grid.build(s, &sheet, error))
-            return false;
-        for (const ExportSheetPart& part : sheet.parts(XlsxExport::MaxRows)) {
-            if (!writeSheet(sheet, part, error))
+    } else {
+        for (int s = 0; s < grid.sourceCount(); ++s) {
+            if (m_load) {
+                if (!m_load(s, error))
+                    return false;
+                addStyles();
+            }
+            ExportSheet sheet;
+            if (!grid.build(s, &sheet, error))
                 return false;
+            ExportBuiltRows rows(sheet);
+            for (const ExportSheetPart& part : sheet.parts(XlsxExport::MaxRows)) {
+                if (!writeSheet(rows, part, error))
+                    return false;
+            }
         }
     }
     lxw_workbook* wb = m_workbook;
@@ -370,9 +392,7 @@ bool XlsxExport::write(const ExportLayout& layout, const QString& fileName, cons
 bool XlsxExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                        const QString& fileName, const ExportOptions& options, QString* error) {
     QString dummy;
-    ExportOptions perPage = options;
-    perPage.sheets = ExportOptions::SheetPerPage;
-    Writer writer(layout, perPage, loadPage);
+    Writer writer(layout, options, loadPage);
     return writer.run(fileName, error ? error : &dummy);
 }
 

@@ -25,10 +25,12 @@ public:
 
     static bool write(const ExportLayout& layout, const QString& fileName, const ExportOptions& options,
                       QString* error);
-    // As above, one sheet per page, with the pages' items loaded one page at a time:
-    // `loadPage(i, error)` fills the items of page i of `layout` (which holds every page with its
-    // size) before its sheet is made, and may drop those of the pages before; returning false stops
-    // the export. The file is the one that the filled layout gives.
+    // As above, with the pages' items loaded one page at a time: `loadPage(i, error)` fills the
+    // items of page i of `layout` (which holds every page with its size) and may drop those of the
+    // pages before; returning false stops the export. With a sheet per page each page is loaded
+    // once, before its sheet is made; with one sheet every page is loaded twice in order (for the
+    // rows and columns, then as the rows are written). The file is the one that the filled layout
+    // gives.
     static bool write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error);
 };
