@@ -41,6 +41,9 @@ public:
             m_eof = false;
             m_rawEnd = m_file.atEnd();
             decodeRaw(m_buffer);
+            // Later pieces are smaller than this first read: the room it took is given back.
+            m_raw.shrink_to_fit();
+            std::vector<QChar>().swap(m_units);
             break;
         }
     }
