@@ -44,14 +44,9 @@ bool ExportPrepared::write(const PreparedReport& report, Format format, const QS
     sheet.creationTime = options.creationTime;
     sheet.splitLongSheets = options.splitLongSheets;
 
-    // One page's items at a time: each page is converted when the writer needs it, as often as the
-    // writer goes through the pages (a sheet per page: once, twice for XLS, whose globals precede the
-    // sheets; one sheet: once more for the rows and columns), so the progress follows the pages.
-    const int pageCount = report.pageCount();
-    const int passes = options.sheets == ExportOptions::SingleSheet
-                           ? (format == Xls ? 3 : 2)
-                           : (format == Xls && pageCount > 1 ? 2 : 1);
-    const qint64 loads = qint64(pageCount) * passes;
+    // One page's items at a time: each page is converted when the writer needs it (with one sheet
+    // once more before, for the rows and columns), so the progress follows the pages.
+    const qint64 loads = qint64(report.pageCount()) * (options.sheets == ExportOptions::SingleSheet ? 2 : 1);
     qint64 loaded = 0;
     ExportLayout layout;
     PreparedToLayout::PageByPage pages(report, &layout, convert);
