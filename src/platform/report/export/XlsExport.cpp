@@ -152,8 +152,9 @@ QByteArray xfRecord(std::uint16_t font, std::uint16_t format, bool style, std::u
 class Workbook {
 public:
     using LoadPage = std::function<bool(int, QString*)>;
-    Workbook(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {})
-        : m_layout(layout), m_options(options), m_load(std::move(load)) {}
+    Workbook(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {},
+             LoadPage loadBoxes = {})
+        : m_layout(layout), m_options(options), m_load(std::move(load)), m_loadBoxes(std::move(loadBoxes)) {}
     bool run(const QString& fileName, QString* error);
 
 private:
@@ -179,6 +180,7 @@ private:
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
     LoadPage m_load;
+    LoadPage m_loadBoxes;
     Palette m_palette;
     std::map<FontKey, std::uint16_t> m_fontIndex;
     std::vector<FontKey> m_fonts;
@@ -763,7 +765,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
     std::unique_ptr<ExportSheetStream> stream;
     if (m_load && m_options.sheets == ExportOptions::SingleSheet && grid.sourceCount() > 0) {
         stream = std::make_unique<ExportSheetStream>(m_layout, m_load, m_options, XlsExport::MaxRows,
-                                                     XlsExport::MaxColumns);
+                                                     XlsExport::MaxColumns, m_loadBoxes);
         if (!stream->measure(error))
             return false;
         addStyles();
@@ -825,9 +827,15 @@ bool XlsExport::write(const ExportLayout& layout, const QString& fileName, const
 
 bool XlsExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error) {
+    return write(layout, loadPage, {}, fileName, options, error);
+}
+
+bool XlsExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                      const std::function<bool(int, QString*)>& loadBoxes, const QString& fileName,
+                      const ExportOptions& options, QString* error) {
     QString dummy;
-    Workbook workbook(layout, options, loadPage);
-    return workbook.run(fileName, error ? error : &dummy);
+    Workbook w(layout, options, loadPage, loadBoxes);
+    return w.run(fileName, error ? error : &dummy);
 }
 
 } // namespace platform
