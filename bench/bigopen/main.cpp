@@ -3,18 +3,23 @@
 // itself. For both: reading the document (LoadDocument), opening it in a window (Init: the tests
 // staged, the cover prepared and shown), each section prepared and shown, and paging through the
 // sections' pages; the peak memory beside the staged data base's size. Then the chart section shown
-// again, in turn with the sqlite3 program running the chart's two queries on the same data base
-// (sqlite3 first in each pair), and the ratio as min / median / max.
+// again, in turn with the sqlite3 program reading the same rows and fields from the same data base
+// (every query of the section as the report runs it; sqlite3 first in each pair), and the ratio as
+// min / median / max; then against the curve's rows alone, a floor.
 //
 //     bench_bigopen [--rate HZ] [--repeat N]        rate 1000, N 3 by default
 
 #include "app/Registration.h"
+#include "chart/TCustomSeries.h"
+#include "chart/TPX_Chart.h"
+#include "chart/TfrxPX_Chart.h"
 #include "documents/TDBMaster.h"
 #include "documents/TFDocument.h"
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Report.h"
+#include "platform/report/model/SqliteQuery.h"
 #include "platform/report/view/ReportPreview.h"
 #include "tools/DemoDocument.h"
 
@@ -94,9 +99,8 @@ Opened openDocument(const QString& file) {
         o.sections[s] = bench::wallNow() - o.sections[s];
         o.pages[s] = panel.frxPreview1()->pageCount();
         if (qEnvironmentVariableIsSet("BENCH_PNG")) // BENCH_PNG: each section's first page in /tmp
-            panel.frxPreview1()->grab().save(QStringLiteral("/tmp/bigopen_%1_%2.png")
-                                                  .arg(QFileInfo(file).baseName())
-                                                  .arg(s));
+            panel.frxPreview1()->grab().save(
+                QStringLiteral("/tmp/bigopen_%1_%2.png").arg(QFileInfo(file).baseName()).arg(s));
         const double start = bench::wallNow();
         for (int p = 1; p <= o.pages[s]; ++p) {
             panel.frxPreview1()->setPageNo(p);
@@ -116,11 +120,62 @@ void print(const char* name, const Opened& o) {
                 "pages), paging %.3f s\n",
                 name, o.load, o.init, o.sections[0], o.sections[1], o.sections[2], o.pages[0], o.pages[1],
                 o.pages[2], o.paging);
-    std::printf("       peak memory %.1f MB above the program (%.2f x the staged data base of %.1f MB), %.1f MB "
-                "held after\n",
-                o.peakMb, o.peakMb / o.dbMb, o.dbMb, o.heldMb);
-    std::printf("       peak so far after opening %.1f MB, after each section %.1f / %.1f / %.1f MB\n", o.peakOpenMb,
-                o.peakSectionMb[0], o.peakSectionMb[1], o.peakSectionMb[2]);
+    std::printf(
+        "       peak memory %.1f MB above the program (%.2f x the staged data base of %.1f MB), %.1f MB "
+        "held after\n",
+        o.peakMb, o.peakMb / o.dbMb, o.dbMb, o.heldMb);
+    std::printf("       peak so far after opening %.1f MB, after each section %.1f / %.1f / %.1f MB\n",
+                o.peakOpenMb, o.peakSectionMb[0], o.peakSectionMb[1], o.peakSectionMb[2]);
+}
+
+// What the chart section reads, as a script for the sqlite3 program: each of the section's queries
+// run as the report runs it (the per-test query once for every test), every row read and the fields
+// the section takes of it summed, so that no text is printed.
+struct SectionRows {
+    std::string script;
+    int queries = 0;
+    long long samples = 0; // the samples the chart's series hold after the section was shown
+};
+
+SectionRows sectionRows(TF_VnkDocPanel& panel) {
+    SectionRows out;
+    platform::Report& report = panel.frxReport1();
+    const auto sqlOf = [&](const char* name) {
+        auto* q = qobject_cast<platform::SqliteQuery*>(report.FindObject(QString::fromLatin1(name)));
+        return q ? q->sql().toStdString() : std::string();
+    };
+    const std::string info = sqlOf("Test_Info"), curve = sqlOf("Curve"), plastic = sqlOf("TrattoPlastico"),
+                      results = sqlOf("Risultati");
+    if (info.empty() || curve.empty() || plastic.empty() || results.empty())
+        return out;
+    // The series take X, Y and the test of each row; the results table the two maxima.
+    const std::string chartFields = "count(*), sum(CHN_0), sum(CHN_2), sum(CHN_3)";
+    out.script += "SELECT count(*), sum(length(File_Name)) FROM (" + info + ");\n";
+    out.script += "SELECT " + chartFields + " FROM (" + curve + ");\n";
+    out.script += "SELECT " + chartFields + " FROM (" + plastic + ");\n";
+    out.queries = 3;
+    for (int test = 0; test < panel.DBM().Count(); ++test) {
+        out.script += ".parameter set :File_Index " + std::to_string(test) + "\n";
+        out.script += "SELECT count(*), sum(CHN_2), sum(CHN_3) FROM (" + results + ");\n";
+        ++out.queries;
+    }
+    for (platform::ReportComponent* o : report.allObjects())
+        if (auto* chart = qobject_cast<TfrxPX_Chart*>(o))
+            for (int i = 0; i < chart->PyxChart()->Series.Count(); ++i)
+                out.samples += chart->PyxChart()->Series.GetItem(i)->Data.Datacount();
+    return out;
+}
+
+// The rows counted by the script's queries: the first number of each output line.
+long long rowsCounted(const std::string& output) {
+    long long total = 0;
+    size_t at = 0;
+    while (at < output.size()) {
+        const size_t end = output.find('\n', at);
+        total += std::atoll(output.c_str() + at);
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return total;
 }
 
 } // namespace
@@ -136,8 +191,9 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    home.setAutoRemove(!qEnvironmentVariableIsSet("BENCH_KEEP")); // BENCH_KEEP: keep the files (for a profile)
-    qputenv("HOME", home.path().toUtf8()); // the program's folders go under it
+    home.setAutoRemove(
+        !qEnvironmentVariableIsSet("BENCH_KEEP")); // BENCH_KEEP: keep the files (for a profile)
+    qputenv("HOME", home.path().toUtf8());         // the program's folders go under it
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     QApplication app(argc, argv);
@@ -148,13 +204,14 @@ int main(int argc, char** argv) {
     const QString bigTests = home.filePath(QStringLiteral("big"));
     QDir().mkpath(bigTests);
     QProcess gen;
-    gen.start(QStringLiteral("python3"), {kSource + QStringLiteral("/tools/demo_tests.py"), QStringLiteral("--rate"),
-                                          QString::number(rate), bigTests});
+    gen.start(QStringLiteral("python3"), {kSource + QStringLiteral("/tools/demo_tests.py"),
+                                          QStringLiteral("--rate"), QString::number(rate), bigTests});
     if (!gen.waitForFinished(600000) || gen.exitCode() != 0) {
         std::fprintf(stderr, "demo_tests.py failed: %s\n", gen.readAllStandardError().constData());
         return 1;
     }
-    const QString demo = home.filePath(QStringLiteral("Demo.VNK")), big = home.filePath(QStringLiteral("Big.VNK"));
+    const QString demo = home.filePath(QStringLiteral("Demo.VNK")),
+                  big = home.filePath(QStringLiteral("Big.VNK"));
     try {
         WriteDemoDocument(demo, demoSections(), testsIn(kSource + QStringLiteral("/resources/demo")),
                           home.filePath(QStringLiteral("work1")));
@@ -174,7 +231,7 @@ int main(int argc, char** argv) {
     std::printf("       large / demo: opened %.1f x, chart section %.1f x\n", b.init / d.init,
                 b.sections[1] / d.sections[1]);
 
-    // The chart section again, in turn with sqlite3 reading the chart's rows.
+    // The chart section again, in turn with sqlite3 reading the same rows.
     TF_VnkDocPanel& panel = *b.window->VnkDoc();
     const std::string sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3")).toStdString();
     if (sqlite3.empty()) {
@@ -187,21 +244,31 @@ int main(int argc, char** argv) {
                 return panel.engine().preparedReport().pageCount() > 0;
             });
         };
-        const bench::Pairs pairs = bench::alternate(
+        showSection(panel, 1);
+        const SectionRows section = sectionRows(panel);
+        if (section.script.empty()) {
+            std::printf("the chart section's queries were not found: no ratio\n");
+            delete b.window;
+            return 1;
+        }
+        std::string counted;
+        bench::measureProcess({sqlite3, "-readonly", db}, section.script, &counted);
+        const long long read = rowsCounted(counted);
+        std::printf(
+            "sqlite3 reads %lld rows of the section's queries (%d queries run); the chart's series hold %lld "
+            "samples%s\n",
+            read, section.queries, section.samples,
+            read >= section.samples ? "" : "  [FEWER ROWS THAN THE CHART: THE ANCHOR IS WRONG]");
+        const bench::Pairs same = bench::alternate(
             repeat,
             [&] {
-                return bench::measureProcess(
-                    {sqlite3, "-readonly", db, ".output /dev/null",
-                     "SELECT D.* FROM Data D WHERE D.CHN_2 > 0.5 ORDER BY D.IDKEY",
-                     "SELECT D.* FROM Data D JOIN (SELECT E.CHN_0 AS T, MIN(E.IDKEY) AS B FROM Data E WHERE "
-                     "E.CHN_3 > 3 AND E.CHN_2 < 40 GROUP BY E.CHN_0) R ON R.T = D.CHN_0 WHERE D.CHN_3 > 3 AND "
-                     "D.IDKEY < R.B ORDER BY D.IDKEY"});
+                return bench::measureProcess({sqlite3, "-readonly", db}, section.script);
             },
             chartShown);
-        bench::print("large document's chart section prepared and shown / sqlite3 running the chart's two queries",
-                     "sqlite3 queries", pairs, bench::Both, 2.0);
-        // The rows alone: the curve's rows and the fields the chart takes of them, read once (summed,
-        // so that no text is printed).
+        bench::print(
+            "large document's chart section prepared and shown / sqlite3 reading the same rows and fields",
+            "sqlite3 same rows", same, bench::Both, 2.0);
+        // A floor, not a peer: the curve's rows alone (the first query of the section).
         const bench::Pairs rows = bench::alternate(
             repeat,
             [&] {
@@ -210,7 +277,8 @@ int main(int argc, char** argv) {
                                               "WHERE CHN_2 > 0.5"});
             },
             chartShown);
-        bench::print("the same / sqlite3 reading the curve's rows and fields", "sqlite3 rows", rows, bench::Both, 2.0);
+        bench::print("the same / sqlite3 reading the curve's rows alone (a floor)", "sqlite3 curve rows",
+                     rows, bench::Both);
     }
     if (!home.autoRemove())
         std::printf("files kept in %s\n", qPrintable(home.path()));

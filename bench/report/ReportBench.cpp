@@ -4,19 +4,21 @@
 //
 //     bench_report [rows=100000]
 
+#include "platform/report/engine/ReportEngine.h"
+#include "platform/report/export/PdfExport.h"
 #include "platform/report/model/Band.h"
 #include "platform/report/model/DataPage.h"
 #include "platform/report/model/LineView.h"
 #include "platform/report/model/MemoView.h"
-#include "platform/report/view/PageRenderer.h"
-#include "platform/report/export/PdfExport.h"
 #include "platform/report/model/Report.h"
-#include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/ReportPage.h"
 #include "platform/report/model/SqliteDatabase.h"
 #include "platform/report/model/SqliteQuery.h"
+#include "platform/report/view/PageRenderer.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
+
+#include "Paired.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -216,5 +218,25 @@ int main(int argc, char** argv) {
                 pages / pdfSeconds, QFileInfo(pdf).size(), pages / directPdfSeconds, directPdfBytes,
                 pdfSeconds / directPdfSeconds);
     std::printf("peak memory: %ld kB\n", statusKb("VmHWM:"));
-    return 0;
+
+    // Field reads through the data sets' cells, resolved once a preparation, against each field
+    // looked up by name at every evaluation: the same report prepared in turn both ways.
+    QStringList byName, byCell;
+    auto prepareWith = [&](bool cells, QStringList& texts) {
+        return bench::measureHere([&] {
+            engine.setFieldSlots(cells);
+            if (!engine.PrepareReport())
+                return false;
+            texts.clear();
+            for (int i = 0; i < engine.preparedReport().pageCount(); ++i)
+                texts << engine.preparedReport().pageTexts(i);
+            return true;
+        });
+    };
+    const bench::Pairs cells = bench::alternate(
+        bench::roundsFromEnvironment(5), [&] { return prepareWith(false, byName); },
+        [&] { return prepareWith(true, byCell); });
+    bench::print("preparation with fields through cells", "fields by name", cells);
+    std::printf("  the same texts both ways: %s\n", byName == byCell ? "yes" : "NO");
+    return cells.ok() && byName == byCell ? 0 : 1;
 }

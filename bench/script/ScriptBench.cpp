@@ -21,17 +21,17 @@ namespace {
 // reference's cookie).
 class RecordResolver final : public platform::ScriptResolver {
 public:
-    double values[2] = {0, 0};
+    platform::ScriptNumberSlot values[2] = {{0, true}, {0, true}};
     bool field(const platform::ScriptFieldRef& ref, platform::ScriptValue& value) const override
     {
         if (ref.cookie < 0)
             ref.cookie = column(ref);
         if (ref.cookie < 0)
             return false;
-        value = platform::ScriptValue(values[ref.cookie]);
+        value = platform::ScriptValue(values[ref.cookie].value);
         return true;
     }
-    const double* numberSlot(const platform::ScriptFieldRef& ref) const override
+    const platform::ScriptNumberSlot* numberSlot(const platform::ScriptFieldRef& ref) const override
     {
         const int c = column(ref);
         return c < 0 ? nullptr : &values[c];
@@ -111,8 +111,8 @@ int main(int argc, char** argv)
         return bench::measureHere([&] {
             sum = 0;
             for (long i = 1; i <= n; ++i) {
-                resolver.values[0] = double(i);
-                resolver.values[1] = double(i);
+                resolver.values[0].value = double(i);
+                resolver.values[1].value = double(i);
                 sum += expr.evaluate(&resolver).toDouble();
             }
             return true;

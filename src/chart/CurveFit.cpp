@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,33 @@ void NormalEquations(const matrix& A, std::span<const double> Y, int nCoef, int 
         for (int l = 0; l < n; ++l)
             sum += Y[l] * A[l][i];
         b[i] = sum;
+    }
+}
+
+void PowerSums(std::span<const double> X, std::span<const double> Y, int nCoef, int n, QVector<double>& b,
+               matrix& M) {
+    // One pass over the points; every sum still adds its terms in the order of the points.
+    std::vector<double> power(size_t(std::max(nCoef, 0))),
+        sums(size_t(std::max(nCoef, 0)) * size_t(std::max(nCoef, 0)));
+    std::vector<double> right(size_t(std::max(nCoef, 0)));
+    for (int l = 0; l < n; ++l) {
+        for (int j = 0; j < nCoef; ++j)
+            power[size_t(j)] = j == 0 ? 1.0 : power[size_t(j) - 1] * X[size_t(l)];
+        for (int i = 0; i < nCoef; ++i) {
+            double* row = sums.data() + size_t(i) * size_t(nCoef);
+            for (int k = 0; k <= i; ++k)
+                row[k] += power[size_t(i)] * power[size_t(k)];
+            right[size_t(i)] += Y[size_t(l)] * power[size_t(i)];
+        }
+    }
+    b.fill(0.0, nCoef);
+    M = matrix(nCoef, QVector<double>(nCoef, 0.0));
+    for (int i = 0; i < nCoef; ++i) {
+        for (int k = 0; k <= i; ++k) {
+            M[i][k] = sums[size_t(i) * size_t(nCoef) + size_t(k)];
+            M[k][i] = M[i][k];
+        }
+        b[i] = right[size_t(i)];
     }
 }
 
@@ -119,14 +147,9 @@ qint32 PolyFit(std::span<const double> X, std::span<const double> Y, int nCoef, 
     if (X.size() < size_t(n) || Y.size() < size_t(n) || Coef.size() < size_t(nCoef))
         throw std::invalid_argument("PolyFit: arrays shorter than the points or coefficients asked for");
 
-    matrix A(n, QVector<double>(nCoef, 1.0));
-    for (int i = 0; i < n; ++i)
-        for (int j = 1; j < nCoef; ++j)
-            A[i][j] = A[i][j - 1] * X[i];
-
     QVector<double> b;
     matrix M;
-    NormalEquations(A, Y, nCoef, n, b, M);
+    PowerSums(X, Y, nCoef, n, b, M);
     // Normal equations of a high degree overflow for large X; such a system has no fit.
     auto allFinite = [](const QVector<double>& v) {
         return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
@@ -145,9 +168,13 @@ qint32 PolyFit(std::span<const double> X, std::span<const double> Y, int nCoef, 
 
     double sumY = 0.0, sumY2 = 0.0, sse = 0.0;
     for (int i = 0; i < n; ++i) {
-        double fitted = 0.0;
-        for (int j = 0; j < nCoef; ++j)
-            fitted += solution[j] * A[i][j];
+        // The powers of X[i] as the design matrix holds them: 1, then each the one before times X[i].
+        double fitted = 0.0, power = 1.0;
+        for (int j = 0; j < nCoef; ++j) {
+            if (j > 0)
+                power *= X[i];
+            fitted += solution[j] * power;
+        }
         sumY += Y[i];
         sumY2 += Y[i] * Y[i];
         sse += (fitted - Y[i]) * (fitted - Y[i]);

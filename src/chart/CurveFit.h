@@ -39,6 +39,11 @@ enum PolyFitResult : qint32 {
 // M (nCoef x nCoef) = A^T A and b = A^T Y for the design matrix A (n rows of nCoef columns).
 void NormalEquations(const matrix& A, std::span<const double> Y, int nCoef, int n, QVector<double>& b,
                      matrix& M);
+// The same M and b for the design matrix of the powers of X (row l: 1, X[l], X[l]^2, ..., each
+// power the one before times X[l]), worked out without that matrix: equal to NormalEquations over
+// it, bit for bit. X and Y must hold n values.
+void PowerSums(std::span<const double> X, std::span<const double> Y, int nCoef, int n, QVector<double>& b,
+               matrix& M);
 
 // Solves M x = b (n x n) by Gauss-Jordan elimination with full pivoting: M becomes its inverse
 // and Coef the solution. A singular system sets Singular and raises EMathError ("Error in

@@ -212,6 +212,31 @@ void TDBuffer::scanRange(int Chn, Range& r) const {
     r.hi = hi;
 }
 
+namespace {
+
+// Orders order[begin, end) on `values`, ascending with NaN last, ties in the order they stand: a
+// stable sort of (value, index) pairs, which reads the values in sequence instead of through the
+// indexes. A run already in order is left as it is.
+void sortRun(std::vector<qint32>& order, int begin, int end, const TDataV& values) {
+    bool inOrder = true;
+    for (int k = begin + 1; k < end && inOrder; ++k)
+        inOrder = !lessWithNaNLast(values[order[size_t(k)]], values[order[size_t(k) - 1]]);
+    if (inOrder)
+        return;
+    std::vector<std::pair<double, qint32>> run;
+    run.reserve(size_t(end - begin));
+    for (int k = begin; k < end; ++k)
+        run.emplace_back(values[order[size_t(k)]], order[size_t(k)]);
+    std::stable_sort(run.begin(), run.end(),
+                     [](const std::pair<double, qint32>& a, const std::pair<double, qint32>& b) {
+                         return lessWithNaNLast(a.first, b.first);
+                     });
+    for (int k = begin; k < end; ++k)
+        order[size_t(k)] = run[size_t(k - begin)].second;
+}
+
+} // namespace
+
 void TDBuffer::sortBy(int mainChn, int secChn) {
     sorted_ = false;
     if (mainChn < 0 || mainChn >= chncount_)
@@ -220,13 +245,25 @@ void TDBuffer::sortBy(int mainChn, int secChn) {
     const TDataV& key = buffer_[mainChn];
     std::vector<qint32> order(static_cast<size_t>(datacount_));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
-        if (lessWithNaNLast(key[a], key[b]))
-            return true;
-        if (lessWithNaNLast(key[b], key[a]) || !second)
-            return false;
-        return lessWithNaNLast(buffer_[secChn][a], buffer_[secChn][b]);
-    });
+    if (NonDecreasing(mainChn)) {
+        // The samples already stand in the order of the main channel (as the rows of one test
+        // after another come from a query): the stable sort leaves them so and only orders each
+        // run of equal main values on the second channel.
+        if (second)
+            for (int begin = 0, k = 1; k <= datacount_; ++k)
+                if (k == datacount_ || lessWithNaNLast(key[k - 1], key[k])) {
+                    sortRun(order, begin, k, buffer_[secChn]);
+                    begin = k;
+                }
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+            if (lessWithNaNLast(key[a], key[b]))
+                return true;
+            if (lessWithNaNLast(key[b], key[a]) || !second)
+                return false;
+            return lessWithNaNLast(buffer_[secChn][a], buffer_[secChn][b]);
+        });
+    }
     for (int k = 0; k < datacount_; ++k)
         sortVector_[k] = order[size_t(k)];
     sorted_ = true;
@@ -240,26 +277,36 @@ void TDBuffer::Cluster(int MainChnSort, int SecChnSort) {
     sortBy(MainChnSort, SecChnSort);
 }
 
-TDBufferList TDBuffer::CreateCluster(int ClusterChn, int SecondariOrder, double Threshold) {
+std::vector<TDBuffer::ClusterSpan> TDBuffer::ClusterRanges(int ClusterChn, int SecondariOrder,
+                                                           double Threshold) {
     if (ClusterChn < 0 || ClusterChn >= chncount_)
         throw std::invalid_argument("CreateCluster: no such channel");
     Cluster(ClusterChn, SecondariOrder);
-    TDBufferList result;
-    auto current = std::make_unique<TDBuffer>(chncount_, 0);
+    std::vector<ClusterSpan> result;
+    int begin = 0;
     double reference = datacount_ > 0 ? GetValue(ClusterChn, 0) : 0.0;
-    TDataV sample(chncount_);
     for (int k = 0; k < datacount_; ++k) {
         const double v = GetValue(ClusterChn, k);
         if (std::fabs(v - reference) >= Threshold) {
-            result.push_back(std::move(current));
-            current = std::make_unique<TDBuffer>(chncount_, 0);
+            result.push_back({begin, k});
+            begin = k;
             reference = v;
         }
-        for (int c = 0; c < chncount_; ++c)
-            sample[c] = GetValue(c, k);
-        current->AddDataVect(sample);
     }
-    result.push_back(std::move(current));
+    result.push_back({begin, datacount_});
+    return result;
+}
+
+TDBufferList TDBuffer::CreateCluster(int ClusterChn, int SecondariOrder, double Threshold) {
+    TDBufferList result;
+    for (const ClusterSpan& r : ClusterRanges(ClusterChn, SecondariOrder, Threshold)) {
+        auto current = std::make_unique<TDBuffer>(chncount_, r.end - r.begin);
+        for (int c = 0; c < chncount_; ++c)
+            for (int k = r.begin; k < r.end; ++k)
+                current->buffer_[c][k - r.begin] = GetValue(c, k);
+        std::iota(current->sortVector_.begin(), current->sortVector_.end(), 0);
+        result.push_back(std::move(current));
+    }
     return result;
 }
 

@@ -84,6 +84,12 @@ public:
     // starts where the cluster value has moved by at least Threshold from the first value of the
     // current one. Always at least one buffer. std::invalid_argument for a bad ClusterChn.
     TDBufferList CreateCluster(int ClusterChn, int SecondariOrder, double Threshold);
+    // The same cut without the copies: the reading order is sorted as for CreateCluster, and each
+    // cluster is the span [begin, end) of logical indexes (one empty span for no samples).
+    struct ClusterSpan {
+        int begin = 0, end = 0;
+    };
+    std::vector<ClusterSpan> ClusterRanges(int ClusterChn, int SecondariOrder, double Threshold);
     // A copy holding the samples physically in reading order (identity vector, not Sorted).
     std::unique_ptr<TDBuffer> CloneBuffer() const;
     // The logical index whose value is nearest to avalue (the lower on a tie); -1 when empty.

@@ -44,19 +44,17 @@ void TFitTrend::Assign(const TCustomTrend& Source) {
     }
 }
 
-TDBufferList TFitTrend::clusters() {
-    TDBufferList list;
+std::vector<TDBuffer::ClusterSpan> TFitTrend::clusters() {
     if (!DataM)
-        return list;
+        return {};
     if (DoClustering && DataM->Chncount() > 2) {
         // The cut starts a cluster where the value moved by at least the threshold; a gap of 0 or
         // less keeps equal values together, as the polyline and point traces do.
         const double threshold = ClusterGap > 0 ? ClusterGap : std::numeric_limits<double>::denorm_min();
-        return DataM->CreateCluster(2, 0, threshold);
+        return DataM->ClusterRanges(2, 0, threshold);
     }
     DataM->Sort(0);
-    list.push_back(DataM->CloneBuffer());
-    return list;
+    return {TDBuffer::ClusterSpan{0, DataM->Datacount()}};
 }
 
 namespace {
@@ -79,18 +77,18 @@ std::vector<TFitTrend::Fit> TFitTrend::fits() {
     if (t_drawDepth > 0 && fitsGeneration_ == t_drawGeneration && fitsData_ == DataM)
         return fitsCache_;
     std::vector<Fit> out;
-    const TDBufferList list = clusters();
-    for (size_t index = 0; index < list.size(); ++index) {
-        const TDBuffer& c = *list[index];
-        const int n = c.Datacount();
+    const std::vector<TDBuffer::ClusterSpan> spans = clusters();
+    for (size_t index = 0; index < spans.size(); ++index) {
+        const TDBuffer::ClusterSpan span = spans[index];
+        const int n = span.end - span.begin;
         QVector<double> xs(n), ys(n);
         for (int i = 0; i < n; ++i) {
-            xs[i] = c.GetValue(0, i);
-            ys[i] = c.GetValue(1, i);
+            xs[i] = DataM->GetValue(0, span.begin + i);
+            ys[i] = DataM->GetValue(1, span.begin + i);
         }
         Fit fit;
         fit.clusterIndex = int(index);
-        fit.clusterValue = (n > 0 && c.Chncount() > 2) ? c.GetValue(2, 0) : 0.0;
+        fit.clusterValue = (n > 0 && DataM->Chncount() > 2) ? DataM->GetValue(2, span.begin) : 0.0;
 
         if (FitKind == FKPoly) {
             if (n < 2)
@@ -119,8 +117,19 @@ std::vector<TFitTrend::Fit> TFitTrend::fits() {
                 continue;
             fit.f = [set](double x) { return SplineValue(set, x); };
         }
+        // The cluster's X range: the smallest and largest number, the first of equal ones (NaN
+        // passed over), as CalcMinMax finds them.
         fit.lo = fit.hi = std::numeric_limits<double>::quiet_NaN();
-        c.CalcMinMax(0, fit.lo, fit.hi);
+        bool any = false;
+        for (double x : xs) {
+            if (std::isnan(x))
+                continue;
+            if (!any || x < fit.lo)
+                fit.lo = x;
+            if (!any || x > fit.hi)
+                fit.hi = x;
+            any = true;
+        }
         for (int i = 0; i < n; ++i) {
             if (xs[i] > 0) {
                 fit.firstPositiveX = xs[i];

@@ -76,7 +76,7 @@ private:
     struct Fit {
         int clusterIndex = 0;
         double clusterValue = 0;
-        double lo = 0, hi = 0;    // the cluster's X range
+        double lo = 0, hi = 0; // the cluster's X range
         double firstPositiveX = std::numeric_limits<double>::quiet_NaN();
         std::function<double(double)> f;
     };
@@ -84,7 +84,8 @@ private:
     std::vector<Fit> fitsCache_;
     quint64 fitsGeneration_ = 0;
     const TDBuffer* fitsData_ = nullptr;
-    TDBufferList clusters();
+    // The clusters as spans of DataM's reading order (sorted by the cluster, then X).
+    std::vector<TDBuffer::ClusterSpan> clusters();
     void DrawFitCurve(platform::Canvas& CV, const TPXAxe& axeY, int clusterIndex,
                       const QList<QPoint>& points);
 };

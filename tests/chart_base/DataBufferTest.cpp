@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace bytes;
 
@@ -214,6 +215,115 @@ TEST(DataBuffer, CutsIntoClusters) {
     }
     TDBuffer b(3, 0);
     EXPECT_THROW(b.CreateCluster(3, 0, 0.01), std::invalid_argument);
+}
+
+// The reading order of a sort on a main channel (ties by a second one, or by position) is that of
+// a plain stable sort, whatever order the samples arrive in; and the clusters' spans hold exactly
+// the samples of CreateCluster's copies.
+TEST(DataBuffer, SortAndClustersFollowAPlainStableSort) {
+    const double nan = std::nan("");
+    const auto lessNaNLast = [](double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); };
+    quint32 seed = 7;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TDataV& main, TDataV& second, int i)> fill;
+        int samples;
+    };
+    const QList<Case> cases{
+        {"tests one after another, X noisy",
+         [&](TDataV& m, TDataV& s, int i) {
+             m << double(i / 300);
+             s << i * 0.01 + noise();
+         },
+         1000},
+        {"tests one after another, X rising",
+         [&](TDataV& m, TDataV& s, int i) {
+             m << double(i / 7);
+             s << double(i);
+         },
+         50},
+        {"one long test, X of a few values",
+         [&](TDataV& m, TDataV& s, int) {
+             m << 3.0;
+             s << double(int(noise() * 3));
+         },
+         2000},
+        {"tests mixed",
+         [&](TDataV& m, TDataV& s, int i) {
+             m << double(int(noise() * 4));
+             s << double(i % 5);
+         },
+         400},
+        {"NaN among the tests",
+         [&](TDataV& m, TDataV& s, int i) {
+             m << (i == 5 ? nan : double(i / 4));
+             s << -double(i);
+         },
+         20},
+        {"NaN among X, equal X",
+         [&](TDataV& m, TDataV& s, int i) {
+             m << double(i / 10);
+             s << (i % 3 == 0 ? nan : double(i % 4));
+         },
+         60},
+        {"zeros of both signs",
+         [&](TDataV& m, TDataV& s, int i) {
+             m << (i % 2 ? -0.0 : 0.0);
+             s << double(10 - i);
+         },
+         9},
+        {"one sample",
+         [&](TDataV& m, TDataV& s, int) {
+             m << 1.0;
+             s << 2.0;
+         },
+         1},
+        {"none", [&](TDataV&, TDataV&, int) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDataV main, second;
+        for (int i = 0; i < c.samples; ++i)
+            c.fill(main, second, i);
+        for (const bool bySecond : {true, false}) {
+            TDBuffer b(3, 0);
+            for (int i = 0; i < c.samples; ++i)
+                b.AddDataVect({second[i], double(i), main[i]});
+            b.Cluster(2, bySecond ? 0 : -1);
+            std::vector<qint32> expected(size_t(c.samples));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](qint32 x, qint32 y) {
+                if (lessNaNLast(main[x], main[y]))
+                    return true;
+                if (lessNaNLast(main[y], main[x]) || !bySecond)
+                    return false;
+                return lessNaNLast(second[x], second[y]);
+            });
+            ASSERT_TRUE(b.Sorted());
+            EXPECT_EQ(std::vector<qint32>(b.SortVector().begin(), b.SortVector().begin() + c.samples),
+                      expected)
+                << (bySecond ? "by test, then X" : "by test");
+        }
+        TDBuffer b(3, 0);
+        for (int i = 0; i < c.samples; ++i)
+            b.AddDataVect({second[i], double(i), main[i]});
+        const TDBufferList copies = b.CreateCluster(2, 0, 0.5);
+        const std::vector<TDBuffer::ClusterSpan> spans = b.ClusterRanges(2, 0, 0.5);
+        ASSERT_EQ(spans.size(), copies.size());
+        for (size_t k = 0; k < spans.size(); ++k) {
+            ASSERT_EQ(spans[k].end - spans[k].begin, copies[k]->Datacount());
+            for (int i = 0; i < copies[k]->Datacount(); ++i)
+                for (int chn = 0; chn < 3; ++chn) {
+                    const double a = copies[k]->GetValue(chn, i), e = b.GetValue(chn, spans[k].begin + i);
+                    EXPECT_TRUE(a == e || (std::isnan(a) && std::isnan(e)));
+                }
+        }
+        EXPECT_EQ(spans.back().end, c.samples);
+    }
 }
 
 TEST(DataBuffer, CloneNearestMinMaxAndInsert) {

@@ -141,6 +141,90 @@ TEST(PolyFit, Failures) {
                  std::invalid_argument);
 }
 
+// The least-squares fit worked out over the whole design matrix of powers, as the textbook does.
+Fit designMatrixFit(const QVector<double>& xs, const QVector<double>& ys, int nCoef) {
+    const int n = int(xs.size());
+    nCoef = std::min(nCoef, n - 1);
+    matrix A(n, QVector<double>(nCoef, 1.0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 1; j < nCoef; ++j)
+            A[i][j] = A[i][j - 1] * xs[i];
+    QVector<double> b;
+    matrix M;
+    NormalEquations(A, ys, nCoef, n, b, M);
+    Fit f;
+    bool isSingular = false;
+    GaussJordan(M, b, isSingular, nCoef, f.coef);
+    double sumY = 0.0, sumY2 = 0.0, sse = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double fitted = 0.0;
+        for (int j = 0; j < nCoef; ++j)
+            fitted += f.coef[j] * A[i][j];
+        sumY += ys[i];
+        sumY2 += ys[i] * ys[i];
+        sse += (fitted - ys[i]) * (fitted - ys[i]);
+    }
+    const double sst = sumY2 - sumY * sumY / n;
+    const double q = sst == 0.0 ? 0.0 : sse / sst;
+    f.r = q >= 1.0 ? 0.0 : std::sqrt(1.0 - q);
+    f.result = PF_Done;
+    return f;
+}
+
+// Bit for bit: the fit without the design matrix gives the very coefficients and r of the fit over
+// it, so that drawn curves stay where they were.
+TEST(PolyFit, EqualsTheFitOverTheDesignMatrixBitForBit) {
+    struct Case {
+        int n, nCoef;
+        double x0, step, noise;
+        bool shuffled;
+    };
+    const Case cases[] = {
+        {3, 5, 0.5, 1.0, 0.0, false},       // fewer points than coefficients
+        {50, 2, -10, 0.37, 0.5, false},     // a line through negative X
+        {20000, 5, 3.0, 0.0021, 0.8, true}, // a plastic range: 4th degree, noisy, X out of order
+        {5000, 7, 100.0, 0.3, 2.0, false},  // large powers
+        {997, 4, -1.0, 0.002, 0.01, true},
+    };
+    for (const Case& c : cases) {
+        QVector<double> xs(c.n), ys(c.n);
+        quint32 seed = 12345u + quint32(c.n);
+        for (int i = 0; i < c.n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const double jitter = (double(seed >> 8) / double(1u << 24) - 0.5) * c.noise;
+            xs[i] = c.x0 + c.step * i + jitter * c.step;
+            ys[i] = 70 - 0.02 * (xs[i] - 30) * (xs[i] - 30) + jitter;
+        }
+        if (c.shuffled)
+            for (int i = c.n - 1; i > 0; --i) {
+                seed = seed * 1664525u + 1013904223u;
+                const int j = int(seed % quint32(i + 1));
+                std::swap(xs[i], xs[j]);
+                std::swap(ys[i], ys[j]);
+            }
+        SCOPED_TRACE(testing::Message() << "n " << c.n << ", coefficients " << c.nCoef);
+        const Fit expected = designMatrixFit(xs, ys, c.nCoef);
+        const Fit got = fit(xs, ys, c.nCoef);
+        ASSERT_EQ(got.result, PF_Done);
+        EXPECT_EQ(got.r, expected.r);
+        for (int j = 0; j < expected.coef.size(); ++j)
+            EXPECT_EQ(got.coef[j], expected.coef[j]) << "coefficient " << j;
+
+        // The sums themselves, against the normal equations of the design matrix.
+        const int nCoef = std::min(c.nCoef, c.n - 1);
+        matrix A(c.n, QVector<double>(nCoef, 1.0));
+        for (int i = 0; i < c.n; ++i)
+            for (int j = 1; j < nCoef; ++j)
+                A[i][j] = A[i][j - 1] * xs[i];
+        QVector<double> b1, b2;
+        matrix M1, M2;
+        NormalEquations(A, ys, nCoef, c.n, b1, M1);
+        PowerSums(xs, ys, nCoef, c.n, b2, M2);
+        EXPECT_EQ(b2, b1);
+        EXPECT_EQ(M2, M1);
+    }
+}
+
 TEST(GaussJordan, InvertsAndSolves) {
     // A system that needs row exchanges (zero on the diagonal).
     matrix M{{0, 2, 1}, {1, 1, 0}, {3, 0, 1}};

@@ -83,6 +83,9 @@ TEST_P(Flow, AKeptGroupMovesWholeToTheNextPageAndPageTotalsCountItThere) {
     const QStringList third = texts(2);
     ASSERT_FALSE(third.isEmpty());
     EXPECT_EQ(third.first(), "G Hold");
+    // Each moved row still shows its own value, not the row the data set stands on.
+    for (const char* row : {"103 on 3", "104 on 3", "105 on 3", "106 on 3", "107 on 3"})
+        EXPECT_EQ(find(row).page, 2) << row;
     // Page totals count the rows where they are printed.
     if (GetParam()) {
         EXPECT_EQ(texts(0).last(), "n=8 1/3");

@@ -115,6 +115,63 @@ TEST_F(StagedTests, FieldsResolvedOnceFollowNewAliasesAndSql) {
     EXPECT_TRUE(q->valueAt(0).isNull()); // past the end
 }
 
+// Number cells follow the current row: the value while the row holds a floating-point number there,
+// nothing for an integer, a text, NULL, no current row or while held; the cells given out before
+// the aliases or the SQL change hold nothing from then on.
+TEST_F(StagedTests, NumberCellsFollowTheCurrentRow) {
+    SqliteQuery* q = query("D", "SELECT CHN_2, CHN_0, CHN_1, NULL AS N FROM Data ORDER BY IDKEY");
+    std::vector<const ScriptNumberSlot*> cells;
+    for (int i = 0; i < 4; ++i)
+        cells.push_back(q->numberCell(i));
+    EXPECT_EQ(q->numberCell(0), cells[0]);
+    EXPECT_EQ(q->numberCell(4), nullptr);
+    EXPECT_EQ(q->numberCell(-1), nullptr);
+    auto shown = [&] {
+        QStringList out;
+        for (const ScriptNumberSlot* c : cells)
+            out << (c->isNumber ? QString::number(c->value) : QStringLiteral("-"));
+        return out.join(' ');
+    };
+    EXPECT_EQ(shown(), "- - - -");
+    q->First();
+    EXPECT_EQ(shown(), "1.5 - - -");
+    q->Next();
+    EXPECT_EQ(shown(), "2.5 - - -");
+    q->First();
+    EXPECT_EQ(shown(), "1.5 - - -");
+    q->holdNumberCells(true);
+    EXPECT_EQ(shown(), "- - - -");
+    q->Next();
+    q->Next();
+    EXPECT_EQ(shown(), "- - - -");
+    q->holdNumberCells(false);
+    EXPECT_EQ(shown(), "10.25 - - -");
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(shown(), "- - - -");
+    q->First();
+    q->Close();
+    EXPECT_EQ(shown(), "- - - -");
+
+    // New aliases: the old cell holds nothing, a new one reads the row.
+    q->First();
+    q->setFieldAliases({"CHN_2=Force"});
+    EXPECT_FALSE(cells[0]->isNumber);
+    const ScriptNumberSlot* force = q->numberCell(q->fieldIndex("Force"));
+    ASSERT_NE(force, cells[0]);
+    EXPECT_TRUE(force->isNumber);
+    EXPECT_EQ(force->value, 1.5);
+    // New SQL: the same.
+    q->setSql("SELECT CHN_1, CHN_2 AS CHN_2 FROM Data ORDER BY IDKEY DESC");
+    EXPECT_FALSE(force->isNumber);
+    q->First();
+    EXPECT_FALSE(force->isNumber);
+    const ScriptNumberSlot* again = q->numberCell(q->fieldIndex("Force"));
+    EXPECT_TRUE(again->isNumber);
+    EXPECT_EQ(again->value, 10.25);
+    EXPECT_FALSE(q->numberCell(0)->isNumber); // text
+}
+
 TEST_F(StagedTests, DetailQueriesTakeTheirParametersFromTheMaster) {
     SqliteQuery* master = query("Tests", "SELECT File_Index, TAR_0_0 FROM Info ORDER BY File_Index");
     SqliteQuery* detail = query("Samples", "SELECT CHN_2 FROM Data WHERE CHN_0 = :File_Index ORDER BY IDKEY",

@@ -334,14 +334,14 @@ TEST(CompiledExpression, FloatingPointFieldsEvaluateAsTheGeneralWay) {
 TEST(CompiledExpression, FieldSlotsAreReadForEachResolver) {
     class Record final : public platform::ScriptResolver {
     public:
-        double a = 0, b = 0;
+        platform::ScriptNumberSlot a{0, true}, b{0, true};
         mutable int slotAsks = 0, fieldAsks = 0;
         bool field(const platform::ScriptFieldRef& ref, ScriptValue& v) const override {
             ++fieldAsks;
-            v = ScriptValue(ref.field == QLatin1String("A") ? a : b);
+            v = ScriptValue(ref.field == QLatin1String("A") ? a.value : b.value);
             return true;
         }
-        const double* numberSlot(const platform::ScriptFieldRef& ref) const override {
+        const platform::ScriptNumberSlot* numberSlot(const platform::ScriptFieldRef& ref) const override {
             ++slotAsks;
             return ref.field == QLatin1String("A") ? &a : &b;
         }
@@ -356,8 +356,8 @@ TEST(CompiledExpression, FieldSlotsAreReadForEachResolver) {
     const Row rows[] = {
         {&one, 3.0, 16.0, 10.5}, {&two, -2.0, 0.25, -5.5}, {&one, 1.0, 9.0, 4.5}, {&two, 0.0, 0.0, -1.0}};
     for (const Row& row : rows) {
-        row.r->a = row.a;
-        row.r->b = row.b;
+        row.r->a.value = row.a;
+        row.r->b.value = row.b;
         EXPECT_EQ(e.evaluate(row.r).toDouble(), row.expected) << row.a << " " << row.b;
     }
     // Evaluated again and again with one resolver, the slots are asked for once and field() not
@@ -367,14 +367,21 @@ TEST(CompiledExpression, FieldSlotsAreReadForEachResolver) {
         EXPECT_EQ(e.evaluate(&one).toDouble(), 4.5);
     EXPECT_EQ(one.slotAsks, 2);
     EXPECT_EQ(one.fieldAsks, 0);
+    // A slot that holds no number for the current record: field() answers for it.
+    one.b.isNumber = false;
+    one.b.value = 25.0;
+    EXPECT_EQ(e.evaluate(&one).toDouble(), 6.5);
+    EXPECT_EQ(one.fieldAsks, 1);
+    EXPECT_EQ(one.slotAsks, 2);
+    one.b.isNumber = true;
     // A copy is a resolver of its own: its storage, not the original's.
     Record copy = one;
-    copy.a = 10.0;
-    copy.b = 4.0;
+    copy.a.value = 10.0;
+    copy.b.value = 4.0;
     EXPECT_EQ(e.evaluate(&copy).toDouble(), 26.0);
-    EXPECT_EQ(e.evaluate(&one).toDouble(), 4.5);
+    EXPECT_EQ(e.evaluate(&one).toDouble(), 6.5);
     // A negative number under Sqrt is still the general evaluation's error.
-    one.b = -1.0;
+    one.b.value = -1.0;
     EXPECT_THROW(e.evaluate(&one), ScriptError);
 }
 

@@ -528,8 +528,8 @@ bool FieldExpr::readNumber(ExecContext& ctx, double& out) const {
             slot = ctx.resolver->numberSlot(ref);
             slotResolver = ctx.resolver->serial();
         }
-        if (slot) {
-            out = *slot;
+        if (slot && slot->isNumber) {
+            out = slot->value;
             return true;
         }
         if (!ctx.resolver->field(ref, v) || v.type() != T::Double)

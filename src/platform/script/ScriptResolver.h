@@ -8,6 +8,14 @@
 
 namespace platform {
 
+// A field's value of the current record as a floating-point number: `value` counts while
+// `isNumber` is true, which it is only while the field holds a floating-point number (what field()
+// would give as a Double).
+struct ScriptNumberSlot {
+    double value = 0;
+    bool isNumber = false;
+};
+
 // A field reference of an expression: <DataSet."Field"> or DataSet."Field". The names are as the
 // script wrote them. `cookie` belongs to the resolver: it may store there what it found (a column
 // index, say) so that the next evaluation of the same compiled expression skips the name look-up;
@@ -29,12 +37,13 @@ public:
     ScriptResolver(const ScriptResolver&) : m_serial(nextSerial()) {}
     ScriptResolver& operator=(const ScriptResolver&) { return *this; }
     virtual ~ScriptResolver() = default;
-    // Where a field's value for the current record can always be read as a floating-point
-    // number, for a resolver that keeps its record in storage that stays put while it lives and
-    // whose field is never anything but a floating-point number. A compiled expression that is
-    // all floating point asks once per field and resolver, then reads the slot instead of calling
-    // field(). nullptr (the default): field() is asked for every read.
-    virtual const double* numberSlot(const ScriptFieldRef& ref) const {
+    // Where a field's value for the current record can be read as a floating-point number, for a
+    // resolver that keeps its record in storage that stays put while it lives. A compiled
+    // expression that is all floating point asks once per field and resolver, then reads the slot
+    // instead of calling field() whenever the slot holds a number; when it does not (a NULL, a
+    // text, an integer, no current record), field() is asked as before. nullptr (the default):
+    // field() is asked for every read.
+    virtual const ScriptNumberSlot* numberSlot(const ScriptFieldRef& ref) const {
         Q_UNUSED(ref);
         return nullptr;
     }

@@ -156,7 +156,7 @@ struct FieldExpr final : Expr {
     bool readNumber(ExecContext& ctx, double& out) const;
     // The field's slot, found once for the resolver of that serial number (0: none yet).
     mutable quint64 slotResolver = 0;
-    mutable const double* slot = nullptr;
+    mutable const ScriptNumberSlot* slot = nullptr;
 };
 
 struct UnaryExpr final : Expr {

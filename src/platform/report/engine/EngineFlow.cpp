@@ -192,6 +192,7 @@ void PreparationRun::breakBody(const Band* band) {
         const int line = m_line;
         for (auto it = t.rows.constBegin(); it != t.rows.constEnd(); ++it)
             m_frozen.insert(it.key(), it.value());
+        holdFrozenCells();
         m_line = t.line;
         PreparedObject& o = block[i];
         quint8 kind = PreparedObject::NoValue;
@@ -200,12 +201,14 @@ void PreparationRun::breakBody(const Band* band) {
             o.text = evaluateText(t.memo, sourceText(t.memo), &kind, &value);
         } catch (...) {
             m_frozen = frozen;
+            holdFrozenCells();
             m_line = line;
             throw;
         }
         o.valueKind = o.text.isEmpty() ? quint8(PreparedObject::NoValue) : kind;
         o.value = value;
         m_frozen = frozen;
+        holdFrozenCells();
         m_line = line;
     }
     const double dx = (m_column - oldColumn) * m_columnWidth;

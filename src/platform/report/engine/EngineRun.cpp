@@ -115,7 +115,13 @@ ScriptValue Aggregate::value() const {
 PreparationRun::PreparationRun(ReportEngine& engine, PreparedReport& out)
     : m_engine(engine), m_report(*engine.report()), m_out(out) {}
 
-PreparationRun::~PreparationRun() = default;
+PreparationRun::~PreparationRun() {
+    for (const QPointer<ReportDataSet>& ds : m_cellSets)
+        if (ds) {
+            ds->holdNumberCells(false);
+            ds->releaseNumberCells();
+        }
+}
 
 // ---------------------------------------------------------------- script and expressions
 
@@ -161,19 +167,42 @@ void PreparationRun::setUpScript() {
     }
 }
 
+ReportDataSet* PreparationRun::dataSetOf(const ScriptFieldRef& ref) const {
+    if (ref.cookie >= 0 && std::size_t(ref.cookie) < m_fieldSets.size())
+        return m_fieldSets[std::size_t(ref.cookie)];
+    ReportDataSet* ds = m_report.GetDataset(ref.dataSet);
+    if (!ds)
+        return nullptr;
+    auto it = std::find(m_fieldSets.begin(), m_fieldSets.end(), ds);
+    ref.cookie = it - m_fieldSets.begin();
+    if (it == m_fieldSets.end())
+        m_fieldSets.push_back(ds);
+    return ds;
+}
+
+const ScriptNumberSlot* PreparationRun::numberSlot(const ScriptFieldRef& ref) const {
+    if (!m_engine.fieldSlots())
+        return nullptr;
+    ReportDataSet* ds = dataSetOf(ref);
+    if (!ds || !ds->HasField(ref.field))
+        return nullptr;
+    const ScriptNumberSlot* cell = ds->numberCell(ds->fieldIndex(ref.field));
+    if (std::find(m_cellSets.begin(), m_cellSets.end(), ds) == m_cellSets.end())
+        m_cellSets.emplace_back(ds);
+    ds->holdNumberCells(m_frozen.contains(ds));
+    return cell;
+}
+
+void PreparationRun::holdFrozenCells() {
+    for (const QPointer<ReportDataSet>& ds : m_cellSets)
+        if (ds)
+            ds->holdNumberCells(m_frozen.contains(ds.data()));
+}
+
 bool PreparationRun::field(const ScriptFieldRef& ref, ScriptValue& value) const {
-    ReportDataSet* ds = nullptr;
-    if (ref.cookie >= 0 && std::size_t(ref.cookie) < m_fieldSets.size()) {
-        ds = m_fieldSets[std::size_t(ref.cookie)];
-    } else {
-        ds = m_report.GetDataset(ref.dataSet);
-        if (!ds)
-            return false;
-        auto it = std::find(m_fieldSets.begin(), m_fieldSets.end(), ds);
-        ref.cookie = it - m_fieldSets.begin();
-        if (it == m_fieldSets.end())
-            m_fieldSets.push_back(ds);
-    }
+    ReportDataSet* ds = dataSetOf(ref);
+    if (!ds)
+        return false;
     auto frozen = m_frozen.constFind(ds);
     if (frozen != m_frozen.constEnd()) {
         const qsizetype i = frozen->names.indexOf(ref.field.toUpper());
@@ -651,11 +680,15 @@ void PreparationRun::processNode(const DataNode& node) {
     // they see that last row through a copy of its values.
     FrozenRow lastRow;
     auto printOnLastRow = [&](Band* b) {
-        if (keepLastRow)
+        if (keepLastRow) {
             m_frozen.insert(ds, lastRow);
+            holdFrozenCells();
+        }
         printBand(b);
-        if (keepLastRow)
+        if (keepLastRow) {
             m_frozen.remove(ds);
+            holdFrozenCells();
+        }
     };
     if (node.header) {
         // KeepHeader: the header does not stand alone at the bottom of a page.

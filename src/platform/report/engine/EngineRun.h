@@ -7,6 +7,7 @@
 #include "platform/script/ScriptEngine.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QVariant>
 #include <vector>
@@ -95,6 +96,7 @@ public:
     // ScriptResolver
     bool field(const ScriptFieldRef& ref, ScriptValue& value) const override;
     bool variable(const QString& name, ScriptValue& value) const override;
+    const ScriptNumberSlot* numberSlot(const ScriptFieldRef& ref) const override;
 
     ScriptEngine& script() { return m_script; }
     bool finalPass() const { return m_finalPass; }
@@ -180,6 +182,10 @@ private:
     Band* defaultAggregateBand(Band* container) const;
 
     FrozenRow snapshot(ReportDataSet* ds);
+    // The data set a field reference names (found once, kept in its cookie), or nullptr.
+    ReportDataSet* dataSetOf(const ScriptFieldRef& ref) const;
+    // The data sets that gave number cells hold them while a copy of a row stands in for theirs.
+    void holdFrozenCells();
 
     ReportEngine& m_engine;
     Report& m_report;
@@ -246,7 +252,8 @@ private:
     QHash<QString, QString> m_variables; // upper name -> expression
     mutable QSet<QString> m_evaluatingVariables;
     QHash<const ReportDataSet*, FrozenRow> m_frozen;
-    mutable std::vector<ReportDataSet*> m_fieldSets; // cookie -> data set
+    mutable std::vector<ReportDataSet*> m_fieldSets;         // cookie -> data set
+    mutable std::vector<QPointer<ReportDataSet>> m_cellSets; // data sets that gave number cells
 };
 
 } // namespace engine

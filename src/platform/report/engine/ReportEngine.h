@@ -73,6 +73,13 @@ public:
     void setStepBudget(qint64 steps) { m_stepBudget = steps; }
     qint64 stepBudget() const { return m_stepBudget; }
 
+    // Whether expressions of floating-point arithmetic read the fields of the data sets' current
+    // rows through cells resolved once a preparation (the default) or look each field up by name at
+    // every evaluation. Both give the same values; the second is the reference the first is
+    // checked and measured against.
+    void setFieldSlots(bool on) { m_fieldSlots = on; }
+    bool fieldSlots() const { return m_fieldSlots; }
+
     // The notification list (the report's, see Report::addToNotifyList): objects told
     // (ReportView::OnNotify with the band) of every band about to print. Emptied before the
     // objects' BeforeStartReport of each preparation.
@@ -107,6 +114,7 @@ private:
     PreparedReport m_prepared;
     QString m_lastError;
     qint64 m_stepBudget = 10'000'000;
+    bool m_fieldSlots = true;
     engine::PreparationRun* m_run = nullptr;
 };
 

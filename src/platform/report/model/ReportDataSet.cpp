@@ -3,6 +3,8 @@
 #include "platform/report/model/Report.h"
 #include "platform/report/model/ReportError.h"
 
+#include <algorithm>
+
 namespace platform {
 
 ReportDataSet::ReportDataSet(QObject* parent) : ReportComponent(parent) {}
@@ -12,6 +14,13 @@ ReportDataSet::~ReportDataSet() = default;
 void ReportDataSet::setFieldAliases(const QStringList& lines) {
     m_aliases = lines;
     m_indexCache.clear();
+    retireNumberCells();
+}
+
+void ReportDataSet::invalidateColumns() {
+    m_columnsKnown = false;
+    m_indexCache.clear();
+    retireNumberCells();
 }
 
 ReportDataSet* ReportDataSet::master() const {
@@ -27,10 +36,16 @@ void ReportDataSet::Open() {
     doOpen();
     m_active = true;
     m_indexCache.clear();
-    m_columns = describe();
+    QList<Column> columns = describe();
+    const auto sameName = [](const Column& a, const Column& b) { return a.name == b.name; };
+    if (!m_columnsKnown ||
+        !std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(), sameName))
+        retireNumberCells();
+    m_columns = std::move(columns);
     m_columnsKnown = true;
     m_recNo = -1;
     m_eof = true;
+    refreshNumberCells();
 }
 
 void ReportDataSet::Close() {
@@ -39,6 +54,7 @@ void ReportDataSet::Close() {
     m_active = false;
     m_eof = true;
     m_recNo = -1;
+    refreshNumberCells();
     doClose();
 }
 
@@ -46,6 +62,7 @@ void ReportDataSet::First() {
     Open();
     m_eof = !doFirst();
     m_recNo = m_eof ? -1 : 0;
+    refreshNumberCells();
 }
 
 void ReportDataSet::Next() {
@@ -54,6 +71,7 @@ void ReportDataSet::Next() {
     m_eof = !doNext();
     if (!m_eof)
         ++m_recNo;
+    refreshNumberCells();
 }
 
 bool ReportDataSet::Eof() const {
@@ -63,6 +81,7 @@ bool ReportDataSet::Eof() const {
 void ReportDataSet::ensureColumns() {
     if (!m_columnsKnown) {
         m_indexCache.clear();
+        retireNumberCells();
         m_columns = describe();
         m_columnsKnown = true;
     }
@@ -140,6 +159,54 @@ bool ReportDataSet::numberAt(int index, double& out) const {
     if (!m_active || m_eof || index < 0 || index >= m_columns.size())
         return false;
     return doNumber(index, out);
+}
+
+bool ReportDataSet::doDouble(int column, double& out) const {
+    const ScriptValue v = ScriptValue::fromVariant(doValue(column));
+    if (v.type() != ScriptValue::Type::Double)
+        return false;
+    out = v.doubleValue();
+    return true;
+}
+
+const ScriptNumberSlot* ReportDataSet::numberCell(int index) {
+    ensureColumns();
+    if (index < 0 || index >= m_columns.size())
+        return nullptr;
+    for (const NumberCell& c : m_cells)
+        if (c.column == index)
+            return c.slot.get();
+    m_cells.push_back({index, std::make_unique<ScriptNumberSlot>()});
+    refreshNumberCells();
+    return m_cells.back().slot.get();
+}
+
+void ReportDataSet::holdNumberCells(bool hold) {
+    if (hold == m_cellsHeld)
+        return;
+    m_cellsHeld = hold;
+    refreshNumberCells();
+}
+
+void ReportDataSet::releaseNumberCells() {
+    m_cells.clear();
+    m_retiredCells.clear();
+}
+
+void ReportDataSet::retireNumberCells() {
+    for (NumberCell& c : m_cells) {
+        c.slot->isNumber = false;
+        m_retiredCells.push_back(std::move(c.slot));
+    }
+    m_cells.clear();
+}
+
+void ReportDataSet::refreshNumberCells() {
+    if (m_cells.empty())
+        return;
+    const bool onRow = m_active && !m_eof && !m_cellsHeld;
+    for (NumberCell& c : m_cells)
+        c.slot->isNumber = onRow && doDouble(c.column, c.slot->value);
 }
 
 QVariant ReportDataSet::valueAt(int index) const {

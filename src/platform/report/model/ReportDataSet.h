@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/report/model/ReportComponent.h"
+#include "platform/script/ScriptResolver.h"
 
 #include <QHash>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +67,17 @@ public:
     // The same value when it is a number (integer or floating point), without a QVariant; false
     // for any other value, or no current row.
     bool numberAt(int index, double& out) const;
+    // Column `index` (from fieldIndex) of the current row as a floating-point number, kept up to
+    // date at every change of row: the cell holds a number while the current row holds a
+    // floating-point number there (what valueAt gives as a double: not an integer, a text, NULL,
+    // nor when no row is current) and the cells are not held. The cell stays where it is until
+    // releaseNumberCells or the end of the data set; once the columns or the field aliases change,
+    // the cells given out before hold no number any more. nullptr for a column that does not exist.
+    const ScriptNumberSlot* numberCell(int index);
+    // While held, the cells hold no number (for a reader that shows a copy of an earlier row).
+    void holdNumberCells(bool hold);
+    // Frees the cells given out: nobody may read them any more.
+    void releaseNumberCells();
     // The display name of a column and the column of a display name (empty when unknown).
     QString displayNameOf(const QString& column) const;
     QString columnOf(const QString& displayName);
@@ -87,19 +101,21 @@ protected:
         Q_UNUSED(out);
         return false;
     }
+    // A floating-point number's value, false for any other value (by default read through doValue).
+    virtual bool doDouble(int column, double& out) const;
     // The columns; called after doOpen, or on a closed data set for the field list (may prepare
     // without reading).
     virtual QList<Column> describe() = 0;
     // Subclasses call this when what they would describe changes (new SQL).
-    void invalidateColumns() {
-        m_columnsKnown = false;
-        m_indexCache.clear();
-    }
+    void invalidateColumns();
 
 private:
     int columnIndex(const QString& displayName);
     int findColumn(const QString& displayName) const;
     void ensureColumns();
+    // Cells of the columns or aliases that were: they hold no number from now on.
+    void retireNumberCells();
+    void refreshNumberCells();
 
     QString m_userName;
     QStringList m_aliases;
@@ -111,6 +127,13 @@ private:
     bool m_columnsKnown = false;
     // Names asked before and their columns (-1 unknown); cleared when the columns or aliases change.
     QHash<QString, int> m_indexCache;
+    struct NumberCell {
+        int column = 0;
+        std::unique_ptr<ScriptNumberSlot> slot;
+    };
+    std::vector<NumberCell> m_cells; // kept up to date with the current row
+    std::vector<std::unique_ptr<ScriptNumberSlot>> m_retiredCells;
+    bool m_cellsHeld = false;
 };
 
 } // namespace platform

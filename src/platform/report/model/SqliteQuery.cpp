@@ -180,6 +180,13 @@ bool SqliteQuery::doNumber(int column, double& out) const {
     }
 }
 
+bool SqliteQuery::doDouble(int column, double& out) const {
+    if (m_statement->columnType(column) != SqliteType::Float)
+        return false;
+    out = m_statement->columnDouble(column);
+    return true;
+}
+
 QList<ReportDataSet::Column> SqliteQuery::describe() {
     if (!m_statement)
         prepare();

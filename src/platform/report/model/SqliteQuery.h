@@ -47,6 +47,7 @@ protected:
     bool doNext() override;
     QVariant doValue(int column) const override;
     bool doNumber(int column, double& out) const override;
+    bool doDouble(int column, double& out) const override;
     QList<Column> describe() override;
 
 private:
