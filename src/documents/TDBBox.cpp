@@ -74,6 +74,8 @@ public:
         m_chunks.clear();
         m_size = 0;
     }
+    // Empty, keeping the chunks for what is stored next.
+    void clearKeepingRoom() { m_size = 0; }
 
 private:
     std::vector<std::unique_ptr<T[]>> m_chunks;
@@ -140,6 +142,11 @@ public:
         m_cells.clear();
         m_far.clear();
     }
+    void clearKeepingRoom() {
+        m_bases.clearKeepingRoom();
+        m_cells.clearKeepingRoom();
+        m_far.clear();
+    }
     void swap(CellRefs& other) { std::swap(*this, other); }
 
 private:
@@ -169,6 +176,16 @@ void TDBBox::clear() {
     m_text.shrink_to_fit();
     m_rows = 0;
     m_cols = 0;
+}
+
+std::string TDBBox::takeText() {
+    m_cells->clearKeepingRoom();
+    m_rows = 0;
+    m_cols = 0;
+    std::string text = std::move(m_text);
+    text.clear();
+    m_text = std::string();
+    return text;
 }
 
 quint64 TDBBox::refAt(int acol, int arow) const {
@@ -470,19 +487,17 @@ quint64 hashFolded(const FoldedCell& c) {
     return h;
 }
 
-// The same comparison against a value kept as text.
-bool equalFolded(const QString& kept, const FoldedCell& b) {
-    bool keptAscii = true;
-    for (const QChar ch : kept)
-        keptAscii = keptAscii && ch.unicode() < 0x80;
+// The same comparison against a value kept as UTF-8.
+bool equalFolded(std::string_view kept, const FoldedCell& b) {
+    const bool keptAscii = isAscii(kept);
     if (b.ascii && keptAscii) {
-        if (size_t(kept.size()) != b.bytes.size())
+        if (kept.size() != b.bytes.size())
             return false;
         for (size_t i = 0; i < b.bytes.size(); ++i) {
-            char16_t x = kept.at(qsizetype(i)).unicode();
+            unsigned char x = static_cast<unsigned char>(kept[i]);
             unsigned char y = static_cast<unsigned char>(b.bytes[i]);
             if (x >= 'A' && x <= 'Z')
-                x = char16_t(x - 'A' + 'a');
+                x = x - 'A' + 'a';
             if (y >= 'A' && y <= 'Z')
                 y = y - 'A' + 'a';
             if (x != y)
@@ -490,7 +505,7 @@ bool equalFolded(const QString& kept, const FoldedCell& b) {
         }
         return true;
     }
-    return kept.toCaseFolded() ==
+    return QString::fromUtf8(kept.data(), qsizetype(kept.size())).toCaseFolded() ==
            (b.ascii ? QString::fromUtf8(b.bytes.data(), qsizetype(b.bytes.size())).toCaseFolded() : b.folded);
 }
 
@@ -503,7 +518,9 @@ FoldedCell foldCell(std::string_view bytes) {
 
 } // namespace
 
-TDBBox::DistinctCells::DistinctCells() : m_buckets(16, -1) {}
+TDBBox::DistinctCells::DistinctCells() {
+    m_buckets.assign(16, 0);
+}
 
 TDBBox::DistinctCells::~DistinctCells() = default;
 
@@ -515,37 +532,63 @@ void TDBBox::DistinctCells::add(const TDBBox& box, quint32 acol) {
 }
 
 void TDBBox::DistinctCells::addCell(std::string_view cell) {
-    // Open addressing over the distinct values (index into m_values), kept at most half full;
-    // each distinct value keeps its hash so that probing and growing compare few texts.
+    // Open addressing over the distinct values (1 + their index in m_values, 0 for a free bucket),
+    // kept at most half full; each distinct value keeps its hash so that probing and growing
+    // compare few texts.
     const FoldedCell folded = foldCell(cell);
     const quint32 h = quint32(hashFolded(folded));
     const size_t mask = m_buckets.size() - 1;
     size_t i = h & mask;
-    for (; m_buckets[i] >= 0; i = (i + 1) & mask) {
-        const size_t k = size_t(m_buckets[i]);
-        if (m_hashes[k] == h && equalFolded(m_list.at(qsizetype(k)), folded))
+    for (; m_buckets[i] != 0; i = (i + 1) & mask) {
+        const size_t k = m_buckets[i] - 1;
+        if (m_hashes[k] == h && equalFolded(m_values.utf8(qsizetype(k)), folded))
             return;
     }
-    m_buckets[i] = int(m_hashes.size());
+    m_buckets[i] = quint32(m_hashes.size() + 1);
     m_hashes.push_back(h);
-    m_list.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
+    m_values.append(cell);
     if (m_hashes.size() * 2 > m_buckets.size()) {
-        std::vector<int> grown(m_buckets.size() * 2, -1);
+        MappedArray<quint32> grown;
+        grown.assign(m_buckets.size() * 2, 0);
         const size_t growMask = grown.size() - 1;
         for (size_t k = 0; k < m_hashes.size(); ++k) {
             size_t j = m_hashes[k] & growMask;
-            while (grown[j] >= 0)
+            while (grown[j] != 0)
                 j = (j + 1) & growMask;
-            grown[j] = int(k);
+            grown[j] = quint32(k + 1);
         }
         m_buckets.swap(grown);
     }
 }
 
-QStringList TDBBox::DistinctCells::take() {
-    QStringList out = std::move(m_list);
+bool TDBBox::DistinctCells::addFirstColumn(const TDBBox& stretch, bool blockHasColumns,
+                                           qsizetype limitBytes) {
+    if (stretch.m_cols == 0) {
+        if (stretch.m_rows > 0 && blockHasColumns)
+            addCell(std::string_view());
+        return heldBytes() <= limitBytes;
+    }
+    for (int r = 0; r < stretch.m_rows; ++r) {
+        addCell(stretch.cellUtf8(0, r));
+        if (heldBytes() > limitBytes)
+            return false;
+    }
+    return true;
+}
+
+qsizetype TDBBox::DistinctCells::heldBytes() const {
+    return m_values.textBytes() +
+           qsizetype((m_values.size() + m_hashes.size() + m_buckets.size()) * sizeof(quint32));
+}
+
+PackedTexts TDBBox::DistinctCells::takeTexts() {
+    PackedTexts out = std::move(m_values);
     *this = DistinctCells();
     return out;
+}
+
+QStringList TDBBox::DistinctCells::take() {
+    return takeTexts().toStringList();
 }
 
 void TDBBox::GetDifferentColList(QStringList& alist, quint32 acol) const {

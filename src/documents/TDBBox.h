@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/PackedTexts.h"
 #include "documents/TvalueFormat.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/DateTime.h"
@@ -39,6 +40,10 @@ public:
 
     // Removes every row; the column kinds stay.
     void clear();
+    // As clear(), handing out the (emptied) text buffer with its room, and keeping the room of the
+    // cell references: a box filled again and again, as by TDatabrowser::ReadData, then allocates
+    // nothing new. The buffer is taken back by appendTextUtf8.
+    std::string takeText();
     // Removes row aindex when it exists; otherwise nothing.
     void DelRow(int aindex);
     // Appends a copy of alist. A list shorter than ColCount() is padded with empty cells (the
@@ -65,13 +70,20 @@ public:
         // Every cell of column acol of box in row order; nothing when acol is not a column.
         void add(const TDBBox& box, quint32 acol);
         void addCell(std::string_view utf8);
+        // Column 0 of a stretch of a larger block, as that block's column 0 holds it: a stretch
+        // whose rows have no cells gives the empty cell when the block has columns. Stops, false,
+        // once the set would hold more than limitBytes.
+        bool addFirstColumn(const TDBBox& stretch, bool blockHasColumns, qsizetype limitBytes);
+        // The bytes the set holds: its texts and their tables.
+        qsizetype heldBytes() const;
         // The values found, in order of first appearance; the set is empty again afterwards.
         QStringList take();
+        PackedTexts takeTexts();
 
     private:
-        std::vector<quint32> m_hashes; // of each value in m_list
-        std::vector<int> m_buckets;
-        QStringList m_list;
+        MappedArray<quint32> m_hashes; // of each value in m_values
+        MappedArray<quint32> m_buckets;
+        PackedTexts m_values;
     };
     // Fills ADb with the rows whose cell in column Acol is exactly Atipo.
     void Collezione(TDBBox& ADb, quint32 Acol, const QString& Atipo) const;

@@ -32,7 +32,7 @@ namespace {
 
 // Rows formatted per parallel pass: the staged values of a pass stay small whatever the test's
 // size, and the inserts of one pass follow once every row of it is done.
-constexpr int RowsPerPass = 32768;
+constexpr int RowsPerPass = 16384;
 
 QString quoted(const QString& name) {
     return SqliteConnection::quoteIdentifier(name);
@@ -413,21 +413,21 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
     }
 
     // The distinct values of the first column are gathered on a thread of their own while the rows
-    // are inserted: both only read the data block. Read in stretches, each stretch's values are
-    // kept in order and made distinct once the last one is done; while one stretch is inserted
-    // the next is read.
+    // are inserted: both only read the data block. While one stretch is inserted the next is read.
+    // Values that would take more than DistinctBytes are not kept: the test reads them from its
+    // file when they are asked for.
     TDBBox::DistinctCells groups;
+    bool groupsFromFile = false;
     TDBBox ahead;
     TDBBox* current = &data;
     TDBBox* next = &ahead;
     bool more = true;
     while (more) {
         TaskThread distinct([&] {
-            // A stretch whose rows have no cells holds empty cells in column 0 of the whole block.
-            if (current->ColCount() == 0 && current->Rowcount() > 0 && kinds.cols > 0)
-                groups.addCell(std::string_view());
-            else
-                groups.add(*current, 0);
+            if (!groupsFromFile && !groups.addFirstColumn(*current, kinds.cols > 0, DistinctBytes)) {
+                groupsFromFile = true;
+                groups = TDBBox::DistinctCells();
+            }
         });
         std::unique_ptr<TaskThread> reading;
         more = streaming && testFile.IsReading();
@@ -441,7 +441,10 @@ void TDBMaster::WriteTestTables(int a, const QString& testName, TDatabrowser& te
     }
     current->clear();
     next->clear();
-    prop.ListTipi() = groups.take();
+    if (groupsFromFile)
+        prop.setListTipiFromFile(testFile.JumpColumns(), kinds.cols > 0);
+    else
+        prop.setListTipi(groups.takeTexts());
 }
 
 void TDBMaster::insertDataRows(int a, const TDBBox& data, const DataKinds& kinds) {

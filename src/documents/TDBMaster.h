@@ -96,7 +96,10 @@ public:
     // The bytes of a test file's data read at once while it is staged: its rows are read, split and
     // inserted a stretch of about that size after another, so that a test of any size stages in
     // bounded memory.
-    qsizetype ChunkBytes = qsizetype(8) << 20;
+    qsizetype ChunkBytes = qsizetype(4) << 20;
+    // The most memory a test's distinct first-column values (TFileProp::ListTipi) are kept in; a
+    // test with more reads them from its file when they are asked for.
+    qsizetype DistinctBytes = qsizetype(16) << 20;
 
 private:
     // The kinds of the data columns of a test and how many columns its data has.

@@ -71,31 +71,55 @@ public:
     }
 
     // The next stretch of about `bytes` bytes not yet handed out, ended after a line feed (a line
-    // longer than that is taken whole), or the rest of the file; empty at its end.
-    std::string takeChunk(size_t bytes) {
+    // longer than that is taken whole), or the rest of the file; empty at its end. The stretch goes
+    // into `out` (whose room is reused); what is read from the file goes straight there.
+    void takeChunk(size_t bytes, std::string& out) {
         bytes = std::max<size_t>(bytes, 1);
-        m_buffer.remove(0, m_pos);
-        m_pos = 0;
-        while (!m_eof && size_t(m_buffer.size()) <= bytes)
-            fill();
-        qsizetype cut = m_buffer.size();
-        if (size_t(m_buffer.size()) > bytes) {
-            const void* lf = memrchr(m_buffer.constData(), '\n', bytes);
-            if (lf) {
-                cut = static_cast<const char*>(lf) - m_buffer.constData() + 1;
-            } else {
-                qsizetype next = m_buffer.indexOf('\n', qsizetype(bytes));
-                while (next < 0 && !m_eof) {
-                    const qsizetype searched = m_buffer.size();
-                    fill();
-                    next = m_buffer.indexOf('\n', searched);
+        out.clear();
+        const size_t held = size_t(m_buffer.size() - m_pos);
+        if (held >= bytes || (m_eof && held > 0)) {
+            // The stretch lies in what was read already (the start of the file, or a UTF-16 file
+            // decoded whole): it is cut there.
+            const char* p = m_buffer.constData() + m_pos;
+            size_t cut = std::min(held, bytes);
+            if (cut < held) {
+                const void* lf = memrchr(p, '\n', cut);
+                if (lf) {
+                    cut = size_t(static_cast<const char*>(lf) - p) + 1;
+                } else {
+                    const void* next = std::memchr(p + cut, '\n', held - cut);
+                    cut = next ? size_t(static_cast<const char*>(next) - p) + 1 : held;
                 }
-                cut = next < 0 ? m_buffer.size() : next + 1;
+            }
+            if (cut < held || m_eof) {
+                out.assign(p, cut);
+                m_pos += qsizetype(cut);
+                if (m_pos == m_buffer.size()) {
+                    m_buffer.clear();
+                    m_pos = 0;
+                }
+                return;
             }
         }
-        std::string chunk(m_buffer.constData(), size_t(cut));
-        m_buffer.remove(0, cut);
-        return chunk;
+        // What was read already, then the file up to `bytes`, straight into out.
+        out.assign(m_buffer.constData() + m_pos, held);
+        m_buffer.clear();
+        m_pos = 0;
+        if (out.size() < bytes)
+            readInto(out, bytes - out.size());
+        const void* lf = m_eof ? nullptr : memrchr(out.data(), '\n', out.size());
+        // A line longer than the stretch is taken whole.
+        while (!lf && !m_eof) {
+            const size_t searched = out.size();
+            readInto(out, size_t(4) << 20);
+            lf = std::memchr(out.data() + searched, '\n', out.size() - searched);
+        }
+        if (!lf)
+            return;
+        const size_t cut = size_t(static_cast<const char*>(lf) - out.data()) + 1;
+        // The start of the next line waits for the next stretch.
+        m_buffer = QByteArray(out.data() + cut, qsizetype(out.size() - cut));
+        out.resize(cut);
     }
 
     // True once every byte of the file was handed out.
@@ -160,6 +184,26 @@ private:
             throw std::runtime_error(m_file.errorString().toStdString());
         m_buffer.resize(old + got);
         if (got == 0)
+            m_eof = true;
+    }
+
+    // Appends up to `bytes` more bytes of the file to out; at its end, marks the end.
+    void readInto(std::string& out, size_t bytes) {
+        const size_t had = out.size();
+        out.resize(had + bytes);
+        size_t got = 0;
+        while (got < bytes) {
+            const qint64 n = m_file.read(out.data() + had + got, qint64(bytes - got));
+            if (n < 0)
+                throw std::runtime_error(m_file.errorString().toStdString());
+            if (n == 0) {
+                m_eof = true;
+                break;
+            }
+            got += size_t(n);
+        }
+        out.resize(had + got);
+        if (!m_eof && m_file.atEnd())
             m_eof = true;
     }
 
@@ -296,10 +340,11 @@ bool TDatabrowser::BeginLoad(const QString& afile) {
 }
 
 bool TDatabrowser::ReadData(TDBBox& into, qsizetype bytes) {
-    into.clear();
+    // The box's text buffer takes the stretch: one box read stretch after stretch keeps its room.
+    std::string text = into.takeText();
     if (!m_reader)
         return false;
-    std::string text = m_reader->source->takeChunk(size_t(std::max<qsizetype>(bytes, 1)));
+    m_reader->source->takeChunk(size_t(std::max<qsizetype>(bytes, 1)), text);
     const bool got = !text.empty();
     if (got) {
         const int widest = appendData(into, std::move(text), m_reader->source->isUtf8(), FJumpColumns);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/PackedTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,13 @@ public:
     QStringList& TargaList() { return FTargaList; }
     const QStringList& TargaList() const { return FTargaList; }
     // The distinct values of the first data column (without regard to case, first appearance first).
-    QStringList& ListTipi() { return FListTipi; }
-    const QStringList& ListTipi() const { return FListTipi; }
+    // Kept packed; a test with too many of them to keep (setListTipiFromFile) reads them from its
+    // file (filenameComplete) whenever they are asked for, and gives none when it cannot be read.
+    QStringList ListTipi() const;
+    void setListTipi(PackedTexts values);
+    // The values are read again from the file: its rows without their first jumpColumns cells, where
+    // a row without cells counts as an empty value when blockHasColumns.
+    void setListTipiFromFile(int jumpColumns, bool blockHasColumns);
     int TargaColsCount() const { return FTargaColsCount; }
     void setTargaColsCount(int count) { FTargaColsCount = count; }
     // The full path of the test file.
@@ -33,7 +40,10 @@ private:
     QString Ffilename;
     QStringList FCHNList;
     QStringList FTargaList;
-    QStringList FListTipi;
+    PackedTexts FListTipi;
+    bool FListTipiFromFile = false;
+    int FListTipiJumpColumns = 0;
+    bool FListTipiBlockHasColumns = false;
     int FTargaColsCount = 0;
     QString FfilenameComplete;
 };

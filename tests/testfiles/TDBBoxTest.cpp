@@ -4,6 +4,7 @@
 #include "platform/text/FormatSettings.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using platform::FormatSettings;
@@ -200,6 +201,99 @@ TEST(TDBBox, DistinctValuesOfManyRows) {
     ASSERT_EQ(list.size(), 1234);
     EXPECT_EQ(list.first(), QStringLiteral("0X"));
     EXPECT_EQ(list.last(), QStringLiteral("1233x"));
+}
+
+// The distinct values of a column are those of a plain comparison of Qt's case folding, in order
+// of first appearance, whether the column is read at once or block after block.
+TEST(TDBBox, DistinctValuesAreTheCaseFoldedFirstAppearances) {
+    QStringList cells{"A",
+                      "a",
+                      "",
+                      "b",
+                      "B",
+                      "",
+                      "\u00c9t\u00e9",
+                      "\u00e9T\u00c9",
+                      "\u212a",
+                      "k",
+                      "K",
+                      "Stra\u00dfe",
+                      "STRASSE",
+                      "stra\u00dfe",
+                      " a",
+                      "a ",
+                      "\u03a3",
+                      "\u03c3",
+                      "\u03c2",
+                      "1,5",
+                      "1.5"};
+    // Many more, past every growth of the set: numbers, some differing in case only.
+    for (int i = 0; i < 120000; ++i)
+        cells << QStringLiteral("v%1%2")
+                     .arg((i * 7919) % 90001)
+                     .arg(i % 3 ? QStringLiteral("x") : QStringLiteral("X"));
+    QStringList expected;
+    QSet<QString> seen;
+    for (const QString& cell : cells) {
+        if (!seen.contains(cell.toCaseFolded())) {
+            seen.insert(cell.toCaseFolded());
+            expected << cell;
+        }
+    }
+    ASSERT_GT(expected.size(), 90000);
+    EXPECT_EQ(expected.mid(0, 14),
+              (QStringList{"A", "", "b", "\u00c9t\u00e9", "\u212a", "Stra\u00dfe", "STRASSE", " a", "a ",
+                           "\u03a3", "1,5", "1.5", "v0X", "v7919x"}));
+    TDBBox whole;
+    for (const QString& cell : cells)
+        whole.AddRow(QStringList{QStringLiteral("#"), cell});
+    QStringList list;
+    whole.GetDifferentColList(list, 1);
+    EXPECT_EQ(list, expected);
+
+    // Block after block, and as packed texts.
+    TDBBox::DistinctCells distinct;
+    for (qsizetype first = 0; first < cells.size(); first += 7777) {
+        TDBBox part;
+        for (const QString& cell : cells.mid(first, 7777))
+            part.AddRow(QStringList{cell});
+        distinct.add(part, 0);
+        distinct.add(part, 5); // not a column: nothing
+    }
+    const PackedTexts packed = distinct.takeTexts();
+    ASSERT_EQ(packed.size(), expected.size());
+    EXPECT_EQ(packed.toStringList(), expected);
+    EXPECT_TRUE(distinct.take().isEmpty());
+}
+
+TEST(PackedTexts, KeepsEveryTextAsItWasAdded) {
+    QStringList texts;
+    PackedTexts packed;
+    EXPECT_TRUE(packed.isEmpty());
+    // Enough texts that the ends and the bytes move to storage of their own as they grow.
+    for (int i = 0; i < 200000; ++i) {
+        const QString text = i % 5 == 0 ? QString() : QStringLiteral("t\u00e8xt %1").arg(i * 31);
+        texts << text;
+        packed.append(text.toStdString());
+    }
+    ASSERT_EQ(packed.size(), texts.size());
+    EXPECT_EQ(packed.at(0), QString());
+    EXPECT_EQ(packed.at(1), QStringLiteral("t\u00e8xt 31"));
+    EXPECT_EQ(packed.utf8(199999), "t\xc3\xa8xt 6199969");
+    EXPECT_EQ(packed.toStringList(), texts);
+
+    PackedTexts copy = packed;
+    EXPECT_TRUE(copy == packed);
+    copy.append("one more");
+    EXPECT_FALSE(copy == packed);
+    PackedTexts moved = std::move(copy);
+    EXPECT_EQ(moved.size(), texts.size() + 1);
+    EXPECT_EQ(moved.at(moved.size() - 1), QStringLiteral("one more"));
+    copy = moved; // a moved-from list takes a copy again
+    EXPECT_TRUE(copy == moved);
+    moved.clear();
+    EXPECT_TRUE(moved.isEmpty());
+    EXPECT_EQ(copy.size(), texts.size() + 1);
 }
 
 // Cells far from their row's text (edited ones), long cells and long lines take other paths of the

@@ -167,6 +167,20 @@ TEST_F(TDBMasterTest, FirstTestMakesTheTables) {
     EXPECT_EQ(dbm.FiledChnList(), (QStringList{"CHN_0", "CHN_1", "CHN_2", "CHN_3", "CHN_4", "CHN_5"}));
 }
 
+// A test with more distinct groups than are kept reads them from its file when they are asked for:
+// the same list while the file is there, none once it is gone.
+TEST_F(TDBMasterTest, GroupsTooManyToKeepAreReadFromTheFile) {
+    dbm.DistinctBytes = 0;
+    const QString path = file(QStringLiteral("many.txt"), firstTest());
+    ASSERT_TRUE(dbm.OpenFile(path));
+    const TFileProp* prop = dbm.GetTestFile(0);
+    EXPECT_EQ(prop->ListTipi(), (QStringList{"1,5", "2,25", ""}));
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    EXPECT_TRUE(prop->ListTipi().isEmpty());
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+    EXPECT_EQ(prop->ListTipi(), (QStringList{"1,5", "2,25", ""}));
+}
+
 TEST_F(TDBMasterTest, LaterTestsMapOntoTheFirstTestsColumns) {
     ScopedFormatSettings italian(FormatSettings::italian());
     ASSERT_TRUE(dbm.OpenFile(file(QStringLiteral("a/T.txt"), firstTest())));
@@ -585,7 +599,8 @@ TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
     struct Staged {
         QStringList data, info, legends, columns, groups;
     };
-    const auto stage = [&](qsizetype chunk, const QString& tag, const QList<QByteArray>& files) {
+    const auto stage = [&](qsizetype chunk, const QString& tag, const QList<QByteArray>& files,
+                           qsizetype distinctBytes = qsizetype(16) << 20) {
         SqliteConnection db;
         TDBMaster master(db);
         const QString path = dir.filePath(tag + QStringLiteral(".DB"));
@@ -593,6 +608,7 @@ TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
         QString err;
         EXPECT_TRUE(master.Init(path, err)) << qPrintable(err);
         master.ChunkBytes = chunk;
+        master.DistinctBytes = distinctBytes;
         Staged out;
         for (int i = 0; i < files.size(); ++i) {
             const QString name = dir.filePath(QStringLiteral("%1_%2.txt").arg(tag).arg(i));
@@ -627,9 +643,20 @@ TEST_F(TDBMasterTest, TestsReadInStretchesStageAsOneBlock) {
         EXPECT_EQ(whole.groups, (QStringList{QString::fromUtf8("A|Lotto \"7\"|b|\u00e8|"),
                                              QString::fromUtf8("\u00e8|A|Lotto \"7\"|b|")}));
         EXPECT_EQ(whole.legends.size(), 4);
-        for (const qsizetype chunk : {qsizetype(1), qsizetype(61), qsizetype(4096)}) {
-            SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", stretch " << chunk);
-            const Staged parts = stage(chunk, QStringLiteral("part%1_%2").arg(int(encoding)).arg(chunk), files);
+        // Stretches of every size; groups kept, or too many to keep (at once or in a later
+        // stretch) and read again from the file.
+        struct Run {
+            qsizetype chunk, distinctBytes;
+        };
+        const qsizetype kept = qsizetype(16) << 20;
+        for (const Run run : {Run{1, kept}, Run{61, kept}, Run{4096, kept}, Run{1, 0}, Run{61, 40},
+                              Run{qsizetype(1) << 30, 0}}) {
+            const qsizetype chunk = run.chunk;
+            SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", stretch " << chunk
+                                            << ", groups kept up to " << run.distinctBytes << " bytes");
+            const QString tag =
+                QStringLiteral("part%1_%2_%3").arg(int(encoding)).arg(chunk).arg(run.distinctBytes);
+            const Staged parts = stage(chunk, tag, files, run.distinctBytes);
             EXPECT_EQ(parts.columns, whole.columns);
             EXPECT_EQ(parts.groups, whole.groups);
             EXPECT_EQ(parts.legends, whole.legends);

@@ -212,6 +212,30 @@ TEST_F(TDatabrowserTest, LargeDataBlockReadsAsLineByLine) {
         for (int c = 0; c < got.ColCount(); ++c)
             ASSERT_EQ(got.cellUtf8(c, r), expected.cellUtf8(c, r)) << "row " << r << " column " << c;
     }
+
+    // Read in stretches into one box again and again (smaller than the longest line, and larger
+    // than what the reader takes ahead of the data): the same rows, in order.
+    for (const qsizetype stretch : {qsizetype(300) << 10, qsizetype(5) << 20}) {
+        SCOPED_TRACE(testing::Message() << "stretch " << stretch);
+        TDatabrowser parts;
+        ASSERT_TRUE(parts.BeginLoad(file));
+        TDBBox box;
+        int row = 0, stretches = 0;
+        while (parts.ReadData(box, stretch)) {
+            ++stretches;
+            for (int r = 0; r < box.Rowcount(); ++r, ++row) {
+                ASSERT_LT(row, expected.Rowcount());
+                for (int c = 0; c < expected.ColCount(); ++c) {
+                    const std::string_view cell =
+                        c < box.ColCount() ? box.cellUtf8(c, r) : std::string_view();
+                    ASSERT_EQ(cell, expected.cellUtf8(c, row)) << "row " << row << " column " << c;
+                }
+            }
+        }
+        EXPECT_EQ(row, expected.Rowcount());
+        EXPECT_GE(stretches, int(data.size() / size_t(stretch)) - 1);
+        EXPECT_FALSE(parts.IsReading());
+    }
 }
 
 TEST_F(TDatabrowserTest, FailedWriteLeavesTheOldFile) {
