@@ -1,15 +1,21 @@
 #include "chart/PolylineReducer.h"
 
+#include "platform/canvas/Metafile.h"
+#include "platform/canvas/PainterState.h"
+
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QTextItem>
 
 class PolylineReducer::Engine : public QPaintEngine {
 public:
-    explicit Engine(QPainter& target) : QPaintEngine(QPaintEngine::AllFeatures), target_(target) {}
+    Engine(QPainter& target, platform::MetafileRecorder* recorder)
+        : QPaintEngine(QPaintEngine::AllFeatures), target_(target), recorder_(recorder) {}
 
     bool begin(QPaintDevice*) override {
-        target_.save();
+        state_.reset();
+        if (!recorder_)
+            target_.save();
         target_.setPen(QPen());
         target_.setBrush(Qt::NoBrush);
         target_.setBrushOrigin(QPointF());
@@ -24,13 +30,17 @@ public:
     }
     bool end() override {
         flush();
-        target_.restore();
+        if (!recorder_)
+            target_.restore();
         return true;
     }
     Type type() const override { return QPaintEngine::User; }
 
     void updateState(const QPaintEngineState& s) override {
         flush();
+        state_.update(s);
+        if (!target_.isActive())
+            return; // set again with the whole state when the drawing goes on
         const DirtyFlags f = s.state();
         if (f & DirtyPen)
             target_.setPen(s.pen());
@@ -75,7 +85,7 @@ public:
     }
     void drawLines(const QLineF* lines, int n) override {
         flush();
-        target_.drawLines(lines, n);
+        t().drawLines(lines, n);
     }
     void drawPolygon(const QPoint* points, int n, PolygonDrawMode mode) override {
         flush();
@@ -83,67 +93,68 @@ public:
             run_ = QList<QPoint>(points, points + n);
             flush();
         } else if (mode == ConvexMode) {
-            target_.drawConvexPolygon(points, n);
+            t().drawConvexPolygon(points, n);
         } else {
-            target_.drawPolygon(points, n, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+            t().drawPolygon(points, n, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
         }
     }
     void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
         flush();
         if (mode == PolylineMode)
-            target_.drawPolyline(points, n);
+            t().drawPolyline(points, n);
         else if (mode == ConvexMode)
-            target_.drawConvexPolygon(points, n);
+            t().drawConvexPolygon(points, n);
         else
-            target_.drawPolygon(points, n, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+            t().drawPolygon(points, n, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
     }
     void drawRects(const QRect* rects, int n) override {
         flush();
-        target_.drawRects(rects, n);
+        t().drawRects(rects, n);
     }
     void drawRects(const QRectF* rects, int n) override {
         flush();
-        target_.drawRects(rects, n);
+        t().drawRects(rects, n);
     }
     void drawEllipse(const QRect& r) override {
         flush();
-        target_.drawEllipse(r);
+        t().drawEllipse(r);
     }
     void drawEllipse(const QRectF& r) override {
         flush();
-        target_.drawEllipse(r);
+        t().drawEllipse(r);
     }
     void drawPath(const QPainterPath& path) override {
         flush();
-        target_.drawPath(path);
+        t().drawPath(path);
     }
     void drawPoints(const QPoint* points, int n) override {
         flush();
-        target_.drawPoints(points, n);
+        t().drawPoints(points, n);
     }
     void drawPoints(const QPointF* points, int n) override {
         flush();
-        target_.drawPoints(points, n);
+        t().drawPoints(points, n);
     }
     void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
         flush();
-        target_.drawPixmap(r, pm, sr);
+        t().drawPixmap(r, pm, sr);
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF& s) override {
         flush();
-        target_.drawTiledPixmap(r, pm, s);
+        t().drawTiledPixmap(r, pm, s);
     }
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
                    Qt::ImageConversionFlags flags) override {
         flush();
-        target_.drawImage(r, image, sr, flags);
+        t().drawImage(r, image, sr, flags);
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         flush();
-        const QFont saved = target_.font();
-        target_.setFont(item.font());
-        target_.drawText(p, item.text());
-        target_.setFont(saved);
+        QPainter& target = t();
+        const QFont saved = target.font();
+        target.setFont(item.font());
+        target.drawText(p, item.text());
+        target.setFont(saved);
     }
 
     void flush() {
@@ -152,18 +163,34 @@ public:
             return;
         }
         PolylineReducer::Reduce(run_);
-        target_.drawPolyline(run_.constData(), int(run_.size()));
+        if (recorder_)
+            recorder_->polyline(state_, run_.constData(), int(run_.size()));
+        else
+            target_.drawPolyline(run_.constData(), int(run_.size()));
         run_.clear();
     }
 
 private:
+    // The target for drawing other than runs: a recording layer stops at each run and goes on
+    // in a new picture, with the state set again.
+    QPainter& t() {
+        if (recorder_ && !target_.isActive()) {
+            recorder_->resumeLayer();
+            state_.applyTo(target_);
+        }
+        return target_;
+    }
+
     QPainter& target_;
+    platform::MetafileRecorder* recorder_;
+    platform::PainterState state_;
     QList<QPoint> run_;
 };
 
-PolylineReducer::PolylineReducer(QPainter& target, const QSize& size, int dpiX, int dpiY)
-    : engine_(std::make_unique<Engine>(target)), size_(size), dpiX_(dpiX > 0 ? dpiX : 96),
-      dpiY_(dpiY > 0 ? dpiY : 96) {}
+PolylineReducer::PolylineReducer(QPainter& target, const QSize& size, int dpiX, int dpiY,
+                                 platform::MetafileRecorder* recorder)
+    : engine_(std::make_unique<Engine>(recorder ? recorder->beginLayer() : target, recorder)), size_(size),
+      dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {}
 
 PolylineReducer::~PolylineReducer() = default;
 

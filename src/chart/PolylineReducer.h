@@ -11,14 +11,23 @@
 //
 // The target keeps its own state: the reducer sets the target's pen, brush, font, transform and
 // clip as the drawing sets its own, and puts the target's state back when it ends.
+//
+// Given the recorder of a Metafile that the target records into, the reducer draws into a layer
+// of that recording instead and hands it the reduced polylines as runs of points; the caller ends
+// the layer (MetafileRecorder::endLayer) once the reducer's painter has ended.
 
 #include <QPaintDevice>
 #include <QPainter>
 #include <memory>
 
+namespace platform {
+class MetafileRecorder;
+}
+
 class PolylineReducer : public QPaintDevice {
 public:
-    PolylineReducer(QPainter& target, const QSize& size, int dpiX, int dpiY);
+    PolylineReducer(QPainter& target, const QSize& size, int dpiX, int dpiY,
+                    platform::MetafileRecorder* recorder = nullptr);
     ~PolylineReducer() override;
 
     QPaintEngine* paintEngine() const override;

@@ -10,8 +10,80 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using platform::Canvas;
+
+namespace {
+
+// A pixel column's lowest and highest values so far, their pixels and their positions in the
+// column, and how many samples it holds.
+struct ColumnExtremes {
+    double top, bottom;
+    qint32 topPix, bottomPix;
+    int topAt, bottomAt;
+    int count;
+};
+
+// Adds ys[from..to] (inclusive) to the column up to the first value that is no number, and gives
+// the index it stopped at. The extreme pixels and the first positions that reached them come out
+// as if every value beyond the extremes so far were mapped when it came (toY is monotone): the
+// values where the extremes moved are noted, and only the last of them and those before it that
+// share its pixel are mapped. `scratch` holds to - from + 1 positions twice.
+template <bool descending>
+int extendExtremes(const double* ys, int from, int to, const TPXAxe::PixelMap& toY, ColumnExtremes& e,
+                   int* scratch) {
+    int* tops = scratch;
+    int* bottoms = scratch + (to - from + 1);
+    int nt = 0, nb = 0;
+    double top = e.top, bottom = e.bottom;
+    int i = from;
+    for (; i <= to; ++i) {
+        const double v = ys[i];
+        if (std::isnan(v))
+            break;
+        if (descending ? v > top : v < top) {
+            tops[nt++] = i;
+            top = v;
+        }
+        if (descending ? v < bottom : v > bottom) {
+            bottoms[nb++] = i;
+            bottom = v;
+        }
+    }
+    const int base = e.count - from;
+    auto pix = [&](int k) {
+        qint32 p = 0;
+        toY.mapLinear(ys[k], p);
+        return p;
+    };
+    if (nt > 0) {
+        const qint32 p = pix(tops[nt - 1]);
+        if (p < e.topPix) {
+            int k = nt - 1;
+            while (k > 0 && pix(tops[k - 1]) == p)
+                --k;
+            e.topPix = p;
+            e.topAt = base + tops[k];
+        }
+        e.top = top;
+    }
+    if (nb > 0) {
+        const qint32 p = pix(bottoms[nb - 1]);
+        if (p > e.bottomPix) {
+            int k = nb - 1;
+            while (k > 0 && pix(bottoms[k - 1]) == p)
+                --k;
+            e.bottomPix = p;
+            e.bottomAt = base + bottoms[k];
+        }
+        e.bottom = bottom;
+    }
+    e.count = base + i;
+    return i;
+}
+
+} // namespace
 
 TLinearTrend::TLinearTrend(TCustomSeries* AOwner) : TCustomTrend(AOwner) {
     Title = UniqueTitle(QStringLiteral("Tracciato_Lineare"));
@@ -140,6 +212,26 @@ void TLinearTrend::Trace(Canvas& CV) {
         }
     };
 
+    // As addByValue for the samples from..to (inclusive) of the open column, up to the first value
+    // that is no number; gives the index it stopped at.
+    std::vector<int> scratch;
+    auto extendColumn = [&](auto isDescending, int from, int to) {
+        ColumnExtremes e{col.top, col.bottom, col.topPix, col.bottomPix, col.topAt, col.bottomAt, col.count};
+        if (scratch.size() < size_t(2 * (to - from + 1)))
+            scratch.resize(size_t(2 * (to - from + 1)));
+        const int i = extendExtremes<decltype(isDescending)::value>(ys, from, to, toY, e, scratch.data());
+        if (i > from)
+            col.last = ys[i - 1];
+        col.top = e.top;
+        col.bottom = e.bottom;
+        col.topPix = e.topPix;
+        col.bottomPix = e.bottomPix;
+        col.topAt = e.topAt;
+        col.bottomAt = e.bottomAt;
+        col.count = e.count;
+        return i;
+    };
+
     int cluster = -1;
     int first = 0;
     double value = 0;
@@ -156,15 +248,25 @@ void TLinearTrend::Trace(Canvas& CV) {
         TPXCPen stylePen; // the pen of the first (and only) cluster, as below
         if (ClusterStylePen(0, *Y, stylePen))
             CV.selectPen(CreateGdiPen(stylePen, ResampleX(stylePen.Dimension)));
+        int width = 1; // samples in the last column: evenly spaced samples give the next one's end
         for (int a = 0; a < n;) {
             const qint32 x = xPix(a);
-            // The last sample of the column: gallop, then halve.
-            int lo = a, step = 1;
-            while (lo + step < n && xPix(lo + step) == x) {
-                lo += step;
-                step *= 2;
+            // The last sample of the column: from as far as the last column went, gallop on while
+            // the pixel stays, then halve; or halve back when it is already past the column.
+            int lo = std::min(n - 1, a + width - 1), hi = 0;
+            if (xPix(lo) == x) {
+                int step = 1;
+                while (lo + step < n && xPix(lo + step) == x) {
+                    lo += step;
+                    step *= 2;
+                }
+                hi = std::min(n, lo + step); // xPix(hi) differs, or hi == n
+            } else if (lo > a && xPix(lo - 1) == x) {
+                hi = lo--; // one sample fewer than the last column
+            } else {
+                hi = lo;
+                lo = a;
             }
-            int hi = std::min(n, lo + step); // xPix(hi) differs, or hi == n
             while (hi - lo > 1) {
                 const int mid = lo + (hi - lo) / 2;
                 if (xPix(mid) == x)
@@ -172,14 +274,17 @@ void TLinearTrend::Trace(Canvas& CV) {
                 else
                     hi = mid;
             }
-            for (int i = a; i <= lo; ++i) {
-                const double v = ys[i];
+            width = lo - a + 1;
+            for (int i = a; i <= lo;) {
+                const double v = ys[i++];
                 if (std::isnan(v)) {
                     closeColumn();
                     flush();
                     continue;
                 }
                 addByValue(x, v);
+                i = descending ? extendColumn(std::true_type(), i, lo)
+                               : extendColumn(std::false_type(), i, lo);
             }
             a = lo + 1;
         }

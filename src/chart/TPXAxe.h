@@ -126,6 +126,8 @@ public:
         explicit PixelMap(const TPXAxe& axe);
         // False where TryVal2Pix gives nothing (no point for the value).
         bool map(double aValue, qint32& pix) const;
+        // map() where the map is monotone(): the same result, with nothing called.
+        bool mapLinear(double aValue, qint32& pix) const;
         // The pixels of values[order[i]] (of values[i] without an order) for i in [from, from +
         // count), NoPixel where TryVal2Pix gives nothing. Written for long runs of samples.
         static constexpr qint32 NoPixel = std::numeric_limits<qint32>::min();
@@ -223,6 +225,10 @@ inline bool TPXAxe::PixelMap::map(double aValue, qint32& pix) const {
         pix = 0;
         return true;
     }
+    return mapLinear(s, pix);
+}
+
+inline bool TPXAxe::PixelMap::mapLinear(double s, qint32& pix) const {
     const double x = (s - min_) / span_ * len_;
     // To the nearest whole number, a half to the even one, as std::nearbyint does in the default
     // rounding mode: below 2^51 adding and taking away 1.5 * 2^52 leaves exactly that (the sign

@@ -1,13 +1,14 @@
 // Layout, scaling and drawing of TPX_Chart.
 
-#include "chart/TFitTrend.h"
 #include "chart/AxisScaling.h"
 #include "chart/ChartDrawing.h"
 #include "chart/ChartGeometry.h"
 #include "chart/PolylineReducer.h"
 #include "chart/TCustomSeries.h"
+#include "chart/TFitTrend.h"
 #include "chart/TPXAxe.h"
 #include "chart/TPX_Chart.h"
+#include "platform/canvas/Metafile.h"
 
 #include <QImage>
 #include <QPainter>
@@ -64,13 +65,15 @@ void TPX_Chart::DrawChart(platform::Canvas& CV, const TRect& R) {
     {
         // The series go through a reducer: a curve of many samples is recorded with a few points
         // per pixel column and looks the same.
+        // Recording into a metafile, the reduced curves are kept there as runs of points.
         QPainter& target = CV.painter();
         const QPaintDevice* device = target.device();
-        PolylineReducer reducer(target,
-                                device ? QSize(device->width(), device->height()) : R.toQRect().size(),
-                                CV.horizontalResolution(), CV.verticalResolution());
+        const QSize size = device ? QSize(device->width(), device->height()) : R.toQRect().size();
+        const QPainter::RenderHints hints = target.renderHints();
+        PolylineReducer reducer(target, size, CV.horizontalResolution(), CV.verticalResolution(),
+                                CV.recorder());
         QPainter p(&reducer);
-        p.setRenderHints(target.renderHints());
+        p.setRenderHints(hints);
         p.setClipRect(clipBox(DrawRect));
         platform::Canvas rc(p, CV.horizontalResolution(), CV.verticalResolution());
         rc.selectPen(CV.pen());
@@ -79,6 +82,8 @@ void TPX_Chart::DrawChart(platform::Canvas& CV, const TRect& R) {
         rc.setTextAlign(CV.textAlign());
         DrawSeries(rc);
         p.end();
+        if (CV.recorder())
+            CV.recorder()->endLayer();
     }
     CV.clearClip();
 }

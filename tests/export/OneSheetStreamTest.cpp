@@ -307,7 +307,7 @@ protected:
         const QByteArray whole = bytes(dir.filePath("whole" + ext));
         EXPECT_GT(whole.size(), 1000);
         EXPECT_TRUE(whole == bytes(dir.filePath("pages" + ext)));
-        EXPECT_LE(pages.loads, (xlsx() ? 2 : 3) * int(source.pages().size()));
+        EXPECT_LE(pages.loads, 2 * int(source.pages().size()));
     }
     QTemporaryDir dir;
     bool m_xlsx = false;

@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class MetafileRecorder;
+
 // Text alignment flags, as GDI numbers them.
 enum TextAlign : unsigned {
     TA_LEFT = 0,
@@ -37,6 +39,10 @@ public:
     explicit Canvas(QPainter& painter, int dpiX = 0, int dpiY = 0);
 
     QPainter& painter() { return painter_; }
+    // The recording this canvas draws into, when it draws into a Metafile that keeps runs of
+    // polylines apart (null otherwise).
+    MetafileRecorder* recorder() const { return recorder_; }
+    void setRecorder(MetafileRecorder* recorder) { recorder_ = recorder; }
     int horizontalResolution() const { return dpiX_; }
     int verticalResolution() const { return dpiY_; }
 
@@ -75,6 +81,7 @@ private:
     QBrush qtBrush() const;
 
     QPainter& painter_;
+    MetafileRecorder* recorder_ = nullptr;
     int dpiX_;
     int dpiY_;
     GeometricPen pen_;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/PainterState.h"
 
 #include <QPicture>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -11,6 +14,13 @@ namespace platform {
 // The drawing works in the reference device's pixels and resolution (the frame); playing scales
 // the frame onto the target rectangle, so a chart recorded for a printer keeps its proportions
 // on the screen and the other way round.
+//
+// The recording is a list of items played in turn: recorded pictures (QPicture) for most of the
+// drawing, and runs of polylines kept as arrays of points with the painter state they are drawn
+// under. A curve of many points is kept and played without being serialised, checksummed and
+// parsed again; it draws exactly what the same polylines recorded in the picture draw.
+class MetafileRecorder;
+
 class Metafile {
 public:
     Metafile() = default;
@@ -26,16 +36,68 @@ public:
     // Draws the recording with its frame mapped onto `target`.
     void play(QPainter& painter, const QRectF& target) const;
 
-    // The recording as bytes (frame, resolution, then QPicture's own data), and back: fromData
-    // gives an empty metafile for bytes it cannot read.
+    // The recording as bytes (frame, resolution, then QPicture's own data, runs of points
+    // included), and back: fromData gives an empty metafile for bytes it cannot read.
     QByteArray data() const;
     static Metafile fromData(const QByteArray& bytes);
 
+    // Points held in runs (not in pictures), for looking at a recording.
+    qsizetype runPoints() const;
+
+    // Whether recordings keep polyline runs as arrays (the default) or record them into the
+    // picture like any other drawing (as a reference to compare with).
+    static void setKeepRunsInBulk(bool keep);
+    static bool keepRunsInBulk();
+
 private:
-    QPicture picture_;
+    friend class MetafileRecorder;
+    struct Runs {
+        PainterState state;
+        std::vector<QPointF> points;
+        std::vector<int> lengths;
+    };
+    struct Item {
+        QPicture picture;
+        std::shared_ptr<Runs> runs; // when set, the item is these runs
+    };
+    void playItems(QPainter& painter) const;
+    QPicture flattened() const;
+
+    std::shared_ptr<const std::vector<Item>> items_;
     QSize frame_;
     int dpiX_ = 96;
     int dpiY_ = 96;
+};
+
+// Reached through Canvas::recorder() while a Metafile is recorded. Drawing that sends runs of
+// polylines (one pen, many points) opens a layer: a painter of its own, starting from a
+// default state, whose drawing is played after what the canvas's painter drew before the
+// layer and before what it draws after. The canvas's painter is not used while a layer is
+// open, and a layer opens and ends at the same save() depth of it.
+class MetafileRecorder {
+public:
+    QPainter& beginLayer();
+    // The layer's painter; after polyline() it is inactive until resumeLayer().
+    QPainter& layerPainter() { return layer_; }
+    // Adds an open polyline drawn under `state`, after what the layer drew so far.
+    void polyline(const PainterState& state, const QPoint* points, int count);
+    // Begins the layer's painter again, in a default state (the caller sets its state).
+    void resumeLayer();
+    void endLayer();
+
+private:
+    friend class Metafile;
+    MetafileRecorder(QPainter& main, const QRect& bounds) : main_(main), bounds_(bounds) {}
+    void openPicture(QPainter& painter);
+    void closePicture(QPainter& painter);
+
+    QPainter& main_;
+    QRect bounds_;
+    QPicture current_;
+    std::vector<Metafile::Item> items_;
+    PainterState mainState_;
+    QPainter layer_;
+    bool inLayer_ = false;
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/report/engine/EngineRun.h"
+#include <QPointer>
 
 #include "platform/report/engine/ReportEngine.h"
 #include "platform/report/model/Band.h"
@@ -451,6 +452,21 @@ void PreparationRun::resetAggregates(Band* container) {
 // ---------------------------------------------------------------- passes and pages
 
 void PreparationRun::run() {
+    // The data sets know where a preparation starts and ends, also when it fails.
+    struct DataSetsScope {
+        QList<QPointer<ReportDataSet>> dataSets;
+        explicit DataSetsScope(const QList<ReportDataSet*>& list) {
+            for (ReportDataSet* ds : list) {
+                dataSets.append(ds);
+                ds->preparationStarted();
+            }
+        }
+        ~DataSetsScope() {
+            for (const QPointer<ReportDataSet>& ds : dataSets)
+                if (ds)
+                    ds->preparationEnded();
+        }
+    } scope(m_report.dataSets());
     setUpScript();
     const bool twoPasses = m_report.doublePass();
     if (twoPasses) {

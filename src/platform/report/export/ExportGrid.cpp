@@ -336,9 +336,10 @@ struct ExportSheetStream::Placement : Placer {
 };
 
 ExportSheetStream::ExportSheetStream(const ExportLayout& layout, ExportGrid::LoadPage loadPage,
-                                     const ExportOptions& options, int maxRows, int maxColumns)
-    : m_layout(layout), m_load(std::move(loadPage)), m_options(options), m_maxRows(maxRows),
-      m_maxColumns(maxColumns), m_snap(std::max(0.0, options.snap)) {
+                                     const ExportOptions& options, int maxRows, int maxColumns,
+                                     ExportGrid::LoadPage loadBoxes)
+    : m_layout(layout), m_load(std::move(loadPage)), m_loadBoxes(std::move(loadBoxes)), m_options(options),
+      m_maxRows(maxRows), m_maxColumns(maxColumns), m_snap(std::max(0.0, options.snap)) {
     m_options.progress = nullptr;
 }
 
@@ -357,7 +358,7 @@ bool ExportSheetStream::measure(QString* error) {
     std::size_t count = 0;
     double maxRight = 0, maxBottom = 0, offset = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!m_load(int(p), error))
+        if (!(m_loadBoxes ? m_loadBoxes : m_load)(int(p), error))
             return false;
         pageXs.clear();
         pageYs.clear();

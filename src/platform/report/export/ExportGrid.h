@@ -130,8 +130,10 @@ private:
 // them); restart() begins another pass over the same rows.
 class ExportSheetStream final : public ExportSheetRows {
 public:
+    // `loadBoxes`, when set, loads a page for measure() instead: the same items at the same places,
+    // nothing else needed.
     ExportSheetStream(const ExportLayout& layout, ExportGrid::LoadPage loadPage, const ExportOptions& options,
-                      int maxRows, int maxColumns);
+                      int maxRows, int maxColumns, ExportGrid::LoadPage loadBoxes = {});
     ~ExportSheetStream() override;
 
     // The row and column edges from every page; false with a message in `error` when the sheet does
@@ -151,6 +153,7 @@ private:
 
     const ExportLayout& m_layout;
     ExportGrid::LoadPage m_load;
+    ExportGrid::LoadPage m_loadBoxes;
     ExportOptions m_options;
     int m_maxRows;
     int m_maxColumns;

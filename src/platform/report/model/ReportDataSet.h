@@ -82,6 +82,12 @@ public:
     QString displayNameOf(const QString& column) const;
     QString columnOf(const QString& displayName);
 
+    // The engine brackets each preparation of the report (both passes) with these. Within one,
+    // the data base does not change, so a subclass may keep the rows of a query run again with
+    // the same parameters (a detail band's query in the second pass) instead of running it again.
+    virtual void preparationStarted() {}
+    virtual void preparationEnded() {}
+
 protected:
     struct Column {
         QString name;

@@ -44,6 +44,7 @@ void SqliteQuery::setSql(const QString& v) {
     if (v == m_sql)
         return;
     Close();
+    forgetResults();
     m_statement.reset();
     invalidateColumns();
     m_sql = v;
@@ -53,6 +54,7 @@ void SqliteQuery::setDatabaseName(const QString& v) {
     if (v == m_database)
         return;
     Close();
+    forgetResults();
     m_statement.reset();
     invalidateColumns();
     m_database = v;
@@ -102,6 +104,7 @@ void SqliteQuery::prepare() {
         m_openOn = db;
         connect(db, &SqliteDatabase::aboutToDisconnect, this, [this] {
             Close();
+            forgetResults();
             m_statement.reset();
         });
     }
@@ -113,15 +116,73 @@ void SqliteQuery::doOpen() {
 }
 
 void SqliteQuery::doClose() {
+    m_replay = nullptr;
+    m_recording = false;
     if (m_statement)
         m_statement->reset();
 }
 
-void SqliteQuery::bindParameters() {
+void SqliteQuery::preparationStarted() {
+    forgetResults();
+    m_keeping = true;
+}
+
+void SqliteQuery::preparationEnded() {
+    m_keeping = false;
+    forgetResults();
+}
+
+void SqliteQuery::forgetResults() {
+    m_replay = nullptr;
+    m_recording = false;
+    m_recorded = KeptResult();
+    m_kept.clear();
+}
+
+void SqliteQuery::keepRow(bool row) {
+    if (!m_recording)
+        return;
+    if (!row) {
+        m_recording = false;
+        if (int(m_kept.size()) < kKeptResults)
+            m_kept.push_back(std::move(m_recorded));
+        m_recorded = KeptResult();
+        return;
+    }
+    if (m_recorded.rows.size() >= kKeptRows) {
+        m_recording = false;
+        m_recorded = KeptResult();
+        return;
+    }
+    QVariantList values;
+    const int columns = m_statement->columnCount();
+    values.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        values.append(m_statement->columnValue(c));
+    m_recorded.rows.append(values);
+}
+
+namespace {
+
+// The same parameter values: the same type and value each (an integer and a real are told apart,
+// as SQLite binds them differently).
+bool sameValues(const QVariantList& a, const QVariantList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].metaType() != b[i].metaType() || a[i].isNull() != b[i].isNull() || a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+QVariantList SqliteQuery::bindParameters() {
     sqlite3_stmt* h = m_statement->handle();
     const int count = m_statement->parameterCount();
     ReportDataSet* m = master();
     Report* r = report();
+    QVariantList bound;
     for (int i = 1; i <= count; ++i) {
         const char* raw = sqlite3_bind_parameter_name(h, i);
         const QString pname = raw ? QString::fromUtf8(raw + 1) : QString();
@@ -140,34 +201,72 @@ void SqliteQuery::bindParameters() {
         if (!found && m && !pname.isEmpty() && m->HasField(pname))
             value = m->GetValue(pname);
         m_statement->bindValue(i, value);
+        bound.append(value);
     }
+    return bound;
 }
 
 bool SqliteQuery::doFirst() {
     try {
+        m_replay = nullptr;
+        m_recording = false;
         m_statement->reset();
-        bindParameters();
-        return m_statement->step();
+        QVariantList bound = bindParameters();
+        if (m_keeping) {
+            for (const KeptResult& kept : m_kept)
+                if (sameValues(kept.parameters, bound)) {
+                    m_replay = &kept;
+                    m_replayRow = 0;
+                    return !kept.rows.isEmpty();
+                }
+            m_recording = true;
+            m_recorded = KeptResult();
+            m_recorded.parameters = std::move(bound);
+        }
+        const bool row = m_statement->step();
+        keepRow(row);
+        return row;
     } catch (const ReportError&) {
+        m_recording = false;
         throw;
     } catch (const std::exception& e) {
+        m_recording = false;
         throw ReportError(QStringLiteral("%1: %2").arg(name(), QString::fromUtf8(e.what())));
     }
 }
 
 bool SqliteQuery::doNext() {
+    if (m_replay)
+        return ++m_replayRow < m_replay->rows.size();
     try {
-        return m_statement->step();
+        const bool row = m_statement->step();
+        keepRow(row);
+        return row;
     } catch (const std::exception& e) {
+        m_recording = false;
         throw ReportError(QStringLiteral("%1: %2").arg(name(), QString::fromUtf8(e.what())));
     }
 }
 
 QVariant SqliteQuery::doValue(int column) const {
+    if (m_replay)
+        return m_replay->rows[m_replayRow].value(column);
     return m_statement->columnValue(column);
 }
 
 bool SqliteQuery::doNumber(int column, double& out) const {
+    if (m_replay) {
+        const QVariant& v = m_replay->rows[m_replayRow][column];
+        if (v.typeId() == QMetaType::LongLong) {
+            out = double(v.toLongLong());
+            return true;
+        }
+        if (v.typeId() == QMetaType::Double) {
+            out = v.toDouble();
+            return true;
+        }
+        return false;
+    }
     switch (m_statement->columnType(column)) {
     case SqliteType::Integer:
         out = double(m_statement->columnInt64(column));
@@ -181,6 +280,13 @@ bool SqliteQuery::doNumber(int column, double& out) const {
 }
 
 bool SqliteQuery::doDouble(int column, double& out) const {
+    if (m_replay) {
+        const QVariant& v = m_replay->rows[m_replayRow][column];
+        if (v.typeId() != QMetaType::Double)
+            return false;
+        out = v.toDouble();
+        return true;
+    }
     if (m_statement->columnType(column) != SqliteType::Float)
         return false;
     out = m_statement->columnDouble(column);

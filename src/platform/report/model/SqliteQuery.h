@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +41,15 @@ public:
     QStringList params() const { return m_params; }
     void setParams(const QStringList& lines) { m_params = lines; }
 
+    // Within a preparation, the rows of a small result (up to kKeptRows rows, read to its end)
+    // are kept with the parameter values they were read with; a First with the same values reads
+    // them again from memory. Up to kKeptResults results a query; all dropped when the preparation
+    // ends, or the SQL or the data base changes.
+    static constexpr int kKeptRows = 256;
+    static constexpr int kKeptResults = 64;
+    void preparationStarted() override;
+    void preparationEnded() override;
+
 protected:
     void doOpen() override;
     void doClose() override;
@@ -52,7 +62,22 @@ protected:
 
 private:
     void prepare();
-    void bindParameters();
+    // Binds every parameter; the values bound, in order.
+    QVariantList bindParameters();
+
+    struct KeptResult {
+        QVariantList parameters;
+        QList<QVariantList> rows;
+    };
+    void forgetResults();
+    void keepRow(bool row);
+
+    bool m_keeping = false;               // within a preparation
+    std::vector<KeptResult> m_kept;       // complete results of this preparation
+    const KeptResult* m_replay = nullptr; // the kept result being read, or none
+    int m_replayRow = 0;
+    bool m_recording = false; // the rows read so far go into m_recorded
+    KeptResult m_recorded;
 
     QString m_sql;
     QString m_database;
