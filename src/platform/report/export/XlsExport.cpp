@@ -194,8 +194,7 @@ private:
     };
     std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
-    QHash<QString, std::uint32_t> m_stringIndex;
-    QStringList m_strings;
+    XlsSharedStrings m_strings;
     std::uint32_t m_stringReferences = 0;
     XlsDrawing m_drawing;
     qint64 m_done = 0;
@@ -290,13 +289,7 @@ bool Workbook::xfIndex(int styleIndex, const QString& code, bool wrap, std::uint
 
 std::uint32_t Workbook::stringIndex(const QString& s) {
     ++m_stringReferences;
-    const auto found = m_stringIndex.constFind(s);
-    if (found != m_stringIndex.constEnd())
-        return *found;
-    const auto index = std::uint32_t(m_strings.size());
-    m_strings.append(s);
-    m_stringIndex.insert(s, index);
-    return index;
+    return m_strings.add(s);
 }
 
 void cellHeader(QByteArray& d, std::uint16_t type, std::uint16_t length, int row, int col, std::uint16_t xf) {
