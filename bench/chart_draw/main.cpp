@@ -134,6 +134,17 @@ void run(int series, int samples, int rounds) {
                     plot.axisRect()->width(), plot.axisRect()->height());
         bench::print("cold draw against QCustomPlot", "QCustomPlot", bench::alternate(rounds, qcp, cold),
                      bench::Wall);
+        // After new data the channels' ranges are scanned again, as QCustomPlot's rescaleAxes scans
+        // its data on every draw: a value set to itself stands for the change.
+        auto changedCold = [&] {
+            for (int k = 0; k < c.Series.Count(); ++k) {
+                TDBuffer& d = c.Series.GetItem(k)->Data;
+                d.SetValue(1, 0, d.GetValue(1, 0));
+            }
+            return cold();
+        };
+        bench::print("first draw after new data against QCustomPlot", "QCustomPlot",
+                     bench::alternate(rounds, qcp, changedCold), bench::Wall);
         if (qEnvironmentVariableIsSet("BENCH_PNG")) {
             qcp();
             img.save(QString("/tmp/bench_qcp_%1x%2.png").arg(series).arg(samples));

@@ -8,16 +8,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The lines of a test file as UTF-8, without their LF and the CR before it. A file in
 // Windows-1252 is converted line by line (lines of plain ASCII pass unchanged); a UTF-16 file is
-// decoded whole.
+// decoded as it is read.
 class LineSource {
 public:
     explicit LineSource(QFile& file) : m_file(file) {
@@ -28,21 +30,22 @@ public:
             break;
         case platform::TextEncoding::Utf8Bom:
             m_pos = 3;
+            m_utf8 = true;
             break;
         case platform::TextEncoding::Utf16LeBom:
-        case platform::TextEncoding::Utf16BeBom: {
-            QByteArray all = m_buffer + m_file.readAll();
-            if (m_file.error() != QFileDevice::NoError)
-                throw std::runtime_error(m_file.errorString().toStdString());
-            m_buffer = platform::decodeText(QByteArrayView(all), nullptr).toUtf8();
-            m_pos = 0;
-            m_eof = true;
+        case platform::TextEncoding::Utf16BeBom:
+            m_utf16 = true;
             m_utf8 = true;
+            m_raw.assign(m_buffer.constData() + 2, size_t(m_buffer.size() - 2));
+            m_buffer.clear();
+            m_eof = false;
+            m_rawEnd = m_file.atEnd();
+            decodeRaw(m_buffer);
+            // Later pieces are smaller than this first read: the room it took is given back.
+            m_raw.shrink_to_fit();
+            std::vector<QChar>().swap(m_units);
             break;
         }
-        }
-        if (m_encoding == platform::TextEncoding::Utf8Bom)
-            m_utf8 = true;
     }
 
     platform::TextEncoding encoding() const { return m_encoding; }
@@ -51,6 +54,8 @@ public:
 
     // Everything not yet handed out, as it stands in the file (or decoded, for UTF-16).
     std::string takeRest() {
+        while (m_utf16 && !m_eof)
+            fill();
         std::string rest(m_buffer.constData() + m_pos, size_t(m_buffer.size() - m_pos));
         m_buffer.clear();
         m_pos = 0;
@@ -177,6 +182,11 @@ private:
 
     void fill() {
         constexpr qint64 Block = 4 << 20;
+        if (m_utf16) {
+            readRaw(size_t(Block));
+            decodeRaw(m_buffer);
+            return;
+        }
         const qsizetype old = m_buffer.size();
         m_buffer.resize(old + Block);
         const qint64 got = m_file.read(m_buffer.data() + old, Block);
@@ -189,6 +199,15 @@ private:
 
     // Appends up to `bytes` more bytes of the file to out; at its end, marks the end.
     void readInto(std::string& out, size_t bytes) {
+        if (m_utf16) {
+            // In pieces of 1 MiB, so that what is held undecoded stays small.
+            const size_t goal = out.size() + bytes;
+            while (out.size() < goal && !m_eof) {
+                readRaw(std::min(size_t(1) << 20, std::max<size_t>(2, 2 * (goal - out.size()))));
+                decodeRaw(out);
+            }
+            return;
+        }
         const size_t had = out.size();
         out.resize(had + bytes);
         size_t got = 0;
@@ -207,8 +226,92 @@ private:
             m_eof = true;
     }
 
+    // UTF-16: up to `bytes` more bytes of the file into m_raw.
+    void readRaw(size_t bytes) {
+        const size_t had = m_raw.size();
+        m_raw.resize(had + bytes);
+        const qint64 n = m_file.read(m_raw.data() + had, qint64(bytes));
+        if (n < 0)
+            throw std::runtime_error(m_file.errorString().toStdString());
+        m_raw.resize(had + size_t(n));
+        if (n == 0 || m_file.atEnd())
+            m_rawEnd = true;
+    }
+
+    // UTF-16: decodes what m_raw holds, as decoding the whole file at once would, onto out. Before
+    // the file's end, an odd last byte and a last high surrogate wait for what follows them.
+    template <typename Out> void decodeRaw(Out& out) {
+        size_t n = m_raw.size();
+        if (!m_rawEnd) {
+            n &= ~size_t(1);
+            if (n >= 2) {
+                const auto* u = reinterpret_cast<const unsigned char*>(m_raw.data() + n - 2);
+                const unsigned unit = m_encoding == platform::TextEncoding::Utf16LeBom ? (u[1] << 8) | u[0]
+                                                                                     : (u[0] << 8) | u[1];
+                if (unit >= 0xD800 && unit <= 0xDBFF)
+                    n -= 2;
+            }
+        }
+        if (n > 0) {
+            // Only the file's first code units may hold a byte-order mark to skip (as a decoder
+            // of the whole file skips it); later pieces keep every character.
+            const QStringConverter::Flags flags =
+                m_decodedAny ? QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom
+                             : QStringConverter::Flags(QStringConverter::Flag::Stateless);
+            QStringDecoder decoder(m_encoding == platform::TextEncoding::Utf16LeBom ? QStringDecoder::Utf16LE
+                                                                                   : QStringDecoder::Utf16BE,
+                                   flags);
+            // Through buffers that keep their room from one piece to the next.
+            m_units.resize(size_t(decoder.requiredSpace(qsizetype(n))));
+            const QChar* unitsEnd =
+                decoder.appendToBuffer(m_units.data(), QByteArrayView(m_raw.data(), qsizetype(n)));
+            const qsizetype had = qsizetype(out.size());
+            out.resize(had + 3 * (unitsEnd - m_units.data()));
+            const char* outEnd = toUtf8(m_units.data(), unitsEnd, out.data() + had);
+            out.resize(outEnd - out.data());
+            m_raw.erase(0, n);
+            m_decodedAny = true;
+        }
+        if (m_rawEnd && m_raw.empty())
+            m_eof = true;
+    }
+
+    // UTF-8 of the code units [from, to) as QString::toUtf8 gives it (a surrogate without its other
+    // half becomes '?'); at most three bytes a unit.
+    static char* toUtf8(const QChar* from, const QChar* to, char* out) {
+        for (const QChar* p = from; p < to; ++p) {
+            const char32_t u = p->unicode();
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (p->isHighSurrogate() && p + 1 < to && p[1].isLowSurrogate()) {
+                const char32_t c = QChar::surrogateToUcs4(p[0], p[1]);
+                ++p;
+                *out++ = char(0xF0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (p->isSurrogate()) {
+                *out++ = '?';
+            } else {
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        return out;
+    }
+
     QFile& m_file;
     QByteArray m_buffer;
+    // UTF-16: bytes read from the file and not yet decoded, and the code units of a piece.
+    std::string m_raw;
+    std::vector<QChar> m_units;
+    bool m_utf16 = false;
+    bool m_rawEnd = false;
+    bool m_decodedAny = false;
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_utf8 = false;
