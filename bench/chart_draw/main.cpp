@@ -164,9 +164,11 @@ void run(int series, int samples, int rounds) {
         }
         return v;
     }());
-    const qsizetype pictureBytes = c.CreateMetafile(96, 96, rc).data().size();
-    std::printf("  recording alone min / median %.1f / %.1f ms, picture %lld bytes\n", record.min * 1e3,
-                record.median * 1e3, static_cast<long long>(pictureBytes));
+    const platform::Metafile recorded = c.CreateMetafile(96, 96, rc);
+    std::printf("  recording alone min / median %.1f / %.1f ms, %lld points kept in runs, %lld bytes as one "
+                "picture\n",
+                record.min * 1e3, record.median * 1e3, static_cast<long long>(recorded.runPoints()),
+                static_cast<long long>(recorded.data().size()));
     if (qEnvironmentVariableIsSet("BENCH_PNG")) {
         c.InvalidateCache();
         drawChart();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -331,4 +332,23 @@ TEST(RecordedRuns, KeepTheStateTheyWereDrawnUnder) {
         saveForLooking(paperRuns, QStringLiteral("runs_state_paper"));
         saveForLooking(paperPicture, QStringLiteral("runs_state_paper_picture"));
     }
+}
+
+TEST(RecordedRuns, ADrawingThatFailsInTheirMidstLeavesNothingOpen) {
+    auto failing = [](platform::Canvas& cv) {
+        PolylineReducer reducer(cv.painter(), QSize(600, 400), 96, 96, cv.recorder());
+        QPainter p(&reducer);
+        zigzag(p, 20, 60);
+        p.drawRect(10, 10, 50, 50);
+        zigzag(p, 120, 60);
+        throw std::runtime_error("axis limit out of range");
+    };
+    auto failingFirst = [](platform::Canvas& cv) {
+        cv.painter().drawRect(10, 10, 50, 50);
+        throw std::runtime_error("conversion axis without extent");
+    };
+    EXPECT_THROW(Metafile::record(QSize(600, 400), 96, 96, failing), std::runtime_error);
+    EXPECT_THROW(Metafile::record(QSize(600, 400), 96, 96, failingFirst), std::runtime_error);
+    const Metafile after = Metafile::record(QSize(600, 400), 96, 96, scene);
+    EXPECT_GT(ink(played(after, QSize(600, 400), 96, QRectF(0, 0, 600, 400))), 10000);
 }
