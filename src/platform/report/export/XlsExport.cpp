@@ -175,7 +175,7 @@ private:
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
-    bool pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error);
+    bool pictures(const ExportSheetRows& rows, const ExportSheetPart& part, B& s, QString* error);
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
@@ -194,8 +194,7 @@ private:
     };
     std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
-    QHash<QString, std::uint32_t> m_stringIndex;
-    QStringList m_strings;
+    XlsSharedStrings m_strings;
     std::uint32_t m_stringReferences = 0;
     XlsDrawing m_drawing;
     qint64 m_done = 0;
@@ -290,13 +289,7 @@ bool Workbook::xfIndex(int styleIndex, const QString& code, bool wrap, std::uint
 
 std::uint32_t Workbook::stringIndex(const QString& s) {
     ++m_stringReferences;
-    const auto found = m_stringIndex.constFind(s);
-    if (found != m_stringIndex.constEnd())
-        return *found;
-    const auto index = std::uint32_t(m_strings.size());
-    m_strings.append(s);
-    m_stringIndex.insert(s, index);
-    return index;
+    return m_strings.add(s);
 }
 
 void cellHeader(QByteArray& d, std::uint16_t type, std::uint16_t length, int row, int col, std::uint16_t xf) {
@@ -367,13 +360,14 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
 
 // Where a length starting `offset` into cell `index` ends: the cell and the fraction into it, in
 // `unit`ths of its size; the last cell takes what reaches beyond it.
-std::pair<std::uint16_t, std::uint16_t> reach(const double* sizes, int count, int index, double offset,
+template <class Sizes>
+std::pair<std::uint16_t, std::uint16_t> reach(const Sizes& sizes, int count, int index, double offset,
                                               int unit) {
-    while (index < count - 1 && offset >= sizes[index]) {
-        offset -= sizes[index];
+    while (index < count - 1 && offset >= sizes(index)) {
+        offset -= sizes(index);
         ++index;
     }
-    const double size = std::max(sizes[index], 1e-6);
+    const double size = std::max(sizes(index), 1e-6);
     return {std::uint16_t(index),
             std::uint16_t(std::clamp(std::lround(offset / size * unit), 0L, long(unit - 1)))};
 }
@@ -488,8 +482,7 @@ bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, 
             B::u16(d, std::uint16_t(std::max(0, e.first)));
             B::u16(d, std::uint16_t(e.second + 1));
             B::u16(d, std::uint16_t(std::clamp(
-                          std::lround(sheet.rowHeights[std::size_t(part.firstRow + r)] * 72.0 / 25.4 * 20.0),
-                          1L, 8192L)));
+                          std::lround(source.rowHeight(part.firstRow + r) * 72.0 / 25.4 * 20.0), 1L, 8192L)));
             B::u16(d, 0);
             B::u16(d, 0);
             B::u16(d, 0x0140);
@@ -502,7 +495,7 @@ bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, 
         s.bytes().clear();
     }
 
-    if (!pictures(sheet, part, s, error))
+    if (!pictures(source, part, s, error))
         return false;
 
     QByteArray w2;
@@ -529,11 +522,12 @@ bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, 
     return out(s.bytes(), error);
 }
 
-bool Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error) {
+bool Workbook::pictures(const ExportSheetRows& rows, const ExportSheetPart& part, B& s, QString* error) {
+    const ExportSheet& sheet = rows.sheet();
     std::vector<XlsDrawing::Picture> pictures;
-    const double* widths = sheet.columnWidths.data();
+    const auto widths = [&sheet](int c) { return sheet.columnWidths[std::size_t(c)]; };
     const int columns = int(sheet.columnWidths.size());
-    const double* heights = sheet.rowHeights.data() + part.firstRow;
+    const auto heights = [&rows, &part](int r) { return rows.rowHeight(part.firstRow + r); };
     for (const ExportPicture& pic : sheet.pictures) {
         if (pic.row < part.firstRow || pic.row >= part.firstRow + part.rowCount || columns == 0)
             continue;
@@ -784,7 +778,7 @@ bool Workbook::run(const QString& fileName, QString* error) {
             return false;
         ExportBuiltRows built(sheet);
         ExportSheetRows& rows = stream ? static_cast<ExportSheetRows&>(*stream) : built;
-        for (const ExportSheetPart& part : rows.sheet().parts(XlsExport::MaxRows)) {
+        for (const ExportSheetPart& part : rows.parts(XlsExport::MaxRows)) {
             const qint64 before = spool.pos();
             if (!buildSheet(rows, part, sizes.empty(), toSpool, error))
                 return false;

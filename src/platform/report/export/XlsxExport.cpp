@@ -252,7 +252,7 @@ bool Writer::writeSheet(ExportSheetRows& rows, const ExportSheetPart& part, QStr
         if (!rows.row(part.firstRow + r, &begin, &end, error))
             return false;
         addStyles();
-        const double height = sheet.rowHeights[std::size_t(part.firstRow + r)];
+        const double height = rows.rowHeight(part.firstRow + r);
         if (!check(worksheet_set_row(ws, lxw_row_t(r), std::min(409.0, mmToPoints(height)), nullptr), error))
             return false;
         for (auto it = open.begin(); it != open.end();) {
@@ -351,7 +351,7 @@ bool Writer::run(const QString& fileName, QString* error) {
         if (!rows.measure(error))
             return false;
         addStyles();
-        for (const ExportSheetPart& part : rows.sheet().parts(XlsxExport::MaxRows)) {
+        for (const ExportSheetPart& part : rows.parts(XlsxExport::MaxRows)) {
             if (!writeSheet(rows, part, error))
                 return false;
         }
@@ -366,7 +366,7 @@ bool Writer::run(const QString& fileName, QString* error) {
             if (!grid.build(s, &sheet, error))
                 return false;
             ExportBuiltRows rows(sheet);
-            for (const ExportSheetPart& part : sheet.parts(XlsxExport::MaxRows)) {
+            for (const ExportSheetPart& part : rows.parts(XlsxExport::MaxRows)) {
                 if (!writeSheet(rows, part, error))
                     return false;
             }
