@@ -138,6 +138,8 @@ const Kind kinds[] = {
          dots->Size = 4;
          TCustomSeries* f = addSeries(c, 2, 3000, [](int i) { return wave(i * 3, 2); });
          f->ADDTrend(TKFIT);
+         TCustomSeries* r = addSeries(c, 3, 200, [](int i) { return wave(i * 40, 3); });
+         static_cast<TDotTrend*>(r->ADDTrend(TKDot))->Size = 5; // circles
      }},
     {"clusters with their pens and labels, dashed",
      [](TPX_Chart& c) {
