@@ -323,6 +323,21 @@ TEST(RecordedRuns, KeepTheStateTheyWereDrawnUnder) {
                            QStringLiteral("runs_state_bytes"));
         }
     }
+    // Into a painter that clips and turns already (as a page or a widget may).
+    auto clipped = [](const Metafile& mf) {
+        QImage img(700, 500, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setClipRect(QRect(60, 40, 400, 300));
+        p.translate(350, 250);
+        p.rotate(-8);
+        p.translate(-300, -200);
+        mf.play(p, QRectF(0, 0, 600, 400));
+        return img;
+    };
+    const QImage clippedRuns = clipped(runs);
+    EXPECT_GT(ink(clippedRuns), 5000);
+    EXPECT_EQ(differing(clippedRuns, clipped(picture)), 0);
     if (havePdftoppm()) {
         const QImage paperRuns = onPaper(runs, QSize(600, 400), 96, QStringLiteral("runs"));
         const QImage paperPicture = onPaper(picture, QSize(600, 400), 96, QStringLiteral("picture"));
