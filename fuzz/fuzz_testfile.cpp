@@ -15,6 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!dbm.Init(QStringLiteral(":memory:"), error))
         return 0;
     dbm.OpenFile(path);
-    dbm.OpenFile(path); // a second test of the same kind maps onto the first one's columns
+    // A second test of the same kind maps onto the first one's columns; it is read in small
+    // stretches, and its groups are read again from the file.
+    dbm.ChunkBytes = 61;
+    dbm.DistinctBytes = 64;
+    dbm.OpenFile(path);
+    for (int i = 0; i < dbm.Count(); ++i)
+        dbm.GetTestFile(i)->ListTipi();
     return 0;
 }

@@ -134,6 +134,17 @@ void run(int series, int samples, int rounds) {
                     plot.axisRect()->width(), plot.axisRect()->height());
         bench::print("cold draw against QCustomPlot", "QCustomPlot", bench::alternate(rounds, qcp, cold),
                      bench::Wall);
+        // After new data the channels' ranges are scanned again, as QCustomPlot's rescaleAxes scans
+        // its data on every draw: a value set to itself stands for the change.
+        auto changedCold = [&] {
+            for (int k = 0; k < c.Series.Count(); ++k) {
+                TDBuffer& d = c.Series.GetItem(k)->Data;
+                d.SetValue(1, 0, d.GetValue(1, 0));
+            }
+            return cold();
+        };
+        bench::print("first draw after new data against QCustomPlot", "QCustomPlot",
+                     bench::alternate(rounds, qcp, changedCold), bench::Wall);
         if (qEnvironmentVariableIsSet("BENCH_PNG")) {
             qcp();
             img.save(QString("/tmp/bench_qcp_%1x%2.png").arg(series).arg(samples));
@@ -153,9 +164,11 @@ void run(int series, int samples, int rounds) {
         }
         return v;
     }());
-    const qsizetype pictureBytes = c.CreateMetafile(96, 96, rc).data().size();
-    std::printf("  recording alone min / median %.1f / %.1f ms, picture %lld bytes\n", record.min * 1e3,
-                record.median * 1e3, static_cast<long long>(pictureBytes));
+    const platform::Metafile recorded = c.CreateMetafile(96, 96, rc);
+    std::printf("  recording alone min / median %.1f / %.1f ms, %lld points kept in runs, %lld bytes as one "
+                "picture\n",
+                record.min * 1e3, record.median * 1e3, static_cast<long long>(recorded.runPoints()),
+                static_cast<long long>(recorded.data().size()));
     if (qEnvironmentVariableIsSet("BENCH_PNG")) {
         c.InvalidateCache();
         drawChart();

@@ -9,9 +9,11 @@
 // default), and prints wall and processor time and their ratios as min / median / max; the peak
 // memory of both (sqlite3's from the kernel's accounting of the child).
 // --breakdown afterwards times the reading of the file alone (a second read, outside the figures).
+// --utf16 writes the test file in UTF-16 (little-endian, with its byte-order mark) instead of
+// Windows-1252.
 //
 //     bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--reuse] [--repeat N] [--no-sqlite3]
-//                  [--read-only] [--breakdown]
+//                  [--read-only] [--breakdown] [--utf16]
 //
 // rows defaults to 1,000,000, channels to 10. The files go to a temporary folder (or DIR) that is
 // removed afterwards unless --keep is given.
@@ -19,6 +21,7 @@
 #include "documents/TDBMaster.h"
 #include "documents/TDatabrowser.h"
 #include "platform/sqlite/SqliteConnection.h"
+#include "platform/text/Cp1252.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
     long rows = 1000000;
     int channels = 10;
     QString dirArg;
-    bool keep = false, runSqlite3 = true, readOnly = false, reuse = false, breakdown = false;
+    bool keep = false, runSqlite3 = true, readOnly = false, reuse = false, breakdown = false, utf16 = false;
     int repeat = 3;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -144,11 +147,13 @@ int main(int argc, char** argv) {
             breakdown = true;
         else if (a == QLatin1String("--read-only"))
             readOnly = true;
+        else if (a == QLatin1String("--utf16"))
+            utf16 = true;
         else if (a.toLong() > 0)
             rows = a.toLong();
         else {
             std::fprintf(stderr, "usage: bench_dbload [rows] [--channels N] [--dir DIR] [--keep] [--reuse] "
-                                 "[--repeat N] [--no-sqlite3] [--read-only] [--breakdown]\n");
+                                 "[--repeat N] [--no-sqlite3] [--read-only] [--breakdown] [--utf16]\n");
             return 2;
         }
     }
@@ -174,6 +179,18 @@ int main(int argc, char** argv) {
     if (!reuse && !generate(testPath, rowsPath, rows, channels)) {
         std::fprintf(stderr, "cannot write the test files in %s\n", qPrintable(dir));
         return 1;
+    }
+    if (!reuse && utf16) {
+        QFile file(testPath);
+        QByteArray text;
+        if (file.open(QIODevice::ReadOnly))
+            text = platform::encodeText(QString::fromLatin1(file.readAll()), platform::TextEncoding::Utf16LeBom);
+        file.close();
+        if (text.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(text) != text.size()) {
+            std::fprintf(stderr, "cannot write the UTF-16 test file in %s\n", qPrintable(dir));
+            return 1;
+        }
     }
     const double fileMb = double(QFileInfo(testPath).size()) / (1024.0 * 1024.0);
     std::printf("test file: %.1f MiB (%s)\n", fileMb, qPrintable(testPath));
@@ -260,6 +277,14 @@ int main(int argc, char** argv) {
         test.Data().GetDifferentColList(groups, 0);
         std::printf("breakdown: TDatabrowser::LoadFile: %.3f s; distinct values of column 0: %.3f s\n", read,
                     double(t.nsecsElapsed()) / 1e9);
+        // A test with too many groups to keep reads them from its file when a dialog asks.
+        TFileProp prop;
+        prop.setFilenameComplete(testPath);
+        prop.setListTipiFromFile(1, true);
+        t.restart();
+        const qsizetype count = prop.ListTipi().size();
+        std::printf("breakdown: groups read again from the file (TFileProp::ListTipi): %.3f s, %lld values\n",
+                    double(t.nsecsElapsed()) / 1e9, static_cast<long long>(count));
     }
     return pairs.ok() || sqlite3.isEmpty() ? 0 : 1;
 }

@@ -105,6 +105,32 @@ void build(Report& report, const QString& path) {
     number->setText("Page [Page#]");
 }
 
+// A report of computed columns over the same rows, as test reports work out stresses and rates:
+// four texts of arithmetic over the two channels a row.
+void buildComputed(Report& report, const QString& path) {
+    auto* db = static_cast<SqliteDatabase*>(report.createObject("SqliteDatabase", report.dataPage()));
+    db->setParams({"Database=" + path, "DriverName=SQLite"});
+    auto* q = static_cast<SqliteQuery*>(report.createObject("SqliteQuery", report.dataPage()));
+    q->setName("Channels");
+    q->setSql("SELECT CHN_1, CHN_2, CHN_3 FROM Data ORDER BY IDKEY");
+    q->setFieldAliases({"CHN_1=Time", "CHN_2=Load", "CHN_3=Phase"});
+    ReportPage* page = report.addReportPage();
+    auto* rows = static_cast<Band*>(report.createObject("MasterData", page));
+    rows->setHeight(19);
+    rows->setDataSetName("Channels");
+    const char* texts[] = {"[Channels.\"Load\" * 9.80665 / 1000.0]", "[Channels.\"Load\" / 78.5]",
+                           "[(Channels.\"Load\" - 1000.0) * Channels.\"Time\"]",
+                           "[Sqrt(Channels.\"Load\" * Channels.\"Time\" + 1.0)]"};
+    for (int i = 0; i < 4; ++i) {
+        auto* m = static_cast<MemoView*>(report.createObject("Memo", rows));
+        m->setText(texts[i]);
+        m->setLeft(i * 150);
+        m->setWidth(140);
+        m->setDisplayFormatKind(MemoView::FormatNumeric);
+        m->setDisplayFormat("%0.3f");
+    }
+}
+
 // The same content drawn straight with QPainter: each text in its box with its font, each line.
 void drawDirect(const PreparedReport& r, int index, QPainter& p, double scale) {
     static QFont plain = [] {
@@ -221,22 +247,31 @@ int main(int argc, char** argv) {
 
     // Field reads through the data sets' cells, resolved once a preparation, against each field
     // looked up by name at every evaluation: the same report prepared in turn both ways.
-    QStringList byName, byCell;
-    auto prepareWith = [&](bool cells, QStringList& texts) {
-        return bench::measureHere([&] {
-            engine.setFieldSlots(cells);
-            if (!engine.PrepareReport())
-                return false;
-            texts.clear();
-            for (int i = 0; i < engine.preparedReport().pageCount(); ++i)
-                texts << engine.preparedReport().pageTexts(i);
-            return true;
-        });
+    auto compare = [](const char* what, ReportEngine& e) {
+        QStringList byName, byCell;
+        auto prepareWith = [&](bool cells, QStringList& texts) {
+            return bench::measureHere([&] {
+                e.setFieldSlots(cells);
+                if (!e.PrepareReport())
+                    return false;
+                texts.clear();
+                for (int i = 0; i < e.preparedReport().pageCount(); ++i)
+                    texts << e.preparedReport().pageTexts(i);
+                return true;
+            });
+        };
+        const bench::Pairs cells = bench::alternate(
+            bench::roundsFromEnvironment(5), [&] { return prepareWith(false, byName); },
+            [&] { return prepareWith(true, byCell); });
+        bench::print(what, "fields by name", cells);
+        std::printf("  the same texts both ways: %s\n", byName == byCell ? "yes" : "NO");
+        return cells.ok() && byName == byCell;
     };
-    const bench::Pairs cells = bench::alternate(
-        bench::roundsFromEnvironment(5), [&] { return prepareWith(false, byName); },
-        [&] { return prepareWith(true, byCell); });
-    bench::print("preparation with fields through cells", "fields by name", cells);
-    std::printf("  the same texts both ways: %s\n", byName == byCell ? "yes" : "NO");
-    return cells.ok() && byName == byCell ? 0 : 1;
+    const bool listed = compare("preparation of the list with fields through cells", engine);
+    Report computed;
+    buildComputed(computed, path);
+    ReportEngine computedEngine(&computed);
+    const bool worked =
+        compare("preparation of four computed columns with fields through cells", computedEngine);
+    return listed && worked ? 0 : 1;
 }

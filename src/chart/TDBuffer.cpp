@@ -168,46 +168,74 @@ void TDBuffer::scanRange(int Chn, Range& r) const {
     r = Range();
     r.known = true;
     const double* values = buffer_[Chn].constData();
+    const int n = datacount_;
     // Never going down: each value at least the one before (a NaN fails the comparison).
-    bool rising = datacount_ == 0 || values[0] == values[0];
-    for (int i = 1; i < datacount_ && rising; ++i)
+    bool rising = n == 0 || values[0] == values[0];
+    int i = 1;
+#ifdef __SSE2__
+    // Four comparisons at a time, stopping at the first block that goes down.
+    for (; rising && i + 4 <= n; i += 4) {
+        const __m128d up0 = _mm_cmpge_pd(_mm_loadu_pd(values + i), _mm_loadu_pd(values + i - 1));
+        const __m128d up1 = _mm_cmpge_pd(_mm_loadu_pd(values + i + 2), _mm_loadu_pd(values + i + 1));
+        rising = _mm_movemask_pd(_mm_and_pd(up0, up1)) == 3;
+    }
+#endif
+    for (; i < n && rising; ++i)
         rising = values[i] >= values[i - 1];
     r.nonDecreasing = rising;
 #ifdef __SSE2__
-    // Two lanes at a time: a NaN loses every comparison and is passed over. Only a tie between
-    // zeros of both signs could depend on the order of the values: that case is scanned again
-    // in order below.
+    // Four lanes at a time in two pairs of accumulators: a NaN loses every comparison and is
+    // passed over. Only a tie between zeros of both signs could depend on the order of the values:
+    // an extreme of zero is then the first zero in order, as reading in order would keep it.
     {
-        __m128d vlo = _mm_set1_pd(std::numeric_limits<double>::infinity());
-        __m128d vhi = _mm_set1_pd(-std::numeric_limits<double>::infinity());
-        int i = 0;
-        for (; i + 2 <= datacount_; i += 2) {
-            const __m128d v = _mm_loadu_pd(values + i);
-            vlo = _mm_min_pd(v, vlo);
-            vhi = _mm_max_pd(v, vhi);
+        const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+        const __m128d minusInf = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+        __m128d lo0 = inf, lo1 = inf, hi0 = minusInf, hi1 = minusInf;
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128d v0 = _mm_loadu_pd(values + k);
+            const __m128d v1 = _mm_loadu_pd(values + k + 2);
+            lo0 = _mm_min_pd(v0, lo0);
+            lo1 = _mm_min_pd(v1, lo1);
+            hi0 = _mm_max_pd(v0, hi0);
+            hi1 = _mm_max_pd(v1, hi1);
         }
-        double l[2], h[2];
-        _mm_storeu_pd(l, vlo);
-        _mm_storeu_pd(h, vhi);
-        double lo = l[1] < l[0] ? l[1] : l[0], hi = h[1] > h[0] ? h[1] : h[0];
-        for (; i < datacount_; ++i) {
-            lo = values[i] < lo ? values[i] : lo;
-            hi = values[i] > hi ? values[i] : hi;
+        double l[4], h[4];
+        _mm_storeu_pd(l, lo0);
+        _mm_storeu_pd(l + 2, lo1);
+        _mm_storeu_pd(h, hi0);
+        _mm_storeu_pd(h + 2, hi1);
+        double lo = l[0], hi = h[0];
+        for (int c = 1; c < 4; ++c) {
+            lo = l[c] < lo ? l[c] : lo;
+            hi = h[c] > hi ? h[c] : hi;
+        }
+        for (; k < n; ++k) {
+            lo = values[k] < lo ? values[k] : lo;
+            hi = values[k] > hi ? values[k] : hi;
         }
         if (lo > hi)
             return; // nothing but NaN
-        if (lo != 0 && hi != 0) {
-            r.any = true;
-            r.lo = lo;
-            r.hi = hi;
-            return;
+        if (lo == 0 || hi == 0) {
+            double firstZero = 0;
+            for (int z = 0; z < n; ++z)
+                if (values[z] == 0) {
+                    firstZero = values[z];
+                    break;
+                }
+            lo = lo == 0 ? firstZero : lo;
+            hi = hi == 0 ? firstZero : hi;
         }
+        r.any = true;
+        r.lo = lo;
+        r.hi = hi;
+        return;
     }
 #endif
     bool any = false;
     double lo = 0, hi = 0;
-    for (int i = 0; i < datacount_; ++i) {
-        const double v = values[i];
+    for (int k = 0; k < n; ++k) {
+        const double v = values[k];
         if (std::isnan(v))
             continue;
         if (!any || v < lo)

@@ -248,15 +248,25 @@ void TLinearTrend::Trace(Canvas& CV) {
         TPXCPen stylePen; // the pen of the first (and only) cluster, as below
         if (ClusterStylePen(0, *Y, stylePen))
             CV.selectPen(CreateGdiPen(stylePen, ResampleX(stylePen.Dimension)));
+        int width = 1; // samples in the last column: evenly spaced samples give the next one's end
         for (int a = 0; a < n;) {
             const qint32 x = xPix(a);
-            // The last sample of the column: gallop, then halve.
-            int lo = a, step = 1;
-            while (lo + step < n && xPix(lo + step) == x) {
-                lo += step;
-                step *= 2;
+            // The last sample of the column: from as far as the last column went, gallop on while
+            // the pixel stays, then halve; or halve back when it is already past the column.
+            int lo = std::min(n - 1, a + width - 1), hi = 0;
+            if (xPix(lo) == x) {
+                int step = 1;
+                while (lo + step < n && xPix(lo + step) == x) {
+                    lo += step;
+                    step *= 2;
+                }
+                hi = std::min(n, lo + step); // xPix(hi) differs, or hi == n
+            } else if (lo > a && xPix(lo - 1) == x) {
+                hi = lo--; // one sample fewer than the last column
+            } else {
+                hi = lo;
+                lo = a;
             }
-            int hi = std::min(n, lo + step); // xPix(hi) differs, or hi == n
             while (hi - lo > 1) {
                 const int mid = lo + (hi - lo) / 2;
                 if (xPix(mid) == x)
@@ -264,6 +274,7 @@ void TLinearTrend::Trace(Canvas& CV) {
                 else
                     hi = mid;
             }
+            width = lo - a + 1;
             for (int i = a; i <= lo;) {
                 const double v = ys[i++];
                 if (std::isnan(v)) {

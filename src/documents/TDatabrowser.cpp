@@ -8,16 +8,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The lines of a test file as UTF-8, without their LF and the CR before it. A file in
 // Windows-1252 is converted line by line (lines of plain ASCII pass unchanged); a UTF-16 file is
-// decoded whole.
+// decoded as it is read.
 class LineSource {
 public:
     explicit LineSource(QFile& file) : m_file(file) {
@@ -28,21 +30,22 @@ public:
             break;
         case platform::TextEncoding::Utf8Bom:
             m_pos = 3;
+            m_utf8 = true;
             break;
         case platform::TextEncoding::Utf16LeBom:
-        case platform::TextEncoding::Utf16BeBom: {
-            QByteArray all = m_buffer + m_file.readAll();
-            if (m_file.error() != QFileDevice::NoError)
-                throw std::runtime_error(m_file.errorString().toStdString());
-            m_buffer = platform::decodeText(QByteArrayView(all), nullptr).toUtf8();
-            m_pos = 0;
-            m_eof = true;
+        case platform::TextEncoding::Utf16BeBom:
+            m_utf16 = true;
             m_utf8 = true;
+            m_raw.assign(m_buffer.constData() + 2, size_t(m_buffer.size() - 2));
+            m_buffer.clear();
+            m_eof = false;
+            m_rawEnd = m_file.atEnd();
+            decodeRaw(m_buffer);
+            // Later pieces are smaller than this first read: the room it took is given back.
+            m_raw.shrink_to_fit();
+            std::vector<QChar>().swap(m_units);
             break;
         }
-        }
-        if (m_encoding == platform::TextEncoding::Utf8Bom)
-            m_utf8 = true;
     }
 
     platform::TextEncoding encoding() const { return m_encoding; }
@@ -51,6 +54,8 @@ public:
 
     // Everything not yet handed out, as it stands in the file (or decoded, for UTF-16).
     std::string takeRest() {
+        while (m_utf16 && !m_eof)
+            fill();
         std::string rest(m_buffer.constData() + m_pos, size_t(m_buffer.size() - m_pos));
         m_buffer.clear();
         m_pos = 0;
@@ -177,6 +182,11 @@ private:
 
     void fill() {
         constexpr qint64 Block = 4 << 20;
+        if (m_utf16) {
+            readRaw(size_t(Block));
+            decodeRaw(m_buffer);
+            return;
+        }
         const qsizetype old = m_buffer.size();
         m_buffer.resize(old + Block);
         const qint64 got = m_file.read(m_buffer.data() + old, Block);
@@ -189,6 +199,15 @@ private:
 
     // Appends up to `bytes` more bytes of the file to out; at its end, marks the end.
     void readInto(std::string& out, size_t bytes) {
+        if (m_utf16) {
+            // In pieces of 1 MiB, so that what is held undecoded stays small.
+            const size_t goal = out.size() + bytes;
+            while (out.size() < goal && !m_eof) {
+                readRaw(std::min(size_t(1) << 20, std::max<size_t>(2, 2 * (goal - out.size()))));
+                decodeRaw(out);
+            }
+            return;
+        }
         const size_t had = out.size();
         out.resize(had + bytes);
         size_t got = 0;
@@ -207,8 +226,92 @@ private:
             m_eof = true;
     }
 
+    // UTF-16: up to `bytes` more bytes of the file into m_raw.
+    void readRaw(size_t bytes) {
+        const size_t had = m_raw.size();
+        m_raw.resize(had + bytes);
+        const qint64 n = m_file.read(m_raw.data() + had, qint64(bytes));
+        if (n < 0)
+            throw std::runtime_error(m_file.errorString().toStdString());
+        m_raw.resize(had + size_t(n));
+        if (n == 0 || m_file.atEnd())
+            m_rawEnd = true;
+    }
+
+    // UTF-16: decodes what m_raw holds, as decoding the whole file at once would, onto out. Before
+    // the file's end, an odd last byte and a last high surrogate wait for what follows them.
+    template <typename Out> void decodeRaw(Out& out) {
+        size_t n = m_raw.size();
+        if (!m_rawEnd) {
+            n &= ~size_t(1);
+            if (n >= 2) {
+                const auto* u = reinterpret_cast<const unsigned char*>(m_raw.data() + n - 2);
+                const unsigned unit = m_encoding == platform::TextEncoding::Utf16LeBom ? (u[1] << 8) | u[0]
+                                                                                     : (u[0] << 8) | u[1];
+                if (unit >= 0xD800 && unit <= 0xDBFF)
+                    n -= 2;
+            }
+        }
+        if (n > 0) {
+            // Only the file's first code units may hold a byte-order mark to skip (as a decoder
+            // of the whole file skips it); later pieces keep every character.
+            const QStringConverter::Flags flags =
+                m_decodedAny ? QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom
+                             : QStringConverter::Flags(QStringConverter::Flag::Stateless);
+            QStringDecoder decoder(m_encoding == platform::TextEncoding::Utf16LeBom ? QStringDecoder::Utf16LE
+                                                                                   : QStringDecoder::Utf16BE,
+                                   flags);
+            // Through buffers that keep their room from one piece to the next.
+            m_units.resize(size_t(decoder.requiredSpace(qsizetype(n))));
+            const QChar* unitsEnd =
+                decoder.appendToBuffer(m_units.data(), QByteArrayView(m_raw.data(), qsizetype(n)));
+            const qsizetype had = qsizetype(out.size());
+            out.resize(had + 3 * (unitsEnd - m_units.data()));
+            const char* outEnd = toUtf8(m_units.data(), unitsEnd, out.data() + had);
+            out.resize(outEnd - out.data());
+            m_raw.erase(0, n);
+            m_decodedAny = true;
+        }
+        if (m_rawEnd && m_raw.empty())
+            m_eof = true;
+    }
+
+    // UTF-8 of the code units [from, to) as QString::toUtf8 gives it (a surrogate without its other
+    // half becomes '?'); at most three bytes a unit.
+    static char* toUtf8(const QChar* from, const QChar* to, char* out) {
+        for (const QChar* p = from; p < to; ++p) {
+            const char32_t u = p->unicode();
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (p->isHighSurrogate() && p + 1 < to && p[1].isLowSurrogate()) {
+                const char32_t c = QChar::surrogateToUcs4(p[0], p[1]);
+                ++p;
+                *out++ = char(0xF0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (p->isSurrogate()) {
+                *out++ = '?';
+            } else {
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        return out;
+    }
+
     QFile& m_file;
     QByteArray m_buffer;
+    // UTF-16: bytes read from the file and not yet decoded, and the code units of a piece.
+    std::string m_raw;
+    std::vector<QChar> m_units;
+    bool m_utf16 = false;
+    bool m_rawEnd = false;
+    bool m_decodedAny = false;
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_utf8 = false;
@@ -241,37 +344,54 @@ bool readHead(LineSource& source, TDatabrowser& test) {
     return true;
 }
 
+// The UTF-8 of each byte of Windows-1252, as decodeCp1252 reads it: one to three bytes.
+struct Cp1252Utf8 {
+    unsigned char length[256];
+    char bytes[256][3];
+};
+
+const Cp1252Utf8& cp1252Utf8() {
+    static const Cp1252Utf8 table = [] {
+        Cp1252Utf8 t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArray utf8 = platform::decodeCp1252(QByteArrayView(&byte, 1)).toUtf8();
+            t.length[b] = static_cast<unsigned char>(utf8.size());
+            std::memcpy(t.bytes[b], utf8.constData(), size_t(utf8.size()));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Windows-1252 text converted to UTF-8 in its own buffer, from the end backwards (each character
+// takes at least as many bytes as before); plain ASCII stays as it is.
+void cp1252ToUtf8(std::string& text) {
+    const Cp1252Utf8& table = cp1252Utf8();
+    size_t extra = 0;
+    for (const char c : text)
+        extra += table.length[static_cast<unsigned char>(c)] - 1u;
+    if (extra == 0)
+        return;
+    size_t from = text.size();
+    text.resize(from + extra);
+    char* p = text.data();
+    for (size_t to = text.size(); from > 0;) {
+        const auto c = static_cast<unsigned char>(p[--from]);
+        const size_t n = table.length[c];
+        to -= n;
+        std::memcpy(p + to, table.bytes[c], n);
+    }
+}
+
 // Appends the data lines of text (as it stands in the file, or UTF-8 when utf8) to box, split on
 // several threads; the leading skip cells of every row are dropped as it is added, which gives
-// the rows DelColls would leave without copying the block again. Windows-1252 text that is not
-// plain ASCII is converted line by line. Returns the most cells a line had before dropping.
+// the rows DelColls would leave without copying the block again. Windows-1252 text is converted
+// to UTF-8 first, in place. Returns the most cells a line had before dropping.
 int appendData(TDBBox& box, std::string&& text, bool utf8, int skipCells) {
-    const int skip = std::max(skipCells, 0);
-    if (utf8 || LineSource::isAsciiText(text))
-        return box.appendTextUtf8(std::move(text), skip);
-    int widest = 0;
-    box.reserveText(qsizetype(text.size() + text.size() / 8));
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t lf = text.find('\n', pos);
-        const bool hasLf = lf != std::string::npos;
-        if (!hasLf)
-            lf = text.size();
-        size_t len = lf - pos;
-        if (hasLf && len > 0 && text[lf - 1] == '\r')
-            --len;
-        const std::string_view bytes(text.data() + pos, len);
-        if (LineSource::isAsciiText(bytes)) {
-            widest = std::max(widest, box.appendLineUtf8(bytes, skip));
-        } else {
-            const QByteArray converted =
-                platform::decodeCp1252(QByteArrayView(bytes.data(), qsizetype(len))).toUtf8();
-            widest = std::max(widest, box.appendLineUtf8(
-                                          std::string_view(converted.constData(), size_t(converted.size())), skip));
-        }
-        pos = lf + 1;
-    }
-    return widest;
+    if (!utf8 && !LineSource::isAsciiText(text))
+        cp1252ToUtf8(text);
+    return box.appendTextUtf8(std::move(text), std::max(skipCells, 0));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
+#include <random>
 
 using namespace bytes;
 
@@ -110,6 +112,64 @@ TEST(DataBuffer, RangeFollowsEveryChange) {
 }
 
 } // namespace
+
+// A channel's range and order, found several values at a time, equal those of reading every value
+// in order: for every length (the tails), with NaN, infinities and zeros of both signs anywhere.
+TEST(DataBuffer, RangeEqualsReadingInOrder) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const double specials[] = {nan, inf, -inf, 0.0, -0.0};
+    std::mt19937 gen(26);
+    std::uniform_real_distribution<double> any(-2.0, 2.0), step(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(0, 4), coin(0, 9);
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 17, 31, 64, 1001}) {
+        for (int trial = 0; trial < 80; ++trial) {
+            TDataV v(n);
+            double x = -1.0;
+            for (int i = 0; i < n; ++i) {
+                switch (trial % 4) {
+                case 0: // rising, with ties
+                    x += coin(gen) < 3 ? 0.0 : step(gen);
+                    v[i] = x;
+                    break;
+                case 1: // anything
+                    v[i] = any(gen);
+                    break;
+                case 2: // zeros of both signs and a few others
+                    v[i] = coin(gen) < 7 ? (coin(gen) < 5 ? 0.0 : -0.0) : any(gen);
+                    break;
+                default: // rising through zeros of both signs
+                    x += step(gen) * 0.5;
+                    v[i] = std::fabs(x) < 0.2 ? (coin(gen) < 5 ? 0.0 : -0.0) : x;
+                    break;
+                }
+                if (trial % 8 >= 4 && coin(gen) == 0)
+                    v[i] = specials[pick(gen)];
+            }
+            TDBuffer b;
+            b.AddChnVect(v);
+            bool anyValue = false, rising = n == 0 || !std::isnan(v[0]);
+            double lo = 77, hi = 77;
+            for (int i = 0; i < n; ++i) {
+                if (i > 0 && rising)
+                    rising = v[i] >= v[i - 1];
+                if (std::isnan(v[i]))
+                    continue;
+                if (!anyValue || v[i] < lo)
+                    lo = v[i];
+                if (!anyValue || v[i] > hi)
+                    hi = v[i];
+                anyValue = true;
+            }
+            double gotLo = 77, gotHi = 77;
+            b.CalcMinMax(0, gotLo, gotHi);
+            const bool same = gotLo == lo && gotHi == hi && std::signbit(gotLo) == std::signbit(lo) &&
+                              std::signbit(gotHi) == std::signbit(hi) && b.NonDecreasing(0) == rising;
+            EXPECT_TRUE(same) << "n " << n << " trial " << trial << ": " << gotLo << ".." << gotHi
+                              << " rising " << b.NonDecreasing(0) << ", in order " << lo << ".." << hi
+                              << " rising " << rising;
+        }
+    }
+}
 
 TEST(DataBuffer, GrowsFiftySamplesAtATime) {
     TDBuffer b(3, 0);

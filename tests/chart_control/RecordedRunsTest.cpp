@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -137,6 +138,8 @@ const Kind kinds[] = {
          dots->Size = 4;
          TCustomSeries* f = addSeries(c, 2, 3000, [](int i) { return wave(i * 3, 2); });
          f->ADDTrend(TKFIT);
+         TCustomSeries* r = addSeries(c, 3, 200, [](int i) { return wave(i * 40, 3); });
+         static_cast<TDotTrend*>(r->ADDTrend(TKDot))->Size = 5; // circles
      }},
     {"clusters with their pens and labels, dashed",
      [](TPX_Chart& c) {
@@ -320,6 +323,21 @@ TEST(RecordedRuns, KeepTheStateTheyWereDrawnUnder) {
                            QStringLiteral("runs_state_bytes"));
         }
     }
+    // Into a painter that clips and turns already (as a page or a widget may).
+    auto clipped = [](const Metafile& mf) {
+        QImage img(700, 500, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setClipRect(QRect(60, 40, 400, 300));
+        p.translate(350, 250);
+        p.rotate(-8);
+        p.translate(-300, -200);
+        mf.play(p, QRectF(0, 0, 600, 400));
+        return img;
+    };
+    const QImage clippedRuns = clipped(runs);
+    EXPECT_GT(ink(clippedRuns), 5000);
+    EXPECT_EQ(differing(clippedRuns, clipped(picture)), 0);
     if (havePdftoppm()) {
         const QImage paperRuns = onPaper(runs, QSize(600, 400), 96, QStringLiteral("runs"));
         const QImage paperPicture = onPaper(picture, QSize(600, 400), 96, QStringLiteral("picture"));
@@ -331,4 +349,23 @@ TEST(RecordedRuns, KeepTheStateTheyWereDrawnUnder) {
         saveForLooking(paperRuns, QStringLiteral("runs_state_paper"));
         saveForLooking(paperPicture, QStringLiteral("runs_state_paper_picture"));
     }
+}
+
+TEST(RecordedRuns, ADrawingThatFailsInTheirMidstLeavesNothingOpen) {
+    auto failing = [](platform::Canvas& cv) {
+        PolylineReducer reducer(cv.painter(), QSize(600, 400), 96, 96, cv.recorder());
+        QPainter p(&reducer);
+        zigzag(p, 20, 60);
+        p.drawRect(10, 10, 50, 50);
+        zigzag(p, 120, 60);
+        throw std::runtime_error("axis limit out of range");
+    };
+    auto failingFirst = [](platform::Canvas& cv) {
+        cv.painter().drawRect(10, 10, 50, 50);
+        throw std::runtime_error("conversion axis without extent");
+    };
+    EXPECT_THROW(Metafile::record(QSize(600, 400), 96, 96, failing), std::runtime_error);
+    EXPECT_THROW(Metafile::record(QSize(600, 400), 96, 96, failingFirst), std::runtime_error);
+    const Metafile after = Metafile::record(QSize(600, 400), 96, 96, scene);
+    EXPECT_GT(ink(played(after, QSize(600, 400), 96, QRectF(0, 0, 600, 400))), 10000);
 }

@@ -316,7 +316,13 @@ TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
         bool reversed;       // the y axis from its maximum at the bottom to its minimum at the top
         double xBack = 0;    // every 997th sample this much back on x (and no number on x every 4999th)
         bool dashed = false; // a dashed pen: the order of a column's points moves the dashes
+        std::function<double(double)> x =
+            {}; // x of the sample's share t of the samples (t * 50 if not given)
     };
+    // Columns of every width: dense at the start, sparse at the end; and plateaus of equal x
+    // with jumps over columns between them.
+    auto cubic = [](double t) { return 50.0 * t * t * t; };
+    auto plateaus = [](double t) { return 50.0 * std::floor(t * 230.0) / 230.0; };
     const Case cases[] = {
         {"dense noise", noisy, {}, false},
         {"values shared within a column", coarse, {}, false},
@@ -331,6 +337,8 @@ TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
         {"dense noise, dashed", noisy, {}, false, 0, true},
         {"values shared within a column, dashed", coarse, {}, false, 0, true},
         {"reversed axis, dashed", coarse, {}, true, 0, true},
+        {"columns of every width", noisy, {}, false, 0, true, cubic},
+        {"plateaus of one x", coarse, {}, false, 0, true, plateaus},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -342,6 +350,11 @@ TEST(ReducedDrawing, EqualsTheLineOfEveryMappedPoint) {
         chart.trend->UseAxeAttrib = !k.cluster && !k.dashed;
         if (k.dashed)
             chart.trend->Pen.Style = platform::PenStyle::Dash;
+        if (k.x) {
+            TDBuffer& d = chart.s->Data;
+            for (int i = 0; i < d.Datacount(); ++i)
+                d.SetValue(0, i, k.x(double(i) / d.Datacount()));
+        }
         if (k.xBack > 0) {
             TDBuffer& d = chart.s->Data;
             for (int i = 997; i < d.Datacount(); i += 997)

@@ -209,7 +209,9 @@ TEST(ExportSheetStream, GivesTheCellsAndPicturesOfTheWholeSheet) {
         ExportSheetStream stream(pages.layout(), pages.loader(), oneSheet(), 65536, 256);
         ASSERT_TRUE(stream.measure(&error)) << error.toStdString();
         EXPECT_EQ(stream.sheet().name, whole.name);
-        EXPECT_EQ(stream.sheet().rowHeights, whole.rowHeights);
+        ASSERT_EQ(stream.rowCount(), int(whole.rowHeights.size()));
+        for (int r = 0; r < stream.rowCount(); ++r)
+            ASSERT_EQ(stream.rowHeight(r), whole.rowHeights[std::size_t(r)]) << r;
         EXPECT_EQ(stream.sheet().columnWidths, whole.columnWidths);
         // Twice, as a writer that goes through the sheet twice does.
         for (int pass = 0; pass < 2; ++pass) {
@@ -307,7 +309,7 @@ protected:
         const QByteArray whole = bytes(dir.filePath("whole" + ext));
         EXPECT_GT(whole.size(), 1000);
         EXPECT_TRUE(whole == bytes(dir.filePath("pages" + ext)));
-        EXPECT_LE(pages.loads, (xlsx() ? 2 : 3) * int(source.pages().size()));
+        EXPECT_LE(pages.loads, 2 * int(source.pages().size()));
     }
     QTemporaryDir dir;
     bool m_xlsx = false;

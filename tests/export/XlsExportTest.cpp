@@ -1,4 +1,5 @@
 #include "platform/report/export/XlsExport.h"
+#include "platform/report/export/XlsBiffStream.h"
 
 #include "Fixture.h"
 #include "ReadBack.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -357,3 +359,29 @@ TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
 }
 
 } // namespace
+
+// The string table keeps the texts in the order first added and gives equal texts one index,
+// through its growing index and for texts longer than one of its blocks.
+TEST(XlsSharedStrings, EqualTextsShareTheIndexOfTheirFirstAddition) {
+    XlsSharedStrings table;
+    QStringList expected;
+    QHash<QString, std::uint32_t> index;
+    const auto add = [&](const QString& text) {
+        if (!index.contains(text)) {
+            index.insert(text, std::uint32_t(expected.size()));
+            expected.append(text);
+        }
+        ASSERT_EQ(table.add(text), index.value(text)) << text.left(40).toStdString();
+    };
+    add(QString());
+    add(QString(600000, QLatin1Char('x'))); // longer than a block
+    for (int i = 0; i < 20000; ++i)
+        add(QStringLiteral("Sample %1").arg(i % 7000));
+    add(QString(600000, QLatin1Char('x')));
+    add(QString(600001, QLatin1Char('x')));
+    add(QStringLiteral("Après"));
+    add(QString());
+    ASSERT_EQ(table.size(), std::uint32_t(expected.size()));
+    for (std::uint32_t i = 0; i < table.size(); ++i)
+        ASSERT_EQ(table.at(i), expected[qsizetype(i)]) << i;
+}

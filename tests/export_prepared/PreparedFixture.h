@@ -127,6 +127,7 @@ protected:
         landscape->setOrientation(platform::ReportPage::Landscape);
         platform::Band* second = band(landscape, "ReportTitle", 40);
         memo(second, "Landscape summary page", 0, 600, 30);
+        memo(second, "", 610, 50); // shows nothing: no item, no edges
         auto* rule = static_cast<platform::ReportView*>(report.createObject("Line", second));
         rule->setTop(32);
         rule->setWidth(600);

@@ -188,6 +188,33 @@ TEST_F(PreparedFixture, PageByPageHoldsOnlyThePageLoadedLast) {
     EXPECT_EQ(layout.images().size(), whole.images().size());
 }
 
+// The rectangles alone give the same items at the same places, pictures included, and nothing else.
+TEST_F(PreparedFixture, PageBoxesAreTheItemsRectangles) {
+    ExportLayout whole;
+    QString error;
+    ASSERT_TRUE(PreparedToLayout::convert(prepare(), &whole, {}, &error));
+    ExportLayout layout;
+    PreparedToLayout::Options options;
+    PreparedToLayout::PageByPage pages(prepare(), &layout, options);
+    for (std::size_t i = 0; i < whole.pages().size(); ++i) {
+        ASSERT_TRUE(pages.loadBoxes(int(i), &error));
+        const std::vector<ExportItem>& boxes = layout.pages()[i].items();
+        const std::vector<ExportItem>& items = whole.pages()[i].items();
+        ASSERT_EQ(boxes.size(), items.size()) << i;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(boxes[k].x, items[k].x);
+            EXPECT_EQ(boxes[k].y, items[k].y);
+            EXPECT_EQ(boxes[k].width, items[k].width);
+            EXPECT_EQ(boxes[k].height, items[k].height);
+            EXPECT_EQ(boxes[k].kind == ExportItem::Image, items[k].kind == ExportItem::Image);
+            EXPECT_TRUE(boxes[k].text.isEmpty());
+        }
+    }
+    EXPECT_EQ(layout.images().size(), whole.images().size());
+    EXPECT_EQ(layout.styles().size(), 1) << "the default style alone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetExportTest,
                          ::testing::Values(ExportPrepared::Xlsx, ExportPrepared::Xls), [](const auto& info) {
                              return info.param == ExportPrepared::Xlsx ? "Xlsx" : "Xls";

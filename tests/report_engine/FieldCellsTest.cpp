@@ -63,6 +63,7 @@ protected:
         memo(rows, "[Mixed.\"Y\" * 0.5 - Mixed.\"Time\"]", 180, 60);
         memo(rows, "[Sqrt(Mixed.\"W\")] [Mixed.\"K\"]", 240, 60);
         memo(rows, "[Mixed.\"Z\"]", 300, 60);
+        memo(rows, "[Mixed.\"Time\" / Mixed.\"W\" * 4.0]", 360, 60);
         Band* groupEnd = band("GroupFooter", 20);
         memo(groupEnd, "last [Mixed.\"Time\"] [Mixed.\"Time\" * 10.0]");
         Band* end = band("Footer", 20);
@@ -94,7 +95,7 @@ TEST_F(FieldCells, PreparedValuesEqualTheFieldsReadByName) {
         texts << o.text;
     // The reference itself shows the rows as they are.
     for (const char* expected : {"group a from 0.5", "last 1 10", "last 2 20", "last 3 30", "last 3.5 35",
-                                 "end 3.25", "2.75", "abc", "4.75", "1 1", "7 7", "7.5"})
+                                 "end 3.25", "2.75", "abc", "4.75", "1 1", "7 7", "7.5", "0.666666666666667"})
         EXPECT_TRUE(texts.contains(expected)) << expected << " in " << texts.join('|').toStdString();
 
     // Other aliases and other SQL, on the same engine and data sets, over two passes.

@@ -329,6 +329,50 @@ TEST(CompiledExpression, FloatingPointFieldsEvaluateAsTheGeneralWay) {
     EXPECT_EQ(own.compileExpression(QStringLiteral("Sqrt(4.0) * 2.0")).evaluate().toDouble(), 10.0);
 }
 
+// Division of floating-point fields: the quotient of the general evaluation, and its "Division by
+// zero" at the same place. The reference is the same expression with a unary plus, which keeps it
+// from being flattened.
+TEST(CompiledExpression, FloatingPointDivisionEvaluatesAsTheGeneralWay) {
+    ScriptEngine engine;
+    ScriptValue a, b;
+    platform::ScriptCallbackResolver fields([&](const platform::ScriptFieldRef& ref, ScriptValue& v) {
+        v = ref.field == QLatin1String("A") ? a : ref.field == QLatin1String("B") ? b : ScriptValue(4.0);
+        return true;
+    });
+    const QString flat = QStringLiteral("1.0 + <D.\"A\"> / (<D.\"B\"> - 2.0) * <D.\"C\">");
+    const QString general = QStringLiteral("1.0 + <D.\"A\"> / (<D.\"B\"> - 2.0) * +<D.\"C\">");
+    const auto e = engine.compileExpression(flat);
+    const auto outcome = [&](const platform::CompiledExpression& x) -> std::string {
+        try {
+            return show(x.evaluate(&fields));
+        } catch (const ScriptError& err) {
+            return std::string(err.what()) + " @" + std::to_string(err.line()) + ":" +
+                   std::to_string(err.column());
+        }
+    };
+    struct Row {
+        ScriptValue a, b;
+    };
+    const std::vector<Row> rows = {
+        {ScriptValue(3.0), ScriptValue(8.0)},          {ScriptValue(-1.0), ScriptValue(2.5)},
+        {ScriptValue(0.1), ScriptValue(0.3)},          {ScriptValue(-0.0), ScriptValue(7.0)},
+        {ScriptValue(std::nan("")), ScriptValue(3.0)}, {ScriptValue(1.0), ScriptValue(2.0)}, // zero divisor
+        {ScriptValue(5.0), ScriptValue(3.0)},
+    };
+    for (const Row& r : rows) {
+        a = r.a;
+        b = r.b;
+        const std::string reference = outcome(engine.compileExpression(general));
+        // the expression used row after row, and one compiled for this row alone
+        EXPECT_EQ(outcome(e), reference) << show(r.a) << " " << show(r.b);
+        EXPECT_EQ(outcome(engine.compileExpression(flat)), reference) << show(r.a) << " " << show(r.b);
+    }
+    a = ScriptValue(1.0);
+    b = ScriptValue(2.0);
+    EXPECT_NE(outcome(engine.compileExpression(flat)).find("Division by zero"), std::string::npos)
+        << outcome(engine.compileExpression(flat));
+}
+
 // A resolver that keeps its record in fixed storage gives each field's slot once; the compiled
 // expression then reads the slots, each resolver its own, and gives what field() would.
 TEST(CompiledExpression, FieldSlotsAreReadForEachResolver) {

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "documents/TDatabrowser.h"
+#include "platform/text/Cp1252.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -235,6 +236,143 @@ TEST_F(TDatabrowserTest, LargeDataBlockReadsAsLineByLine) {
         EXPECT_EQ(row, expected.Rowcount());
         EXPECT_GE(stretches, int(data.size() / size_t(stretch)) - 1);
         EXPECT_FALSE(parts.IsReading());
+    }
+}
+
+// A UTF-16 file is decoded as it is read: read whole or in stretches of any size, its rows are
+// those that decoding the whole file at once gives, also where a read ends inside a character
+// (between the bytes of a code unit, between the halves of a surrogate pair), with byte-order
+// marks inside the text and halves of pairs standing alone.
+TEST_F(TDatabrowserTest, UnicodeFilesReadAsDecodedWhole) {
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    QString data;
+    for (int r = 0; data.size() < 4700000; ++r) {
+        QString line = QString::number(r);
+        for (int c = 0; c < 1 + r % 5; ++c)
+            line += QLatin1Char('\t') + (r % 7 == 0 ? QStringLiteral("\ufeffx") : QString()) + pair +
+                    QStringLiteral("\u00e8%1").arg(r * c) + pair.repeated(c);
+        if (r % 997 == 0)
+            line += QLatin1Char('\t') + QChar(0xD83D) + QStringLiteral("lone") + QChar(0xDE00);
+        if (r % 89 == 0)
+            line += QLatin1Char('\t') + QChar(0xFEFF);
+        data += line + (r % 2 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    }
+    const QString head = QStringLiteral("2\r\n#\tA\u00e8\r\n#\tu\r\n-\r\n");
+    for (const TextEncoding encoding : {TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
+        SCOPED_TRACE(testing::Message() << "encoding " << int(encoding));
+        // The file is read 4 MiB at a time (the mark and code units 0 to 2,097,150 first, then
+        // 2,097,152 units a read): the first read ends between the halves of a pair, and the
+        // third starts with a byte-order mark.
+        QString text = head + data;
+        while (!text.at(2097150).isHighSurrogate())
+            text.insert(head.size(), QLatin1Char('x'));
+        if (text.at(4194302).isHighSurrogate())
+            text.insert(4194302, QLatin1Char('y'));
+        text.insert(4194303, QChar(0xFEFF));
+        const QByteArray bytes = platform::encodeText(text, encoding);
+        const QString file = path(QStringLiteral("unicode%1.txt").arg(int(encoding)));
+        ASSERT_TRUE(fixtures::writeBytes(file, bytes));
+
+        // As the whole file decodes at once.
+        const QByteArray decoded = platform::decodeText(QByteArrayView(bytes)).toUtf8();
+        TDBBox expected;
+        qsizetype pos = 0;
+        for (int line = 0; pos < decoded.size(); ++line) {
+            qsizetype lf = decoded.indexOf('\n', pos);
+            if (lf < 0)
+                lf = decoded.size();
+            qsizetype stop = lf > pos && decoded.at(lf - 1) == '\r' ? lf - 1 : lf;
+            if (line >= 4)
+                expected.appendLineUtf8(std::string_view(decoded.constData() + pos, size_t(stop - pos)), 1);
+            pos = lf + 1;
+        }
+        ASSERT_GT(expected.Rowcount(), 100000);
+
+        TDatabrowser whole(file);
+        EXPECT_EQ(whole.Encoding(), encoding);
+        EXPECT_EQ(whole.Header().GetCell(0, 0), QStringLiteral("A\u00e8"));
+        ASSERT_EQ(whole.Data().Rowcount(), expected.Rowcount());
+        for (int r = 0; r < expected.Rowcount(); ++r) {
+            for (int c = 0; c < expected.ColCount(); ++c)
+                ASSERT_EQ(whole.Data().cellUtf8(c, r), expected.cellUtf8(c, r)) << "row " << r << " column " << c;
+        }
+        for (const qsizetype stretch : {qsizetype(1), qsizetype(65537), qsizetype(3000001)}) {
+            SCOPED_TRACE(testing::Message() << "stretch " << stretch);
+            TDatabrowser parts;
+            ASSERT_TRUE(parts.BeginLoad(file));
+            TDBBox box;
+            int row = 0;
+            while (parts.ReadData(box, stretch)) {
+                for (int r = 0; r < box.Rowcount(); ++r, ++row) {
+                    ASSERT_LT(row, expected.Rowcount());
+                    for (int c = 0; c < expected.ColCount(); ++c) {
+                        const std::string_view cell = c < box.ColCount() ? box.cellUtf8(c, r) : std::string_view();
+                        ASSERT_EQ(cell, expected.cellUtf8(c, row)) << "row " << row << " column " << c;
+                    }
+                }
+            }
+            EXPECT_EQ(row, expected.Rowcount());
+        }
+    }
+}
+
+// A Windows-1252 file gives the rows of its lines each converted on its own, as it always did:
+// every byte value (the five the code page leaves undefined among them), lines of plain ASCII
+// among others, read whole and in stretches.
+TEST_F(TDatabrowserTest, WindowsFilesReadAsConvertedLineByLine) {
+    std::string data;
+    std::vector<std::string> lines;
+    for (int r = 0; data.size() < (3u << 20); ++r) {
+        std::string line = std::to_string(r);
+        if (r % 3 != 0) {
+            for (int c = 0; c < 1 + r % 4; ++c) {
+                line += '\t';
+                for (int k = 0; k < 5; ++k) {
+                    const unsigned char b = static_cast<unsigned char>(32 + (r * 7 + c * 31 + k * 13) % 224);
+                    line += char(b == 0x7F ? 0x81 : b);
+                }
+            }
+            if (r % 50 == 1)
+                line += "\t\x81\x8d\x8f\x90\x9d\x80\x9f\xff\r\xe8";
+        } else {
+            line += "\tplain\t1,5";
+        }
+        lines.push_back(line);
+        data += line + (r % 2 ? "\r\n" : "\n");
+    }
+    const QString file = path(QStringLiteral("windows.txt"));
+    ASSERT_TRUE(fixtures::writeBytes(file, QByteArray("2\r\n#\tA\xe8\r\n#\tu\r\n-\r\n") +
+                                               QByteArray(data.data(), qsizetype(data.size()))));
+    TDBBox expected;
+    for (const std::string& line : lines) {
+        const QByteArray utf8 =
+            platform::decodeCp1252(QByteArrayView(line.data(), qsizetype(line.size()))).toUtf8();
+        expected.appendLineUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), 1);
+    }
+    TDatabrowser whole(file);
+    EXPECT_EQ(whole.Header().GetCell(0, 0), QStringLiteral("A\u00e8"));
+    ASSERT_EQ(whole.Data().Rowcount(), expected.Rowcount());
+    ASSERT_EQ(whole.Data().ColCount(), expected.ColCount());
+    for (int r = 0; r < expected.Rowcount(); ++r) {
+        for (int c = 0; c < expected.ColCount(); ++c)
+            ASSERT_EQ(whole.Data().cellUtf8(c, r), expected.cellUtf8(c, r)) << "row " << r << " column " << c;
+    }
+    for (const qsizetype stretch : {qsizetype(77), qsizetype(1) << 20}) {
+        SCOPED_TRACE(testing::Message() << "stretch " << stretch);
+        TDatabrowser parts;
+        ASSERT_TRUE(parts.BeginLoad(file));
+        TDBBox box;
+        int row = 0;
+        while (parts.ReadData(box, stretch)) {
+            for (int r = 0; r < box.Rowcount(); ++r, ++row) {
+                ASSERT_LT(row, expected.Rowcount());
+                for (int c = 0; c < expected.ColCount(); ++c) {
+                    const std::string_view cell = c < box.ColCount() ? box.cellUtf8(c, r) : std::string_view();
+                    ASSERT_EQ(cell, expected.cellUtf8(c, row)) << "row " << row << " column " << c;
+                }
+            }
+        }
+        EXPECT_EQ(row, expected.Rowcount());
     }
 }
 

@@ -31,6 +31,14 @@ bool Metafile::keepRunsInBulk() {
 
 // --- recording ---
 
+MetafileRecorder::~MetafileRecorder() {
+    // A drawing that stopped with an exception leaves its painters on this recorder's picture.
+    if (layer_.isActive())
+        layer_.end();
+    if (main_.isActive())
+        main_.end();
+}
+
 void MetafileRecorder::openPicture(QPainter& painter) {
     current_ = QPicture();
     current_.setBoundingRect(bounds_);

@@ -76,6 +76,10 @@ private:
 // open, and a layer opens and ends at the same save() depth of it.
 class MetafileRecorder {
 public:
+    ~MetafileRecorder();
+    MetafileRecorder(const MetafileRecorder&) = delete;
+    MetafileRecorder& operator=(const MetafileRecorder&) = delete;
+
     QPainter& beginLayer();
     // The layer's painter; after polyline() it is inactive until resumeLayer().
     QPainter& layerPainter() { return layer_; }

@@ -309,6 +309,12 @@ bool NumericProgram::run(ExecContext& ctx, double& out) const {
             --top;
             stack[top - 1] *= stack[top];
             break;
+        case NumOp::Div:
+            --top;
+            if (stack[top] == 0.0)
+                return false; // the general evaluation's "Division by zero", with its position
+            stack[top - 1] /= stack[top];
+            break;
         case NumOp::Sqrt: {
             const auto* call = static_cast<const CallExpr*>(op.node);
             if (!call->isLibrarySqrt(ctx) || !(stack[top - 1] >= 0))

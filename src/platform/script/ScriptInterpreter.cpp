@@ -595,11 +595,25 @@ ScriptValue BinaryExpr::eval(ExecContext& ctx) const {
 }
 
 bool BinaryExpr::flatten(std::vector<NumOp>& out) const {
-    if (op != BinOp::Add && op != BinOp::Sub && op != BinOp::Mul)
+    NumOp::Kind kind = NumOp::Add;
+    switch (op) {
+    case BinOp::Add:
+        break;
+    case BinOp::Sub:
+        kind = NumOp::Sub;
+        break;
+    case BinOp::Mul:
+        kind = NumOp::Mul;
+        break;
+    case BinOp::Div:
+        kind = NumOp::Div;
+        break;
+    default:
         return false;
+    }
     if (!left->flatten(out) || !right->flatten(out))
         return false;
-    out.push_back({op == BinOp::Add ? NumOp::Add : op == BinOp::Sub ? NumOp::Sub : NumOp::Mul, 0, this});
+    out.push_back({kind, 0, this});
     return true;
 }
 

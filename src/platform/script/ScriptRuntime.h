@@ -69,7 +69,7 @@ struct Node {
 struct Expr;
 // A step of an expression evaluated on floating-point numbers alone (CompiledExpression).
 struct NumOp {
-    enum Kind : unsigned char { Const, Field, Add, Sub, Mul, Sqrt } kind = Const;
+    enum Kind : unsigned char { Const, Field, Add, Sub, Mul, Div, Sqrt } kind = Const;
     double value = 0;
     const Expr* node = nullptr; // the field or the call
 };
@@ -86,7 +86,7 @@ struct NumericProgram {
 struct Expr : Node {
     int depth = 1; // height of the tree below and including this node
     virtual ScriptValue eval(ExecContext& ctx) const = 0;
-    // Appends the expression as steps of floating-point arithmetic (constants, fields, + - *, Sqrt)
+    // Appends the expression as steps of floating-point arithmetic (constants, fields, + - * /, Sqrt)
     // in evaluation order; false for an expression that is not made of such steps alone.
     virtual bool flatten(std::vector<NumOp>& out) const {
         Q_UNUSED(out);

@@ -15,12 +15,19 @@ namespace {
 // Sorted, distinct edges; a value within `snap` of the last kept one joins it.
 std::vector<double> edges(std::vector<double> values, double snap) {
     std::sort(values.begin(), values.end());
-    std::vector<double> out;
+    std::size_t kept = 0;
     for (double v : values) {
-        if (out.empty() || v - out.back() > snap)
-            out.push_back(v);
+        if (kept == 0 || v - values[kept - 1] > snap)
+            values[kept++] = v;
     }
-    return out;
+    values.resize(kept);
+    values.shrink_to_fit();
+    return values;
+}
+
+// The size of cell `i` of edges `e`: to the next edge, the last one to `extent` (at least 1).
+double sizeAt(const std::vector<double>& e, std::size_t i, double extent) {
+    return i + 1 < e.size() ? e[i + 1] - e[i] : std::max(extent - e.back(), 1.0);
 }
 
 // The edge index at which a coordinate starts, and the number of edges an extent covers.
@@ -36,10 +43,8 @@ int spanCount(const std::vector<double>& e, int start, double end, double snap) 
 
 std::vector<double> sizes(const std::vector<double>& e, double extent) {
     std::vector<double> out(e.size());
-    for (std::size_t i = 0; i + 1 < e.size(); ++i)
-        out[i] = e[i + 1] - e[i];
-    if (!e.empty())
-        out.back() = std::max(extent - e.back(), 1.0);
+    for (std::size_t i = 0; i < e.size(); ++i)
+        out[i] = sizeAt(e, i, extent);
     return out;
 }
 
@@ -153,17 +158,30 @@ private:
     std::vector<std::size_t> m_takenBy;
 };
 
-} // namespace
-
-std::vector<ExportSheetPart> ExportSheet::parts(int maxRows) const {
+// The parts of a sheet of `rows` rows, named "<name>", "<name> (2)", ...
+std::vector<ExportSheetPart> partsOf(const QString& name, int rows, int maxRows) {
     std::vector<ExportSheetPart> out;
-    const int rows = int(rowHeights.size());
-    std::size_t cell = 0, picture = 0;
     for (int first = 0, n = 1; first < rows || out.empty(); first += maxRows, ++n) {
         ExportSheetPart p;
         p.name = n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n);
         p.firstRow = first;
         p.rowCount = std::min(maxRows, rows - first);
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<ExportSheetPart> ExportSheetRows::parts(int maxRows) const {
+    return partsOf(sheet().name, rowCount(), maxRows);
+}
+
+std::vector<ExportSheetPart> ExportSheet::parts(int maxRows) const {
+    std::vector<ExportSheetPart> out = partsOf(name, int(rowHeights.size()), maxRows);
+    std::size_t cell = 0, picture = 0;
+    for (ExportSheetPart& p : out) {
+        const int first = p.firstRow;
         p.firstCell = cell;
         while (cell < cells.size() && cells[cell].row < first + p.rowCount)
             ++cell;
@@ -172,7 +190,6 @@ std::vector<ExportSheetPart> ExportSheet::parts(int maxRows) const {
         while (picture < pictures.size() && pictures[picture].row < first + p.rowCount)
             ++picture;
         p.endPicture = picture;
-        out.push_back(p);
     }
     return out;
 }
@@ -336,9 +353,10 @@ struct ExportSheetStream::Placement : Placer {
 };
 
 ExportSheetStream::ExportSheetStream(const ExportLayout& layout, ExportGrid::LoadPage loadPage,
-                                     const ExportOptions& options, int maxRows, int maxColumns)
-    : m_layout(layout), m_load(std::move(loadPage)), m_options(options), m_maxRows(maxRows),
-      m_maxColumns(maxColumns), m_snap(std::max(0.0, options.snap)) {
+                                     const ExportOptions& options, int maxRows, int maxColumns,
+                                     ExportGrid::LoadPage loadBoxes)
+    : m_layout(layout), m_load(std::move(loadPage)), m_loadBoxes(std::move(loadBoxes)), m_options(options),
+      m_maxRows(maxRows), m_maxColumns(maxColumns), m_snap(std::max(0.0, options.snap)) {
     m_options.progress = nullptr;
 }
 
@@ -357,7 +375,7 @@ bool ExportSheetStream::measure(QString* error) {
     std::size_t count = 0;
     double maxRight = 0, maxBottom = 0, offset = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!m_load(int(p), error))
+        if (!(m_loadBoxes ? m_loadBoxes : m_load)(int(p), error))
             return false;
         pageXs.clear();
         pageYs.clear();
@@ -381,7 +399,7 @@ bool ExportSheetStream::measure(QString* error) {
         if (!fits(m_columnEdges.size(), m_rowEdges.size(), m_maxColumns, m_maxRows, m_options, error))
             return false;
         m_sheet.columnWidths = sizes(m_columnEdges, maxRight);
-        m_sheet.rowHeights = sizes(m_rowEdges, maxBottom);
+        m_bottom = maxBottom;
         for (std::size_t p = pages.size(); p-- > 0;) {
             const int first = std::isfinite(firstY[p]) ? startIndex(m_rowEdges, firstY[p], m_snap)
                                                        : std::numeric_limits<int>::max();
@@ -390,6 +408,10 @@ bool ExportSheetStream::measure(QString* error) {
     }
     restart();
     return true;
+}
+
+double ExportSheetStream::rowHeight(int row) const {
+    return sizeAt(m_rowEdges, std::size_t(row), m_bottom);
 }
 
 void ExportSheetStream::restart() {

@@ -96,16 +96,21 @@ private:
 };
 
 // The cells of a sheet handed out one row at a time, for writers that go through a sheet in row
-// order. sheet() holds the name, the row heights and the column widths from the start; the cells of
-// a row are valid until the next call of row(), and sheet().text() gives their texts meanwhile. The
-// pictures of the rows handed out so far are in sheet().pictures.
+// order. sheet() holds the name and the column widths, rowCount() and rowHeight() the rows, from the
+// start; the cells of a row are valid until the next call of row(), and sheet().text() gives their
+// texts meanwhile. The pictures of the rows handed out so far are in sheet().pictures.
 class ExportSheetRows {
 public:
     virtual ~ExportSheetRows() = default;
     virtual const ExportSheet& sheet() const = 0;
+    virtual int rowCount() const = 0;
+    virtual double rowHeight(int row) const = 0; // millimetres
     // The cells whose top-left corner is in row `row`, in column order; rows are asked for in
     // increasing order. False with a message in `error` when the cells could not be made.
     virtual bool row(int row, const ExportCell** begin, const ExportCell** end, QString* error) = 0;
+    // The sheet's rows cut into parts as ExportSheet::parts() cuts them (without the cell and
+    // picture ranges).
+    std::vector<ExportSheetPart> parts(int maxRows) const;
 };
 
 // The rows of a sheet that ExportGrid::build made.
@@ -113,6 +118,8 @@ class ExportBuiltRows final : public ExportSheetRows {
 public:
     explicit ExportBuiltRows(const ExportSheet& sheet) : m_sheet(sheet) {}
     const ExportSheet& sheet() const override { return m_sheet; }
+    int rowCount() const override { return int(m_sheet.rowHeights.size()); }
+    double rowHeight(int row) const override { return m_sheet.rowHeights[std::size_t(row)]; }
     bool row(int row, const ExportCell** begin, const ExportCell** end, QString* error) override;
 
 private:
@@ -130,8 +137,10 @@ private:
 // them); restart() begins another pass over the same rows.
 class ExportSheetStream final : public ExportSheetRows {
 public:
+    // `loadBoxes`, when set, loads a page for measure() instead: the same items at the same places,
+    // nothing else needed.
     ExportSheetStream(const ExportLayout& layout, ExportGrid::LoadPage loadPage, const ExportOptions& options,
-                      int maxRows, int maxColumns);
+                      int maxRows, int maxColumns, ExportGrid::LoadPage loadBoxes = {});
     ~ExportSheetStream() override;
 
     // The row and column edges from every page; false with a message in `error` when the sheet does
@@ -139,7 +148,10 @@ public:
     bool measure(QString* error);
     void restart();
 
+    // sheet().rowHeights stays empty (a long report has many rows): rowHeight() gives them.
     const ExportSheet& sheet() const override { return m_sheet; }
+    int rowCount() const override { return int(m_rowEdges.size()); }
+    double rowHeight(int row) const override;
     bool row(int row, const ExportCell** begin, const ExportCell** end, QString* error) override;
 
 private:
@@ -151,12 +163,14 @@ private:
 
     const ExportLayout& m_layout;
     ExportGrid::LoadPage m_load;
+    ExportGrid::LoadPage m_loadBoxes;
     ExportOptions m_options;
     int m_maxRows;
     int m_maxColumns;
     double m_snap = 0;
     ExportSheet m_sheet; // cells: the placed cells not handed out yet, from m_head on
     std::vector<double> m_rowEdges, m_columnEdges;
+    double m_bottom = 0; // the lowest bottom edge
     // Per page: the first row that its items start in (INT_MAX for none), and the least of it over
     // the pages from that one on.
     std::vector<int> m_laterFirstRow;

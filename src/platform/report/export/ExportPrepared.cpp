@@ -44,29 +44,27 @@ bool ExportPrepared::write(const PreparedReport& report, Format format, const QS
     sheet.creationTime = options.creationTime;
     sheet.splitLongSheets = options.splitLongSheets;
 
-    // One page's items at a time: each page is converted when the writer needs it, as often as the
-    // writer goes through the pages (a sheet per page: once, twice for XLS, whose globals precede the
-    // sheets; one sheet: once more for the rows and columns), so the progress follows the pages.
-    const int pageCount = report.pageCount();
-    const int passes = options.sheets == ExportOptions::SingleSheet
-                           ? (format == Xls ? 3 : 2)
-                           : (format == Xls && pageCount > 1 ? 2 : 1);
-    const qint64 loads = qint64(pageCount) * passes;
+    // One page's items at a time: each page is converted when the writer needs it (with one sheet,
+    // its rectangles once more before, for the rows and columns), so the progress follows the pages.
+    const qint64 loads = qint64(report.pageCount()) * (options.sheets == ExportOptions::SingleSheet ? 2 : 1);
     qint64 loaded = 0;
     ExportLayout layout;
     PreparedToLayout::PageByPage pages(report, &layout, convert);
-    const auto load = [&](int page, QString* e) {
-        if (!pages.load(page, e))
-            return false;
-        ++loaded;
-        if (progress && !progress(std::min(loaded, loads) * (kSteps - 1) / loads, kSteps)) {
-            *e = ExportFile::cancelledMessage();
-            return false;
-        }
-        return true;
+    const auto counted = [&](bool boxes) {
+        return [&pages, &loaded, &progress, loads, boxes](int page, QString* e) {
+            if (!(boxes ? pages.loadBoxes(page, e) : pages.load(page, e)))
+                return false;
+            ++loaded;
+            if (progress && !progress(std::min(loaded, loads) * (kSteps - 1) / loads, kSteps)) {
+                *e = ExportFile::cancelledMessage();
+                return false;
+            }
+            return true;
+        };
     };
-    const bool ok = format == Xls ? XlsExport::write(layout, load, fileName, sheet, error)
-                                  : XlsxExport::write(layout, load, fileName, sheet, error);
+    const bool ok = format == Xls
+                        ? XlsExport::write(layout, counted(false), counted(true), fileName, sheet, error)
+                        : XlsxExport::write(layout, counted(false), counted(true), fileName, sheet, error);
     if (ok && progress)
         progress(kSteps, kSteps);
     return ok;

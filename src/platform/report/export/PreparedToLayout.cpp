@@ -304,11 +304,14 @@ public:
     Converter(const PreparedReport& report, ExportLayout* layout, const PreparedToLayout::Options& options)
         : m_report(report), m_layout(layout), m_options(options) {}
 
-    void page(int index, ExportPage& out) {
+    // With `boxesOnly`, texts become text items of their rectangle alone (no text, value or style).
+    void page(int index, ExportPage& out, bool boxesOnly = false) {
         const PreparedPage& src = m_report.page(index);
         out.reserve(src.objects.size());
+        m_boxesOnly = boxesOnly;
         for (const PreparedObject& o : src.objects)
             object(o, out);
+        m_boxesOnly = false;
     }
 
 private:
@@ -321,6 +324,8 @@ private:
         if (auto* memo = qobject_cast<MemoView*>(v))
             return text(o, *memo, out);
         if (auto* rich = qobject_cast<RichView*>(v)) {
+            if (m_boxesOnly)
+                return void(out.addText(toMm(o.left, o.top, o.width, o.height), QString()));
             const QString plain = QTextDocumentFragment::fromHtml(o.text).toPlainText();
             out.addText(toMm(o.left, o.top, o.width, o.height), plain, style(o, *rich, AsText));
             return;
@@ -339,6 +344,8 @@ private:
         const QRectF rect = toMm(o.left, o.top, o.width, o.height);
         if (o.text.isEmpty() && !memo.fillColor().isValid() && !memo.frameSides())
             return; // nothing to show: it would only add row and column edges
+        if (m_boxesOnly)
+            return void(out.addText(rect, QString()));
         const MemoView::FormatKind kind = memo.displayFormatKind();
         // The value of a one-expression text, else the shown text read back under its format (a
         // field that holds a number as text, say). A hidden zero stays the empty text it shows.
@@ -487,6 +494,7 @@ private:
     QHash<quint64, int> m_styles;
     QHash<QByteArray, int> m_images;
     QHash<QString, int> m_drawn;
+    bool m_boxesOnly = false;
 };
 
 } // namespace
@@ -526,11 +534,19 @@ PreparedToLayout::PageByPage::PageByPage(const PreparedReport& report, ExportLay
 PreparedToLayout::PageByPage::~PageByPage() = default;
 
 bool PreparedToLayout::PageByPage::load(int index, QString* error) {
+    return fill(index, false, error);
+}
+
+bool PreparedToLayout::PageByPage::loadBoxes(int index, QString* error) {
+    return fill(index, true, error);
+}
+
+bool PreparedToLayout::PageByPage::fill(int index, bool boxesOnly, QString* error) {
     std::vector<ExportPage>& pages = m_layout->pages();
     if (m_loaded >= 0 && m_loaded != index)
         std::vector<ExportItem>().swap(pages.at(std::size_t(m_loaded)).items());
     pages.at(std::size_t(index)).items().clear();
-    m_state->converter.page(index, pages.at(std::size_t(index)));
+    m_state->converter.page(index, pages.at(std::size_t(index)), boxesOnly);
     m_loaded = index;
     if (m_options.progress && !m_options.progress(index + 1, m_report.pageCount())) {
         *error = ExportFile::cancelledMessage();

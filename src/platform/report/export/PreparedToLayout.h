@@ -54,8 +54,13 @@ public:
         PageByPage(const PreparedReport& report, ExportLayout* layout, const Options& options);
         ~PageByPage();
         bool load(int index, QString* error);
+        // As load(), with each text item holding its rectangle alone (no text, value or style):
+        // the same items at the same places, for a pass that needs only where items are. Pictures
+        // are made as load() makes them.
+        bool loadBoxes(int index, QString* error);
 
     private:
+        bool fill(int index, bool boxesOnly, QString* error);
         struct State;
         const PreparedReport& m_report;
         ExportLayout* m_layout;

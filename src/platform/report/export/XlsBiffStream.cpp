@@ -27,7 +27,7 @@ void XlsBiffStream::f64(QByteArray& d, double v) {
     d.append(b, 8);
 }
 
-static void utf16(QByteArray& d, const QString& s) {
+static void utf16(QByteArray& d, QStringView s) {
     for (QChar c : s)
         XlsBiffStream::u16(d, c.unicode());
 }
@@ -61,7 +61,58 @@ void XlsBiffStream::record(std::uint16_t type, const QByteArray& data) {
     } while (pos < data.size());
 }
 
-void XlsBiffStream::sharedStrings(const QStringList& strings, std::uint32_t totalReferences) {
+namespace {
+
+constexpr std::size_t kBlockCharacters = std::size_t(1) << 19;
+
+std::size_t slotOf(QStringView text, std::size_t mask) {
+    return std::size_t(qHash(text, 0)) & mask;
+}
+
+} // namespace
+
+QStringView XlsSharedStrings::at(std::uint32_t index) const {
+    const Entry& e = m_entries[index];
+    return QStringView(m_blocks[e.block].get() + e.offset, qsizetype(e.length));
+}
+
+void XlsSharedStrings::grow() {
+    std::vector<std::uint32_t> table(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
+    const std::size_t mask = table.size() - 1;
+    for (std::uint32_t i = 0; i < size(); ++i) {
+        std::size_t k = slotOf(at(i), mask);
+        while (table[k] != 0)
+            k = (k + 1) & mask;
+        table[k] = i + 1;
+    }
+    m_slots.swap(table);
+}
+
+std::uint32_t XlsSharedStrings::add(QStringView text) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        grow();
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t k = slotOf(text, mask);
+    for (; m_slots[k] != 0; k = (k + 1) & mask) {
+        if (at(m_slots[k] - 1) == text)
+            return m_slots[k] - 1;
+    }
+    const auto length = std::size_t(text.size());
+    if (m_blocks.empty() || m_blockUsed + length > m_blockSize) {
+        m_blockSize = std::max(kBlockCharacters, length);
+        m_blocks.push_back(std::make_unique<char16_t[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    char16_t* to = m_blocks.back().get() + m_blockUsed;
+    std::copy(text.utf16(), text.utf16() + length, to);
+    m_entries.push_back(
+        Entry{std::uint32_t(m_blocks.size() - 1), std::uint32_t(m_blockUsed), std::uint32_t(length)});
+    m_blockUsed += length;
+    m_slots[k] = size();
+    return size() - 1;
+}
+
+void XlsBiffStream::sharedStrings(const XlsSharedStrings& strings, std::uint32_t totalReferences) {
     // The records are laid out by hand: a string's 3-byte header never splits, and a string whose
     // characters run over a record boundary continues in the next CONTINUE after a fresh option
     // byte (1: 16-bit characters).
@@ -71,7 +122,7 @@ void XlsBiffStream::sharedStrings(const QStringList& strings, std::uint32_t tota
     };
     std::vector<Bucket> buckets;
     // EXTSST must fit one record: at most 128 groups, of 8 strings or more.
-    const int bucketSize = std::max<int>(8, int((strings.size() + 127) / 128));
+    const std::uint32_t bucketSize = std::max<std::uint32_t>(8, (strings.size() + 127) / 128);
     QByteArray rec;
     qint64 recordStart = m_bytes.size();
     u32(rec, totalReferences);
@@ -85,8 +136,8 @@ void XlsBiffStream::sharedStrings(const QStringList& strings, std::uint32_t tota
         first = false;
         recordStart = m_bytes.size();
     };
-    for (int i = 0; i < strings.size(); ++i) {
-        const QString& s = strings.at(i);
+    for (std::uint32_t i = 0; i < strings.size(); ++i) {
+        const QStringView s = strings.at(i);
         if (rec.size() + 3 + 2 > MaxRecordData)
             flush();
         if (i % bucketSize == 0)

@@ -4,9 +4,37 @@
 #include <QString>
 #include <QStringList>
 
+#include <QStringView>
+
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
 
 namespace platform {
+
+// The distinct texts of a workbook, each with its index in the order first added. A long report has
+// many: the characters are kept one after the other in large blocks and found again through an
+// open-addressing table of indices, some 16 bytes a text beside its characters.
+class XlsSharedStrings {
+public:
+    // The index of `text`, added when it is new.
+    std::uint32_t add(QStringView text);
+    std::uint32_t size() const { return std::uint32_t(m_entries.size()); }
+    QStringView at(std::uint32_t index) const;
+
+private:
+    struct Entry {
+        std::uint32_t block, offset, length;
+    };
+    void grow();
+
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    std::size_t m_blockSize = 0; // characters in the last block
+    std::size_t m_blockUsed = 0;
+    std::deque<Entry> m_entries;
+    std::vector<std::uint32_t> m_slots; // index + 1; 0: empty
+};
 
 // A BIFF8 record stream (the "Workbook" stream of an Excel 97-2003 file) as bytes. Each record is
 // its 16-bit type, its 16-bit data length and the data, all little-endian; data longer than
@@ -49,7 +77,7 @@ public:
     void record(std::uint16_t type, const QByteArray& data);
     // The shared string table: SST and its CONTINUE records (strings split by the BIFF8 rules), then
     // EXTSST, the index into it by groups of 8 strings.
-    void sharedStrings(const QStringList& strings, std::uint32_t totalReferences);
+    void sharedStrings(const XlsSharedStrings& strings, std::uint32_t totalReferences);
 
     // Little-endian builders for record data.
     static void u8(QByteArray& d, std::uint8_t v) { d.append(char(v)); }

@@ -15,9 +15,9 @@ namespace platform {
 // with pictures has one drawing (MSODRAWING records with a group shape and one picture frame per
 // picture, each followed by its OBJ record).
 //
-// The workbook is written in two passes over the same sheets: pass one registers the pictures and
-// drawings (so that the group record, which comes first in the file, knows them all), pass two
-// writes the same drawing records again; beginPass() starts each.
+// The sheets' drawings are made before the group record, which comes first in the file but must
+// know every picture and drawing; a writer that makes the sheets again writes the same drawing
+// records again. beginPass() starts each pass over the sheets.
 class XlsDrawing {
 public:
     struct Picture {

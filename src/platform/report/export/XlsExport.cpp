@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <gsf/gsf-doc-meta-data.h>
 #include <gsf/gsf-meta-names.h>
@@ -150,8 +152,9 @@ QByteArray xfRecord(std::uint16_t font, std::uint16_t format, bool style, std::u
 class Workbook {
 public:
     using LoadPage = std::function<bool(int, QString*)>;
-    Workbook(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {})
-        : m_layout(layout), m_options(options), m_load(std::move(load)) {}
+    Workbook(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {},
+             LoadPage loadBoxes = {})
+        : m_layout(layout), m_options(options), m_load(std::move(load)), m_loadBoxes(std::move(loadBoxes)) {}
     bool run(const QString& fileName, QString* error);
 
 private:
@@ -172,11 +175,12 @@ private:
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
     QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
     bool tick(QString* error);
-    bool pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error);
+    bool pictures(const ExportSheetRows& rows, const ExportSheetPart& part, B& s, QString* error);
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
     LoadPage m_load;
+    LoadPage m_loadBoxes;
     Palette m_palette;
     std::map<FontKey, std::uint16_t> m_fontIndex;
     std::vector<FontKey> m_fonts;
@@ -190,11 +194,9 @@ private:
     };
     std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
-    QHash<QString, std::uint32_t> m_stringIndex;
-    QStringList m_strings;
+    XlsSharedStrings m_strings;
     std::uint32_t m_stringReferences = 0;
     XlsDrawing m_drawing;
-    bool m_frozen = false; // the globals are written: the second pass only looks up
     qint64 m_done = 0;
     qint64 m_total = 0;
 };
@@ -286,15 +288,8 @@ bool Workbook::xfIndex(int styleIndex, const QString& code, bool wrap, std::uint
 }
 
 std::uint32_t Workbook::stringIndex(const QString& s) {
-    if (!m_frozen)
-        ++m_stringReferences;
-    const auto found = m_stringIndex.constFind(s);
-    if (found != m_stringIndex.constEnd())
-        return *found;
-    const auto index = std::uint32_t(m_strings.size());
-    m_strings.append(s);
-    m_stringIndex.insert(s, index);
-    return index;
+    ++m_stringReferences;
+    return m_strings.add(s);
 }
 
 void cellHeader(QByteArray& d, std::uint16_t type, std::uint16_t length, int row, int col, std::uint16_t xf) {
@@ -365,13 +360,14 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
 
 // Where a length starting `offset` into cell `index` ends: the cell and the fraction into it, in
 // `unit`ths of its size; the last cell takes what reaches beyond it.
-std::pair<std::uint16_t, std::uint16_t> reach(const double* sizes, int count, int index, double offset,
+template <class Sizes>
+std::pair<std::uint16_t, std::uint16_t> reach(const Sizes& sizes, int count, int index, double offset,
                                               int unit) {
-    while (index < count - 1 && offset >= sizes[index]) {
-        offset -= sizes[index];
+    while (index < count - 1 && offset >= sizes(index)) {
+        offset -= sizes(index);
         ++index;
     }
-    const double size = std::max(sizes[index], 1e-6);
+    const double size = std::max(sizes(index), 1e-6);
     return {std::uint16_t(index),
             std::uint16_t(std::clamp(std::lround(offset / size * unit), 0L, long(unit - 1)))};
 }
@@ -486,8 +482,7 @@ bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, 
             B::u16(d, std::uint16_t(std::max(0, e.first)));
             B::u16(d, std::uint16_t(e.second + 1));
             B::u16(d, std::uint16_t(std::clamp(
-                          std::lround(sheet.rowHeights[std::size_t(part.firstRow + r)] * 72.0 / 25.4 * 20.0),
-                          1L, 8192L)));
+                          std::lround(source.rowHeight(part.firstRow + r) * 72.0 / 25.4 * 20.0), 1L, 8192L)));
             B::u16(d, 0);
             B::u16(d, 0);
             B::u16(d, 0x0140);
@@ -500,7 +495,7 @@ bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, 
         s.bytes().clear();
     }
 
-    if (!pictures(sheet, part, s, error))
+    if (!pictures(source, part, s, error))
         return false;
 
     QByteArray w2;
@@ -527,11 +522,12 @@ bool Workbook::buildSheet(ExportSheetRows& source, const ExportSheetPart& part, 
     return out(s.bytes(), error);
 }
 
-bool Workbook::pictures(const ExportSheet& sheet, const ExportSheetPart& part, B& s, QString* error) {
+bool Workbook::pictures(const ExportSheetRows& rows, const ExportSheetPart& part, B& s, QString* error) {
+    const ExportSheet& sheet = rows.sheet();
     std::vector<XlsDrawing::Picture> pictures;
-    const double* widths = sheet.columnWidths.data();
+    const auto widths = [&sheet](int c) { return sheet.columnWidths[std::size_t(c)]; };
     const int columns = int(sheet.columnWidths.size());
-    const double* heights = sheet.rowHeights.data() + part.firstRow;
+    const auto heights = [&rows, &part](int r) { return rows.rowHeight(part.firstRow + r); };
     for (const ExportPicture& pic : sheet.pictures) {
         if (pic.row < part.firstRow || pic.row >= part.firstRow + part.rowCount || columns == 0)
             continue;
@@ -738,92 +734,74 @@ private:
 
 bool Workbook::run(const QString& fileName, QString* error) {
     ExportGrid grid(m_layout, m_options, XlsExport::MaxRows, XlsExport::MaxColumns);
-    m_total = 2 * m_layout.itemCount();
+    m_total = m_layout.itemCount();
     m_styleXfs.resize(std::size_t(m_layout.styles().size()));
 
     // The globals come first in the stream but hold what the sheets use (fonts, formats, cell
-    // formats, strings) and where each sheet starts. A first pass makes the sheets' records only to
-    // learn those; the second makes them again and writes them out block by block, so that the
-    // workbook is never held in memory.
+    // formats, strings) and where each sheet starts. The sheets' records are made first, block by
+    // block, into a spool file beside the target; the globals follow them into the workbook, then
+    // the spooled sheets, so that the workbook is never held in memory and no sheet is made twice.
+    QTemporaryFile spool(QFileInfo(fileName).absoluteDir().filePath(
+        QStringLiteral(".%1.XXXXXX.sheets").arg(QFileInfo(fileName).fileName())));
+    const auto spoolFailed = [&]() {
+        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), spool.errorString());
+        return false;
+    };
+    if (!spool.open())
+        return spoolFailed();
+    const Sink toSpool = [&spool, &spoolFailed](const QByteArray& b, QString*) {
+        return spool.write(b) == b.size() || spoolFailed();
+    };
     QStringList names;
     std::vector<qint64> sizes;
     const int sources = std::max(1, grid.sourceCount());
-    // One sheet from pages loaded one at a time: the rows are made afresh in each pass.
+    // One sheet from pages loaded one at a time.
     std::unique_ptr<ExportSheetStream> stream;
     if (m_load && m_options.sheets == ExportOptions::SingleSheet && grid.sourceCount() > 0) {
         stream = std::make_unique<ExportSheetStream>(m_layout, m_load, m_options, XlsExport::MaxRows,
-                                                     XlsExport::MaxColumns);
+                                                     XlsExport::MaxColumns, m_loadBoxes);
         if (!stream->measure(error))
             return false;
         addStyles();
     }
-    ExportSheet kept; // with a single source, kept for the second pass instead of built twice
-    auto sheetOf = [&](int src, ExportSheet* sheet) {
-        if (m_load && grid.sourceCount() > 0) {
+    m_drawing.beginPass();
+    for (int src = 0; src < sources; ++src) {
+        ExportSheet sheet;
+        if (!stream && m_load && grid.sourceCount() > 0) {
             if (!m_load(src, error))
                 return false;
             addStyles();
         }
-        if (grid.sourceCount() == 0) {
-            *sheet = ExportSheet();
-            sheet->name = QStringLiteral("Page 1");
-            return true;
-        }
-        return grid.build(src, sheet, error);
-    };
-    m_drawing.beginPass();
-    for (int src = 0; src < sources; ++src) {
-        ExportSheet sheet;
-        if (!stream && !sheetOf(src, &sheet))
+        if (!stream && grid.sourceCount() == 0)
+            sheet.name = QStringLiteral("Page 1");
+        else if (!stream && !grid.build(src, &sheet, error))
             return false;
         ExportBuiltRows built(sheet);
         ExportSheetRows& rows = stream ? static_cast<ExportSheetRows&>(*stream) : built;
-        for (const ExportSheetPart& part : rows.sheet().parts(XlsExport::MaxRows)) {
-            qint64 size = 0;
-            if (!buildSheet(
-                    rows, part, sizes.empty(),
-                    [&size](const QByteArray& b, QString*) {
-                        size += b.size();
-                        return true;
-                    },
-                    error))
+        for (const ExportSheetPart& part : rows.parts(XlsExport::MaxRows)) {
+            const qint64 before = spool.pos();
+            if (!buildSheet(rows, part, sizes.empty(), toSpool, error))
                 return false;
             ExportGrid::sheetName(part.name, &names);
-            sizes.push_back(size);
+            sizes.push_back(spool.pos() - before);
         }
-        if (sources == 1 && !stream)
-            kept = std::move(sheet);
     }
+    if (!spool.flush() || !spool.seek(0))
+        return spoolFailed();
 
     CompoundFile file(fileName);
     if (!file.open(error))
         return false;
-    m_frozen = true;
     const QByteArray head = globals(names, sizes);
     if (!file.write(head, error))
         return false;
-    const Sink out = [&file](const QByteArray& b, QString* e) { return file.write(b, e); };
-    m_drawing.beginPass();
-    if (stream)
-        stream->restart();
-    std::size_t index = 0;
-    for (int src = 0; src < sources; ++src) {
-        ExportSheet sheet;
-        if (!stream && sources == 1)
-            sheet = std::move(kept);
-        else if (!stream && !sheetOf(src, &sheet))
+    for (qint64 left = spool.size(); left > 0;) {
+        const QByteArray chunk = spool.read(std::min<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
+            return spoolFailed();
+        if (!file.write(chunk, error))
             return false;
-        ExportBuiltRows built(sheet);
-        ExportSheetRows& rows = stream ? static_cast<ExportSheetRows&>(*stream) : built;
-        for (const ExportSheetPart& part : rows.sheet().parts(XlsExport::MaxRows)) {
-            const qint64 before = file.written();
-            if (!buildSheet(rows, part, index == 0, out, error))
-                return false;
-            if (file.written() - before != sizes[index++]) {
-                *error = tr("The workbook could not be written: a sheet changed between its two passes.");
-                return false;
-            }
-        }
+        left -= chunk.size();
     }
     if (m_options.progress && !m_options.progress(m_total, m_total)) {
         *error = ExportFile::cancelledMessage();
@@ -843,9 +821,15 @@ bool XlsExport::write(const ExportLayout& layout, const QString& fileName, const
 
 bool XlsExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error) {
+    return write(layout, loadPage, {}, fileName, options, error);
+}
+
+bool XlsExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                      const std::function<bool(int, QString*)>& loadBoxes, const QString& fileName,
+                      const ExportOptions& options, QString* error) {
     QString dummy;
-    Workbook workbook(layout, options, loadPage);
-    return workbook.run(fileName, error ? error : &dummy);
+    Workbook w(layout, options, loadPage, loadBoxes);
+    return w.run(fileName, error ? error : &dummy);
 }
 
 } // namespace platform

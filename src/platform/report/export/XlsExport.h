@@ -20,7 +20,8 @@ namespace platform {
 // than 256 is refused. BIFF8 keeps at most 56 colours: further colours take the nearest one.
 //
 // The file is written through QSaveFile: a failed or cancelled export leaves no file and returns
-// false with a message.
+// false with a message. The sheets' records wait in a temporary file beside the target until the
+// globals before them are known.
 class XlsExport {
 public:
     static constexpr int MaxRows = 65536;
@@ -30,12 +31,17 @@ public:
                       QString* error);
     // As above, with the pages' items loaded one page at a time: `loadPage(i, error)` fills the
     // items of page i of `layout` (which holds every page with its size) and may drop those of the
-    // pages before; returning false stops the export. The globals that precede the sheets need every
-    // page, so the pages are loaded in order twice with a sheet per page (a single page once), and
-    // three times with one sheet (for the rows and columns, then twice as the rows are made). The
-    // file is the one that the filled layout gives.
+    // pages before; returning false stops the export. With a sheet per page each page is loaded
+    // once, before its sheet is made; with one sheet every page is loaded twice in order (for the
+    // rows and columns, then as the rows are made). The file is the one that the filled layout
+    // gives.
     static bool write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error);
+    // As above; with one sheet, `loadBoxes(i, error)` fills page i for the rows and columns instead:
+    // the items that loadPage gives at the same places, with nothing else needed.
+    static bool write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                      const std::function<bool(int, QString*)>& loadBoxes, const QString& fileName,
+                      const ExportOptions& options, QString* error);
 };
 
 } // namespace platform

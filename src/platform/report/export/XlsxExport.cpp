@@ -46,8 +46,9 @@ QString tr(const char* text) {
 class Writer {
 public:
     using LoadPage = std::function<bool(int, QString*)>;
-    Writer(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {})
-        : m_layout(layout), m_options(options), m_load(std::move(load)) {}
+    Writer(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {},
+           LoadPage loadBoxes = {})
+        : m_layout(layout), m_options(options), m_load(std::move(load)), m_loadBoxes(std::move(loadBoxes)) {}
     ~Writer() {
         if (m_workbook)
             lxw_workbook_free(m_workbook);
@@ -71,6 +72,7 @@ private:
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
     LoadPage m_load;
+    LoadPage m_loadBoxes;
     lxw_workbook* m_workbook = nullptr;
     std::map<std::tuple<int, QString, bool>, lxw_format*> m_formats;
     struct StyleFormats {
@@ -250,7 +252,7 @@ bool Writer::writeSheet(ExportSheetRows& rows, const ExportSheetPart& part, QStr
         if (!rows.row(part.firstRow + r, &begin, &end, error))
             return false;
         addStyles();
-        const double height = sheet.rowHeights[std::size_t(part.firstRow + r)];
+        const double height = rows.rowHeight(part.firstRow + r);
         if (!check(worksheet_set_row(ws, lxw_row_t(r), std::min(409.0, mmToPoints(height)), nullptr), error))
             return false;
         for (auto it = open.begin(); it != open.end();) {
@@ -344,11 +346,12 @@ bool Writer::run(const QString& fileName, QString* error) {
             return false;
     } else if (m_load && m_options.sheets == ExportOptions::SingleSheet) {
         // The pages are read twice: once for the rows and columns, then as the rows are written.
-        ExportSheetStream rows(m_layout, m_load, m_options, XlsxExport::MaxRows, XlsxExport::MaxColumns);
+        ExportSheetStream rows(m_layout, m_load, m_options, XlsxExport::MaxRows, XlsxExport::MaxColumns,
+                               m_loadBoxes);
         if (!rows.measure(error))
             return false;
         addStyles();
-        for (const ExportSheetPart& part : rows.sheet().parts(XlsxExport::MaxRows)) {
+        for (const ExportSheetPart& part : rows.parts(XlsxExport::MaxRows)) {
             if (!writeSheet(rows, part, error))
                 return false;
         }
@@ -363,7 +366,7 @@ bool Writer::run(const QString& fileName, QString* error) {
             if (!grid.build(s, &sheet, error))
                 return false;
             ExportBuiltRows rows(sheet);
-            for (const ExportSheetPart& part : sheet.parts(XlsxExport::MaxRows)) {
+            for (const ExportSheetPart& part : rows.parts(XlsxExport::MaxRows)) {
                 if (!writeSheet(rows, part, error))
                     return false;
             }
@@ -391,9 +394,15 @@ bool XlsxExport::write(const ExportLayout& layout, const QString& fileName, cons
 
 bool XlsxExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                        const QString& fileName, const ExportOptions& options, QString* error) {
+    return write(layout, loadPage, {}, fileName, options, error);
+}
+
+bool XlsxExport::write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                       const std::function<bool(int, QString*)>& loadBoxes, const QString& fileName,
+                       const ExportOptions& options, QString* error) {
     QString dummy;
-    Writer writer(layout, options, loadPage);
-    return writer.run(fileName, error ? error : &dummy);
+    Writer w(layout, options, loadPage, loadBoxes);
+    return w.run(fileName, error ? error : &dummy);
 }
 
 } // namespace platform

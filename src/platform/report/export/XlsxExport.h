@@ -33,6 +33,11 @@ public:
     // gives.
     static bool write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
                       const QString& fileName, const ExportOptions& options, QString* error);
+    // As above; with one sheet, `loadBoxes(i, error)` fills page i for the rows and columns instead:
+    // the items that loadPage gives at the same places, with nothing else needed.
+    static bool write(const ExportLayout& layout, const std::function<bool(int, QString*)>& loadPage,
+                      const std::function<bool(int, QString*)>& loadBoxes, const QString& fileName,
+                      const ExportOptions& options, QString* error);
 };
 
 } // namespace platform
