@@ -9,6 +9,7 @@
 //
 //     bench_bigopen [--rate HZ] [--repeat N]        rate 1000, N 3 by default
 
+#include "app/Application.h"
 #include "app/Registration.h"
 #include "chart/TCustomSeries.h"
 #include "chart/TPX_Chart.h"
@@ -77,6 +78,7 @@ Opened openDocument(const QString& file) {
     Opened o;
     QStringList files;
     QString configuration;
+    ::malloc_trim(0); // what the set-up freed goes back to the system first, as in the paired runs
     const long before = bench::statusKb("VmRSS:");
     bench::resetPeak();
     o.load = bench::wallNow();
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
         else if (a == "--repeat")
             repeat = std::max(1, std::atoi(argv[i + 1]));
     }
+    ConfigureMemory(); // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     home.setAutoRemove(

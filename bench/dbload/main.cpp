@@ -277,6 +277,14 @@ int main(int argc, char** argv) {
         test.Data().GetDifferentColList(groups, 0);
         std::printf("breakdown: TDatabrowser::LoadFile: %.3f s; distinct values of column 0: %.3f s\n", read,
                     double(t.nsecsElapsed()) / 1e9);
+        // A test with too many groups to keep reads them from its file when a dialog asks.
+        TFileProp prop;
+        prop.setFilenameComplete(testPath);
+        prop.setListTipiFromFile(1, true);
+        t.restart();
+        const qsizetype count = prop.ListTipi().size();
+        std::printf("breakdown: groups read again from the file (TFileProp::ListTipi): %.3f s, %lld values\n",
+                    double(t.nsecsElapsed()) / 1e9, static_cast<long long>(count));
     }
     return pairs.ok() || sqlite3.isEmpty() ? 0 : 1;
 }

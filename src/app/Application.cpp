@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QStringList>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -65,7 +68,14 @@ int runApplication(int argc, char** argv) {
     return runApplication(argc, argv, StartupOptions());
 }
 
+void ConfigureMemory() {
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 int runApplication(int argc, char** argv, const StartupOptions& options) {
+    ConfigureMemory();
     platform::SingleInstance guard(QString(), options.runtimeFolder);
     if (guard.acquire() == platform::SingleInstance::Role::Second) {
         QCoreApplication core(argc, argv);

@@ -35,6 +35,12 @@ struct StartupOptions {
 int runApplication(int argc, char** argv);
 int runApplication(int argc, char** argv, const StartupOptions& options);
 
+// The allocator's policy for the program's process, set first thing: blocks of 1 MiB and more
+// (a chart's sample channels, the staging stretches) come straight from the system, go back to it
+// when freed, and grow in place. Left to glibc's moving threshold, they would come from the heap
+// once one such block was freed, where buffers that grow side by side leave each old block behind.
+void ConfigureMemory();
+
 // Steps 4 to 7 on a running application object: the language, the splash, the main window with its
 // caption, the file type. Returns the main window (shown unless the options say otherwise).
 std::unique_ptr<TFMain> StartMainWindow(const StartupOptions& options = StartupOptions());

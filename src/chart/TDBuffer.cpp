@@ -11,6 +11,7 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -74,6 +75,14 @@ void TDBuffer::Clear() {
     datacount_ = 0;
     for (TDataV& chn : buffer_)
         chn.resize(10);
+}
+
+void TDBuffer::Squeeze() {
+    for (TDataV& chn : buffer_)
+        if (chn.isDetached())
+            chn.squeeze();
+    if (sortVector_.isDetached())
+        sortVector_.squeeze();
 }
 
 void TDBuffer::AddDataVect(const TDataV& V) {
@@ -292,8 +301,11 @@ void TDBuffer::sortBy(int mainChn, int secChn) {
             return lessWithNaNLast(buffer_[secChn][a], buffer_[secChn][b]);
         });
     }
-    for (int k = 0; k < datacount_; ++k)
-        sortVector_[k] = order[size_t(k)];
+    // Written only when it changes, so that a copy sharing the vector (a printed chart) keeps
+    // sharing it when it sorts again in the same order.
+    if (!std::equal(order.begin(), order.end(), std::as_const(sortVector_).constData()))
+        for (int k = 0; k < datacount_; ++k)
+            sortVector_[k] = order[size_t(k)];
     sorted_ = true;
 }
 

@@ -53,6 +53,9 @@ public:
     // Datacount 0, every channel cut back to room for 10; Sorted and the sort vector stay (the
     // next appended samples rebuild the vector as the identity).
     void Clear();
+    // Gives back the memory held beyond the room (appending grows it ahead); the room, the values
+    // and the sort vector stay. Storage shared with a copy is left as it is.
+    void Squeeze();
 
     // Appends one sample (one value per channel), adding channels when V is longer. With
     // MAX_Data reached the values replace those of the last sample.

@@ -268,6 +268,7 @@ void TfrxPX_Chart::fillSeries(TCustomSeries& s, platform::ReportDataSet* ds) {
         s.Data.AddDataVect(v);
         ds->Next();
     }
+    s.Data.Squeeze();
     s.ClusterLabels = groupCategories_.Items();
 }
 

@@ -344,37 +344,54 @@ bool readHead(LineSource& source, TDatabrowser& test) {
     return true;
 }
 
+// The UTF-8 of each byte of Windows-1252, as decodeCp1252 reads it: one to three bytes.
+struct Cp1252Utf8 {
+    unsigned char length[256];
+    char bytes[256][3];
+};
+
+const Cp1252Utf8& cp1252Utf8() {
+    static const Cp1252Utf8 table = [] {
+        Cp1252Utf8 t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArray utf8 = platform::decodeCp1252(QByteArrayView(&byte, 1)).toUtf8();
+            t.length[b] = static_cast<unsigned char>(utf8.size());
+            std::memcpy(t.bytes[b], utf8.constData(), size_t(utf8.size()));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Windows-1252 text converted to UTF-8 in its own buffer, from the end backwards (each character
+// takes at least as many bytes as before); plain ASCII stays as it is.
+void cp1252ToUtf8(std::string& text) {
+    const Cp1252Utf8& table = cp1252Utf8();
+    size_t extra = 0;
+    for (const char c : text)
+        extra += table.length[static_cast<unsigned char>(c)] - 1u;
+    if (extra == 0)
+        return;
+    size_t from = text.size();
+    text.resize(from + extra);
+    char* p = text.data();
+    for (size_t to = text.size(); from > 0;) {
+        const auto c = static_cast<unsigned char>(p[--from]);
+        const size_t n = table.length[c];
+        to -= n;
+        std::memcpy(p + to, table.bytes[c], n);
+    }
+}
+
 // Appends the data lines of text (as it stands in the file, or UTF-8 when utf8) to box, split on
 // several threads; the leading skip cells of every row are dropped as it is added, which gives
-// the rows DelColls would leave without copying the block again. Windows-1252 text that is not
-// plain ASCII is converted line by line. Returns the most cells a line had before dropping.
+// the rows DelColls would leave without copying the block again. Windows-1252 text is converted
+// to UTF-8 first, in place. Returns the most cells a line had before dropping.
 int appendData(TDBBox& box, std::string&& text, bool utf8, int skipCells) {
-    const int skip = std::max(skipCells, 0);
-    if (utf8 || LineSource::isAsciiText(text))
-        return box.appendTextUtf8(std::move(text), skip);
-    int widest = 0;
-    box.reserveText(qsizetype(text.size() + text.size() / 8));
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t lf = text.find('\n', pos);
-        const bool hasLf = lf != std::string::npos;
-        if (!hasLf)
-            lf = text.size();
-        size_t len = lf - pos;
-        if (hasLf && len > 0 && text[lf - 1] == '\r')
-            --len;
-        const std::string_view bytes(text.data() + pos, len);
-        if (LineSource::isAsciiText(bytes)) {
-            widest = std::max(widest, box.appendLineUtf8(bytes, skip));
-        } else {
-            const QByteArray converted =
-                platform::decodeCp1252(QByteArrayView(bytes.data(), qsizetype(len))).toUtf8();
-            widest = std::max(widest, box.appendLineUtf8(
-                                          std::string_view(converted.constData(), size_t(converted.size())), skip));
-        }
-        pos = lf + 1;
-    }
-    return widest;
+    if (!utf8 && !LineSource::isAsciiText(text))
+        cp1252ToUtf8(text);
+    return box.appendTextUtf8(std::move(text), std::max(skipCells, 0));
 }
 
 } // namespace

@@ -386,6 +386,33 @@ TEST(DataBuffer, SortAndClustersFollowAPlainStableSort) {
     }
 }
 
+// A copy shares the samples (a printed chart's copy): sorting it again in the order it has, or
+// giving back spare memory, leaves the storage shared; a new order is the copy's own.
+TEST(DataBuffer, SqueezeAndSortingInTheSameOrderKeepACopysStorageShared) {
+    TDBuffer a(3, 0);
+    for (int i = 0; i < 500; ++i)
+        a.AddDataVect({double(i % 7), double(i), double(i / 100)});
+    const int room = a.Capacity();
+    a.Squeeze();
+    EXPECT_EQ(a.Capacity(), room);
+    EXPECT_EQ(a.Datacount(), 500);
+    EXPECT_EQ(a.GetValue(1, 499), 499.0);
+    EXPECT_EQ(a.SortVector().size(), room);
+
+    TDBuffer b = a;
+    b.Cluster(2, -1); // tests in order already: the identity
+    EXPECT_TRUE(b.Sorted());
+    EXPECT_EQ(b.SortVector().constData(), a.SortVector().constData());
+    b.Squeeze();
+    EXPECT_EQ(b.Buffer()[0].constData(), a.Buffer()[0].constData());
+    b.Cluster(2, 0); // by test, then X: a new order
+    EXPECT_NE(b.SortVector().constData(), a.SortVector().constData());
+    EXPECT_EQ(a.SortVector()[1], 1);
+    EXPECT_EQ(b.GetValue(0, 0), 0.0);
+    EXPECT_EQ(b.GetValue(0, 99), 6.0);
+    EXPECT_EQ(a.GetValue(0, 99), double(99 % 7));
+}
+
 TEST(DataBuffer, CloneNearestMinMaxAndInsert) {
     TDBuffer b(2, 0);
     for (double v : {3.0, 1.0, 2.0})

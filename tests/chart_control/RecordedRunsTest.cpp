@@ -138,6 +138,8 @@ const Kind kinds[] = {
          dots->Size = 4;
          TCustomSeries* f = addSeries(c, 2, 3000, [](int i) { return wave(i * 3, 2); });
          f->ADDTrend(TKFIT);
+         TCustomSeries* r = addSeries(c, 3, 200, [](int i) { return wave(i * 40, 3); });
+         static_cast<TDotTrend*>(r->ADDTrend(TKDot))->Size = 5; // circles
      }},
     {"clusters with their pens and labels, dashed",
      [](TPX_Chart& c) {
@@ -232,6 +234,7 @@ void scene(platform::Canvas& cv) {
     main.setPen(QPen(Qt::darkGreen, 2));
     main.drawRect(5, 5, 580, 380);
     main.setClipRect(QRect(10, 10, 560, 360));
+    main.setClipping(false); // switched on again after the curves
     const QPainter::RenderHints hints = main.renderHints();
     {
         PolylineReducer reducer(main, QSize(600, 400), 96, 96, cv.recorder());
@@ -278,6 +281,7 @@ void scene(platform::Canvas& cv) {
     }
     if (cv.recorder())
         cv.recorder()->endLayer();
+    main.setClipping(true);
     main.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
     main.drawText(QPoint(400, 370), QStringLiteral("Dopo le curve"));
     main.drawLine(0, 390, 600, 0); // clipped by the canvas's clip, as it was before the curves
@@ -321,6 +325,21 @@ TEST(RecordedRuns, KeepTheStateTheyWereDrawnUnder) {
                            QStringLiteral("runs_state_bytes"));
         }
     }
+    // Into a painter that clips and turns already (as a page or a widget may).
+    auto clipped = [](const Metafile& mf) {
+        QImage img(700, 500, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setClipRect(QRect(60, 40, 400, 300));
+        p.translate(350, 250);
+        p.rotate(-8);
+        p.translate(-300, -200);
+        mf.play(p, QRectF(0, 0, 600, 400));
+        return img;
+    };
+    const QImage clippedRuns = clipped(runs);
+    EXPECT_GT(ink(clippedRuns), 5000);
+    EXPECT_EQ(differing(clippedRuns, clipped(picture)), 0);
     if (havePdftoppm()) {
         const QImage paperRuns = onPaper(runs, QSize(600, 400), 96, QStringLiteral("runs"));
         const QImage paperPicture = onPaper(picture, QSize(600, 400), 96, QStringLiteral("picture"));

@@ -316,6 +316,66 @@ TEST_F(TDatabrowserTest, UnicodeFilesReadAsDecodedWhole) {
     }
 }
 
+// A Windows-1252 file gives the rows of its lines each converted on its own, as it always did:
+// every byte value (the five the code page leaves undefined among them), lines of plain ASCII
+// among others, read whole and in stretches.
+TEST_F(TDatabrowserTest, WindowsFilesReadAsConvertedLineByLine) {
+    std::string data;
+    std::vector<std::string> lines;
+    for (int r = 0; data.size() < (3u << 20); ++r) {
+        std::string line = std::to_string(r);
+        if (r % 3 != 0) {
+            for (int c = 0; c < 1 + r % 4; ++c) {
+                line += '\t';
+                for (int k = 0; k < 5; ++k) {
+                    const unsigned char b = static_cast<unsigned char>(32 + (r * 7 + c * 31 + k * 13) % 224);
+                    line += char(b == 0x7F ? 0x81 : b);
+                }
+            }
+            if (r % 50 == 1)
+                line += "\t\x81\x8d\x8f\x90\x9d\x80\x9f\xff\r\xe8";
+        } else {
+            line += "\tplain\t1,5";
+        }
+        lines.push_back(line);
+        data += line + (r % 2 ? "\r\n" : "\n");
+    }
+    const QString file = path(QStringLiteral("windows.txt"));
+    ASSERT_TRUE(fixtures::writeBytes(file, QByteArray("2\r\n#\tA\xe8\r\n#\tu\r\n-\r\n") +
+                                               QByteArray(data.data(), qsizetype(data.size()))));
+    TDBBox expected;
+    for (const std::string& line : lines) {
+        const QByteArray utf8 =
+            platform::decodeCp1252(QByteArrayView(line.data(), qsizetype(line.size()))).toUtf8();
+        expected.appendLineUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), 1);
+    }
+    TDatabrowser whole(file);
+    EXPECT_EQ(whole.Header().GetCell(0, 0), QStringLiteral("A\u00e8"));
+    ASSERT_EQ(whole.Data().Rowcount(), expected.Rowcount());
+    ASSERT_EQ(whole.Data().ColCount(), expected.ColCount());
+    for (int r = 0; r < expected.Rowcount(); ++r) {
+        for (int c = 0; c < expected.ColCount(); ++c)
+            ASSERT_EQ(whole.Data().cellUtf8(c, r), expected.cellUtf8(c, r)) << "row " << r << " column " << c;
+    }
+    for (const qsizetype stretch : {qsizetype(77), qsizetype(1) << 20}) {
+        SCOPED_TRACE(testing::Message() << "stretch " << stretch);
+        TDatabrowser parts;
+        ASSERT_TRUE(parts.BeginLoad(file));
+        TDBBox box;
+        int row = 0;
+        while (parts.ReadData(box, stretch)) {
+            for (int r = 0; r < box.Rowcount(); ++r, ++row) {
+                ASSERT_LT(row, expected.Rowcount());
+                for (int c = 0; c < expected.ColCount(); ++c) {
+                    const std::string_view cell = c < box.ColCount() ? box.cellUtf8(c, r) : std::string_view();
+                    ASSERT_EQ(cell, expected.cellUtf8(c, row)) << "row " << row << " column " << c;
+                }
+            }
+        }
+        EXPECT_EQ(row, expected.Rowcount());
+    }
+}
+
 TEST_F(TDatabrowserTest, FailedWriteLeavesTheOldFile) {
     TDatabrowser test;
     test.ADD_ELEMENTS(test.Header(), QStringLiteral("#\tF"), false);
