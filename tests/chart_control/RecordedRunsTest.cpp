@@ -234,6 +234,7 @@ void scene(platform::Canvas& cv) {
     main.setPen(QPen(Qt::darkGreen, 2));
     main.drawRect(5, 5, 580, 380);
     main.setClipRect(QRect(10, 10, 560, 360));
+    main.setClipping(false); // switched on again after the curves
     const QPainter::RenderHints hints = main.renderHints();
     {
         PolylineReducer reducer(main, QSize(600, 400), 96, 96, cv.recorder());
@@ -280,6 +281,7 @@ void scene(platform::Canvas& cv) {
     }
     if (cv.recorder())
         cv.recorder()->endLayer();
+    main.setClipping(true);
     main.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
     main.drawText(QPoint(400, 370), QStringLiteral("Dopo le curve"));
     main.drawLine(0, 390, 600, 0); // clipped by the canvas's clip, as it was before the curves

@@ -129,22 +129,28 @@ void PainterState::capture(const QPainter& p) {
     composition_ = p.compositionMode();
     opacity_ = p.opacity();
     clip_.clear();
+    // A clip that is switched off is kept, switched off, for a later setClipping(true).
+    const bool on = p.hasClipping();
     ClipStep c;
-    if (p.hasClipping()) {
-        c.transform = transform_;
-        c.operation = Qt::ReplaceClip;
-        if (transform_.type() <= QTransform::TxTranslate) {
-            c.kind = ClipStep::Region;
-            c.region = p.clipRegion();
-        } else {
-            c.kind = ClipStep::Path;
-            c.path = p.clipPath();
-        }
+    c.transform = transform_;
+    c.operation = Qt::ReplaceClip;
+    if (transform_.type() <= QTransform::TxTranslate) {
+        c.kind = ClipStep::Region;
+        c.region = p.clipRegion();
+        if (on || !c.region.isEmpty())
+            clip_.append(c);
     } else {
-        c.kind = ClipStep::Enable;
-        c.enabled = false;
+        c.kind = ClipStep::Path;
+        c.path = p.clipPath();
+        if (on || !c.path.isEmpty())
+            clip_.append(c);
     }
-    clip_.append(std::move(c));
+    if (!on) {
+        ClipStep off;
+        off.kind = ClipStep::Enable;
+        off.enabled = false;
+        clip_.append(std::move(off));
+    }
     changed();
 }
 

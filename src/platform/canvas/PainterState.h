@@ -32,8 +32,8 @@ public:
     // Takes the dirty items of an engine's state change.
     void update(const QPaintEngineState& state);
     // Takes what an active painter holds now. Its clip comes as one region (or, under a transform
-    // that is more than a move, one path) in place of the steps that made it; a switched-off clip
-    // is taken as no clip.
+    // that is more than a move, one path) in place of the steps that made it, switched off when
+    // it is.
     void capture(const QPainter& painter);
 
     void applyTo(QPainter& painter) const;

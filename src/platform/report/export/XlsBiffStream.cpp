@@ -112,7 +112,8 @@ std::uint32_t XlsSharedStrings::add(QStringView text) {
     return size() - 1;
 }
 
-void XlsBiffStream::sharedStrings(const XlsSharedStrings& strings, std::uint32_t totalReferences) {
+qint64 XlsBiffStream::sharedStrings(const XlsSharedStrings& strings, std::uint32_t totalReferences,
+                                    qint64 offset, const std::function<bool(const QByteArray&)>& out) {
     // The records are laid out by hand: a string's 3-byte header never splits, and a string whose
     // characters run over a record boundary continues in the next CONTINUE after a fresh option
     // byte (1: 16-bit characters).
@@ -123,20 +124,27 @@ void XlsBiffStream::sharedStrings(const XlsSharedStrings& strings, std::uint32_t
     std::vector<Bucket> buckets;
     // EXTSST must fit one record: at most 128 groups, of 8 strings or more.
     const std::uint32_t bucketSize = std::max<std::uint32_t>(8, (strings.size() + 127) / 128);
-    QByteArray rec;
-    qint64 recordStart = m_bytes.size();
+    QByteArray rec, pending; // the record being made; records not handed out yet
+    qint64 recordStart = offset;
+    bool refused = false;
+    const auto handOut = [&]() {
+        refused = refused || !out(pending);
+        pending.clear();
+    };
     u32(rec, totalReferences);
     u32(rec, std::uint32_t(strings.size()));
     bool first = true;
     auto flush = [&]() {
-        u16(m_bytes, first ? std::uint16_t(Sst) : std::uint16_t(Continue));
-        u16(m_bytes, std::uint16_t(rec.size()));
-        m_bytes.append(rec);
+        u16(pending, first ? std::uint16_t(Sst) : std::uint16_t(Continue));
+        u16(pending, std::uint16_t(rec.size()));
+        pending.append(rec);
+        recordStart += 4 + rec.size();
         rec.clear();
         first = false;
-        recordStart = m_bytes.size();
+        if (pending.size() >= 256 * 1024)
+            handOut();
     };
-    for (std::uint32_t i = 0; i < strings.size(); ++i) {
+    for (std::uint32_t i = 0; i < strings.size() && !refused; ++i) {
         const QStringView s = strings.at(i);
         if (rec.size() + 3 + 2 > MaxRecordData)
             flush();
@@ -166,7 +174,11 @@ void XlsBiffStream::sharedStrings(const XlsSharedStrings& strings, std::uint32_t
         u16(ext, b.recordOffset);
         u16(ext, 0);
     }
-    record(ExtSst, ext);
+    XlsBiffStream extSst;
+    extSst.record(ExtSst, ext);
+    pending.append(extSst.bytes());
+    handOut();
+    return refused ? -1 : recordStart + extSst.size() - offset;
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,9 +76,12 @@ public:
 
     // Appends one record; data beyond MaxRecordData goes into CONTINUE records.
     void record(std::uint16_t type, const QByteArray& data);
-    // The shared string table: SST and its CONTINUE records (strings split by the BIFF8 rules), then
-    // EXTSST, the index into it by groups of 8 strings.
-    void sharedStrings(const XlsSharedStrings& strings, std::uint32_t totalReferences);
+    // The shared string table starting at `offset` of the stream: SST and its CONTINUE records
+    // (strings split by the BIFF8 rules), then EXTSST, the index into it by groups of 8 strings,
+    // handed to `out` a few records at a time. Returns the number of bytes, or -1 when `out`
+    // refused them.
+    static qint64 sharedStrings(const XlsSharedStrings& strings, std::uint32_t totalReferences, qint64 offset,
+                                const std::function<bool(const QByteArray&)>& out);
 
     // Little-endian builders for record data.
     static void u8(QByteArray& d, std::uint8_t v) { d.append(char(v)); }

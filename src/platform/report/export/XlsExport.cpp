@@ -173,7 +173,9 @@ private:
     bool textXf(int style, bool wrap, std::uint16_t* xf, QString* error);
     bool valueXf(const ExportItem& item, std::uint16_t* xf, QString* error);
     bool cell(QByteArray& cells, const ExportSheet& sheet, const ExportCell& c, int row, QString* error);
-    QByteArray globals(const QStringList& names, const std::vector<qint64>& sheetSizes);
+    // Hands the workbook globals to `out`: the shared strings go out a few records at a time.
+    bool globals(const QStringList& names, const std::vector<qint64>& sheetSizes, const Sink& out,
+                 QString* error);
     bool tick(QString* error);
     bool pictures(const ExportSheetRows& rows, const ExportSheetPart& part, B& s, QString* error);
 
@@ -556,7 +558,8 @@ bool Workbook::pictures(const ExportSheetRows& rows, const ExportSheetPart& part
     return true;
 }
 
-QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes) {
+bool Workbook::globals(const QStringList& names, const std::vector<qint64>& sheetSizes, const Sink& out,
+                       QString* error) {
     B g;
     g.record(B::Bof, bof(0x0005));
     {
@@ -612,14 +615,30 @@ QByteArray Workbook::globals(const QStringList& names, const std::vector<qint64>
         B::shortString(d, name);
         g.record(B::BoundSheet, d);
     }
-    g.sharedStrings(m_strings, m_stringReferences);
-    g.record(B::Eof, QByteArray());
-    qint64 position = g.size();
+    // The shared strings are made twice, for their size (which the sheets' offsets need) and to
+    // go out, rather than held.
+    const qint64 sst = g.size();
+    const qint64 sstSize =
+        B::sharedStrings(m_strings, m_stringReferences, sst, [](const QByteArray&) { return true; });
+    B eof;
+    eof.record(B::Eof, QByteArray());
+    qint64 position = sst + sstSize + eof.size();
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         g.patch32(offsets[i], std::uint32_t(position));
         position += sheetSizes[i];
     }
-    return g.bytes();
+    if (!out(g.bytes(), error))
+        return false;
+    g.bytes().clear();
+    const qint64 sent = B::sharedStrings(m_strings, m_stringReferences, sst,
+                                         [&](const QByteArray& b) { return out(b, error); });
+    if (sent < 0)
+        return false;
+    if (sent != sstSize) {
+        *error = tr("The workbook could not be written: the shared strings changed while written.");
+        return false;
+    }
+    return out(eof.bytes(), error);
 }
 
 // The compound file with its one "Workbook" stream, written through QSaveFile: dropped unless
@@ -792,8 +811,8 @@ bool Workbook::run(const QString& fileName, QString* error) {
     CompoundFile file(fileName);
     if (!file.open(error))
         return false;
-    const QByteArray head = globals(names, sizes);
-    if (!file.write(head, error))
+    if (!globals(
+            names, sizes, [&file](const QByteArray& b, QString* e) { return file.write(b, e); }, error))
         return false;
     for (qint64 left = spool.size(); left > 0;) {
         const QByteArray chunk = spool.read(std::min<qint64>(left, 1 << 20));
