@@ -254,19 +254,22 @@ QVariant SqliteQuery::doValue(int column) const {
     return m_statement->columnValue(column);
 }
 
-bool SqliteQuery::doNumber(int column, double& out) const {
-    if (m_replay) {
-        const QVariant& v = m_replay->rows[m_replayRow][column];
-        if (v.typeId() == QMetaType::LongLong) {
-            out = double(v.toLongLong());
-            return true;
-        }
-        if (v.typeId() == QMetaType::Double) {
-            out = v.toDouble();
-            return true;
-        }
-        return false;
+bool SqliteQuery::keptNumber(int column, bool integers, double& out) const {
+    const QVariant& v = m_replay->rows[m_replayRow][column];
+    if (v.typeId() == QMetaType::Double) {
+        out = v.toDouble();
+        return true;
     }
+    if (integers && v.typeId() == QMetaType::LongLong) {
+        out = double(v.toLongLong());
+        return true;
+    }
+    return false;
+}
+
+bool SqliteQuery::doNumber(int column, double& out) const {
+    if (m_replay)
+        return keptNumber(column, true, out);
     switch (m_statement->columnType(column)) {
     case SqliteType::Integer:
         out = double(m_statement->columnInt64(column));
@@ -280,13 +283,8 @@ bool SqliteQuery::doNumber(int column, double& out) const {
 }
 
 bool SqliteQuery::doDouble(int column, double& out) const {
-    if (m_replay) {
-        const QVariant& v = m_replay->rows[m_replayRow][column];
-        if (v.typeId() != QMetaType::Double)
-            return false;
-        out = v.toDouble();
-        return true;
-    }
+    if (m_replay)
+        return keptNumber(column, false, out);
     if (m_statement->columnType(column) != SqliteType::Float)
         return false;
     out = m_statement->columnDouble(column);

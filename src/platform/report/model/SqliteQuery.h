@@ -71,6 +71,8 @@ private:
     };
     void forgetResults();
     void keepRow(bool row);
+    // A cell of the kept row being read as a number: a real, or an integer when `integers`.
+    bool keptNumber(int column, bool integers, double& out) const;
 
     bool m_keeping = false;               // within a preparation
     std::vector<KeptResult> m_kept;       // complete results of this preparation
