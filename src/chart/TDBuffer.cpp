@@ -86,8 +86,18 @@ void TDBuffer::Squeeze() {
 }
 
 void TDBuffer::AddDataVect(const TDataV& V) {
-    changed();
     const int m = int(V.size());
+    if (m == chncount_ && m > 0 && MAX_Data == 0 && buffer_[0].size() >= qsizetype(datacount_) + 2 &&
+        sortVector_.size() == buffer_[0].size()) {
+        // Room for it already and nothing for setDatacount to change: the values go straight in.
+        changed();
+        const int last = datacount_++;
+        for (int i = 0; i < m; ++i)
+            buffer_[i][last] = V[i];
+        sortVector_[last] = last == 0 ? 0 : sortVector_[last - 1] + 1;
+        return;
+    }
+    changed();
     if (chncount_ < m)
         setChncount(m);
     if (chncount_ == 0)

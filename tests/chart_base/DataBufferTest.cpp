@@ -207,6 +207,16 @@ TEST(DataBuffer, GrowsFiftySamplesAtATime) {
     EXPECT_EQ(negative.Datacount(), 0);
     negative.setDatacount(-3);
     EXPECT_EQ(negative.Datacount(), 0);
+
+    // Cleared with room for 10 but a sort vector of 3: the first sample sizes the vector to the room.
+    TDBuffer small(2, 3);
+    small.Clear();
+    for (int i = 0; i < 12; ++i)
+        small.AddDataVect({double(i), double(-i)});
+    EXPECT_EQ(small.Capacity(), 60);
+    EXPECT_EQ(small.SortVector().size(), 60);
+    EXPECT_EQ(small.SortVector().mid(0, 12), (TDataI{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(small.GetValue(1, 11), -11.0);
 }
 
 TEST(DataBuffer, SortsThroughTheVector) {

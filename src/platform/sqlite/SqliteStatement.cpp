@@ -192,6 +192,20 @@ qint64 SqliteStatement::columnInt64(int column) const {
     return sqlite3_column_int64(m_stmt, column);
 }
 
+bool SqliteStatement::columnNumber(int column, double& out) const {
+    checkColumn(column);
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        out = double(sqlite3_column_int64(m_stmt, column));
+        return true;
+    case SQLITE_FLOAT:
+        out = sqlite3_column_double(m_stmt, column);
+        return true;
+    default:
+        return false;
+    }
+}
+
 double SqliteStatement::columnDouble(int column) const {
     checkColumn(column);
     return sqlite3_column_double(m_stmt, column);

@@ -71,6 +71,9 @@ public:
     QVariant columnValue(int column) const;
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
+    // An integer or real value of the column as a double (the column checked once); false, with
+    // `out` unchanged, for text, a blob or NULL.
+    bool columnNumber(int column, double& out) const;
     QString columnText(int column) const;
     bool columnIsNull(int column) const { return columnType(column) == SqliteType::Null; }
 

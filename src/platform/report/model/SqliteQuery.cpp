@@ -270,16 +270,7 @@ bool SqliteQuery::keptNumber(int column, bool integers, double& out) const {
 bool SqliteQuery::doNumber(int column, double& out) const {
     if (m_replay)
         return keptNumber(column, true, out);
-    switch (m_statement->columnType(column)) {
-    case SqliteType::Integer:
-        out = double(m_statement->columnInt64(column));
-        return true;
-    case SqliteType::Float:
-        out = m_statement->columnDouble(column);
-        return true;
-    default:
-        return false;
-    }
+    return m_statement->columnNumber(column, out);
 }
 
 bool SqliteQuery::doDouble(int column, double& out) const {
