@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -103,10 +104,13 @@ Opened openDocument(const QString& file) {
         if (qEnvironmentVariableIsSet("BENCH_PNG")) // BENCH_PNG: each section's first page in /tmp
             panel.frxPreview1()->grab().save(
                 QStringLiteral("/tmp/bigopen_%1_%2.png").arg(QFileInfo(file).baseName()).arg(s));
+        // Each page painted as the preview paints it, into one image (a new grab() a page would time
+        // the benchmark's own 4.6 MB picture, which the program never makes).
+        QImage shown(panel.frxPreview1()->size(), QImage::Format_ARGB32_Premultiplied);
         const double start = bench::wallNow();
         for (int p = 1; p <= o.pages[s]; ++p) {
             panel.frxPreview1()->setPageNo(p);
-            panel.frxPreview1()->grab();
+            panel.frxPreview1()->render(&shown);
         }
         o.paging += bench::wallNow() - start;
         o.peakSectionMb[s] = double(bench::statusKb("VmHWM:") - before) / 1024.0;

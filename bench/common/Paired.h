@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <malloc.h>
+#include <thread>
+
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +84,29 @@ inline Sample measureHere(const std::function<bool()>& body) {
     return s;
 }
 
+// VmHWM: of another process in kB (-1 when it cannot be read).
+inline long processPeakKb(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kb = std::atol(line + 6);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
 // Runs a program (argv[0] a path) to its end, with `input` on its standard input and its standard
-// output kept in `output` when given; processor time and peak memory from the kernel's accounting.
+// output kept in `output` when given; processor time from the kernel's accounting. The peak memory
+// is the program's own: read when it ends (the child is traced to stop there), since the kernel's
+// accounting of a child also counts the forked copy of this process before the exec. Where tracing
+// is refused, that accounting is used instead.
 inline Sample measureProcess(const std::vector<std::string>& argv, const std::string& input = {},
                              std::string* output = nullptr) {
     int in[2], out[2];
@@ -98,27 +123,45 @@ inline Sample measureProcess(const std::vector<std::string>& argv, const std::st
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); // stops at the exec
         ::execv(args[0], args.data());
         ::_exit(127);
     }
     ::close(in[0]);
     ::close(out[1]);
-    // The inputs here are small scripts: they fit the pipe before the child reads its output.
+    std::string got;
+    std::thread reader([&got, fd = out[0]] {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            got.append(buf, size_t(n));
+    });
+    // The inputs here are small scripts: they fit the pipe.
     if (!input.empty() && ::write(in[1], input.data(), input.size()) != ssize_t(input.size()))
         std::fprintf(stderr, "short write to %s\n", argv[0].c_str());
     ::close(in[1]);
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        got.append(buf, size_t(n));
-    ::close(out[0]);
     int status = 0;
     rusage ru{};
-    ::wait4(pid, &status, 0, &ru);
+    long peakKb = -1;
+    bool execStop = true;
+    while (::wait4(pid, &status, 0, &ru) == pid && WIFSTOPPED(status)) {
+        int forward = 0;
+        if ((status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            peakKb = processPeakKb(pid);
+        } else if (execStop && WSTOPSIG(status) == SIGTRAP) {
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(long(PTRACE_O_TRACEEXIT)));
+            execStop = false;
+        } else {
+            forward = WSTOPSIG(status);
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(long(forward)));
+    }
     Sample s;
     s.wall = wallNow() - w;
-    s.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    s.peakMb = double(ru.ru_maxrss) / 1024.0;
+    reader.join();
+    ::close(out[0]);
+    s.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    s.peakMb = double(peakKb >= 0 ? peakKb : ru.ru_maxrss) / 1024.0;
     s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (output)
         *output = std::move(got);
@@ -166,7 +209,8 @@ struct Pairs {
 };
 
 // `rounds` pairs, the anchor first in each.
-inline Pairs alternate(int rounds, const std::function<Sample()>& anchor, const std::function<Sample()>& ours) {
+inline Pairs alternate(int rounds, const std::function<Sample()>& anchor,
+                       const std::function<Sample()>& ours) {
     Pairs p;
     for (int r = 0; r < rounds; ++r) {
         p.anchor.push_back(anchor());
@@ -195,8 +239,8 @@ inline void print(const char* what, const char* anchorName, const Pairs& p, int 
         line("wall", &Sample::wall);
     if (clocks & Cpu)
         line("processor", &Sample::cpu);
-    std::printf("  peak memory: ours %.1f MB above the process at the start of a run, %s %.1f MB\n", p.of(false, &Sample::peakMb).max, anchorName,
-                p.of(true, &Sample::peakMb).max);
+    std::printf("  peak memory: ours %.1f MB above the process at the start of a run, %s %.1f MB\n",
+                p.of(false, &Sample::peakMb).max, anchorName, p.of(true, &Sample::peakMb).max);
 }
 
 inline int roundsFromEnvironment(int fallback) {

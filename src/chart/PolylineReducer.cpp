@@ -16,6 +16,8 @@ public:
         state_.reset();
         if (!recorder_)
             target_.save();
+        else if (!target_.isActive())
+            return true; // a recording layer stopped at a run: the state is set when it goes on
         target_.setPen(QPen());
         target_.setBrush(Qt::NoBrush);
         target_.setBrushOrigin(QPointF());

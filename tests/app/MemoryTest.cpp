@@ -8,8 +8,19 @@
 #include <malloc.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNOK_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNOK_OWN_ALLOCATOR 1
+#endif
+#endif
+
 #ifdef __GLIBC__
 TEST(ConfigureMemory, LargeBlocksStayMappedAfterALargerOneWasFreed) {
+#ifdef VARNOK_OWN_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
+#endif
     ConfigureMemory();
     const auto mapped = [] { return mallinfo2().hblkhd; };
     // Freeing a mapped 8 MiB block raises glibc's moving threshold past it; a fixed one stays.

@@ -65,8 +65,9 @@ QPainter& MetafileRecorder::beginLayer() {
 }
 
 void MetafileRecorder::polyline(const PainterState& state, const QPoint* points, int count) {
-    if (!inLayer_ || count < 2)
+    if (count < 2)
         return;
+    beginLayer(); // a run drawn without a layer comes after what the canvas drew
     if (layer_.isActive())
         closePicture(layer_);
     Metafile::Runs* runs = items_.empty() ? nullptr : items_.back().runs.get();
