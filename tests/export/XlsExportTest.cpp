@@ -360,8 +360,8 @@ TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
 
 } // namespace
 
-// The string table keeps the texts in the order first added and gives equal texts one index,
-// through its growing index and for texts longer than one of its blocks.
+// The string table keeps the texts in the order first added and gives equal texts one index, also
+// while its index grows.
 TEST(XlsSharedStrings, EqualTextsShareTheIndexOfTheirFirstAddition) {
     XlsSharedStrings table;
     QStringList expected;
@@ -374,7 +374,7 @@ TEST(XlsSharedStrings, EqualTextsShareTheIndexOfTheirFirstAddition) {
         ASSERT_EQ(table.add(text), index.value(text)) << text.left(40).toStdString();
     };
     add(QString());
-    add(QString(600000, QLatin1Char('x'))); // longer than a block
+    add(QString(600000, QLatin1Char('x')));
     for (int i = 0; i < 20000; ++i)
         add(QStringLiteral("Sample %1").arg(i % 7000));
     add(QString(600000, QLatin1Char('x')));

@@ -171,8 +171,8 @@ private:
     ExportSheet m_sheet; // cells: the placed cells not handed out yet, from m_head on
     std::vector<double> m_rowEdges, m_columnEdges;
     double m_bottom = 0; // the lowest bottom edge
-    // Per page: the first row that its items start in (INT_MAX for none), and the least of it over
-    // the pages from that one on.
+    // Per page, the first row that the items of that page and of the pages after it start in
+    // (INT_MAX for none), and INT_MAX after the last page.
     std::vector<int> m_laterFirstRow;
     std::vector<Pending> m_pending; // the loaded pages' items not placed yet
     std::deque<ExportItem> m_items; // the items of m_sheet.cells, index for index

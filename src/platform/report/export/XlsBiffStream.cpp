@@ -63,18 +63,11 @@ void XlsBiffStream::record(std::uint16_t type, const QByteArray& data) {
 
 namespace {
 
-constexpr std::size_t kBlockCharacters = std::size_t(1) << 19;
-
 std::size_t slotOf(QStringView text, std::size_t mask) {
     return std::size_t(qHash(text, 0)) & mask;
 }
 
 } // namespace
-
-QStringView XlsSharedStrings::at(std::uint32_t index) const {
-    const Entry& e = m_entries[index];
-    return QStringView(m_blocks[e.block].get() + e.offset, qsizetype(e.length));
-}
 
 void XlsSharedStrings::grow() {
     std::vector<std::uint32_t> table(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
@@ -88,26 +81,16 @@ void XlsSharedStrings::grow() {
     m_slots.swap(table);
 }
 
-std::uint32_t XlsSharedStrings::add(QStringView text) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size())
+std::uint32_t XlsSharedStrings::add(const QString& text) {
+    if ((m_texts.size() + 1) * 2 > m_slots.size())
         grow();
     const std::size_t mask = m_slots.size() - 1;
     std::size_t k = slotOf(text, mask);
     for (; m_slots[k] != 0; k = (k + 1) & mask) {
-        if (at(m_slots[k] - 1) == text)
+        if (m_texts[m_slots[k] - 1] == text)
             return m_slots[k] - 1;
     }
-    const auto length = std::size_t(text.size());
-    if (m_blocks.empty() || m_blockUsed + length > m_blockSize) {
-        m_blockSize = std::max(kBlockCharacters, length);
-        m_blocks.push_back(std::make_unique<char16_t[]>(m_blockSize));
-        m_blockUsed = 0;
-    }
-    char16_t* to = m_blocks.back().get() + m_blockUsed;
-    std::copy(text.utf16(), text.utf16() + length, to);
-    m_entries.push_back(
-        Entry{std::uint32_t(m_blocks.size() - 1), std::uint32_t(m_blockUsed), std::uint32_t(length)});
-    m_blockUsed += length;
+    m_texts.push_back(text);
     m_slots[k] = size();
     return size() - 1;
 }

@@ -9,31 +9,25 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace platform {
 
 // The distinct texts of a workbook, each with its index in the order first added. A long report has
-// many: the characters are kept one after the other in large blocks and found again through an
-// open-addressing table of indices, some 16 bytes a text beside its characters.
+// many: each is kept as the text it was added as (so that it shares its characters with the
+// report's own copy) and found again through an open-addressing table of indices, some 32 bytes a
+// text in all.
 class XlsSharedStrings {
 public:
     // The index of `text`, added when it is new.
-    std::uint32_t add(QStringView text);
-    std::uint32_t size() const { return std::uint32_t(m_entries.size()); }
-    QStringView at(std::uint32_t index) const;
+    std::uint32_t add(const QString& text);
+    std::uint32_t size() const { return std::uint32_t(m_texts.size()); }
+    QStringView at(std::uint32_t index) const { return m_texts[index]; }
 
 private:
-    struct Entry {
-        std::uint32_t block, offset, length;
-    };
     void grow();
 
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    std::size_t m_blockSize = 0; // characters in the last block
-    std::size_t m_blockUsed = 0;
-    std::deque<Entry> m_entries;
+    std::deque<QString> m_texts;
     std::vector<std::uint32_t> m_slots; // index + 1; 0: empty
 };
 
