@@ -19,6 +19,7 @@
 #include "documents/TF_VnkDocPanel.h"
 #include "documents/UserData.h"
 #include "platform/report/engine/ReportEngine.h"
+#include "platform/report/export/PdfExport.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SqliteQuery.h"
 #include "platform/report/view/ReportPreview.h"
@@ -101,9 +102,15 @@ Opened openDocument(const QString& file) {
         showSection(panel, s);
         o.sections[s] = bench::wallNow() - o.sections[s];
         o.pages[s] = panel.frxPreview1()->pageCount();
-        if (qEnvironmentVariableIsSet("BENCH_PNG")) // BENCH_PNG: each section's first page in /tmp
+        if (qEnvironmentVariableIsSet(
+                "BENCH_PNG")) { // BENCH_PNG: each section's first page in /tmp, and on paper
             panel.frxPreview1()->grab().save(
                 QStringLiteral("/tmp/bigopen_%1_%2.png").arg(QFileInfo(file).baseName()).arg(s));
+            platform::PdfExport::write(
+                panel.engine().preparedReport(),
+                QStringLiteral("/tmp/bigopen_%1_%2.pdf").arg(QFileInfo(file).baseName()).arg(s),
+                platform::PdfExportOptions());
+        }
         // Each page painted as the preview paints it, into one image (a new grab() a page would time
         // the benchmark's own 4.6 MB picture, which the program never makes).
         QImage shown(panel.frxPreview1()->size(), QImage::Format_ARGB32_Premultiplied);
