@@ -38,7 +38,15 @@ TEST_F(EngineFixture, DetailQueriesRunOncePerParametersInATwoPassPreparation) {
         QString sql;
         int runs; // in both passes
         QStringList texts;
+        int rowsPerTest = 0; // instead of texts: rows numbered 1.. for each test
     };
+    // 250 rows of 270 columns: fewer rows than are kept, more cells.
+    QString wide =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) SELECT i AS M, "
+        ":File_Index AS N, 'y' AS T, 1.5 AS Z";
+    for (int k = 0; k < 266; ++k)
+        wide += QString(", i + %1 AS X%1").arg(k);
+    wide += " FROM n /*detail*/";
     const QList<Case> cases{
         {"one row per test, kept",
          "SELECT MAX(D.CHN_2) AS M, COUNT(*) AS N, 'x' AS T, NULL AS Z FROM Data D /*detail*/ "
@@ -49,7 +57,9 @@ TEST_F(EngineFixture, DetailQueriesRunOncePerParametersInATwoPassPreparation) {
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i AS M, "
          ":File_Index AS N, 'y' AS T, 1.5 AS Z FROM n /*detail*/",
          4,
-         {}},
+         {},
+         300},
+        {"more cells than are kept: run again", wide, 4, {}, 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,12 +74,12 @@ TEST_F(EngineFixture, DetailQueriesRunOncePerParametersInATwoPassPreparation) {
             EXPECT_EQ(texts, c.texts);
         } else {
             // Every row of both tests, numbered through the pages of the first pass.
-            ASSERT_EQ(texts.size(), 600);
+            ASSERT_EQ(texts.size(), 2 * c.rowsPerTest);
             const int pages = engine.preparedReport().pageCount();
             EXPECT_TRUE(texts.first().startsWith("1 0 y <1,5> 1/" + QString::number(pages)) ||
                         texts.first().startsWith("1 0 y <1.5> 1/" + QString::number(pages)))
                 << texts.first().toStdString();
-            EXPECT_TRUE(texts.last().startsWith("300 1 y"));
+            EXPECT_TRUE(texts.last().startsWith(QString::number(c.rowsPerTest) + " 1 y"));
         }
         // A new preparation runs the query again: nothing is kept from one to the next.
         counter.runs = 0;

@@ -137,25 +137,29 @@ void SqliteQuery::forgetResults() {
     m_recording = false;
     m_recorded = KeptResult();
     m_kept.clear();
+    m_keptCells = 0;
 }
 
 void SqliteQuery::keepRow(bool row) {
     if (!m_recording)
         return;
+    const int columns = m_statement->columnCount();
     if (!row) {
         m_recording = false;
-        if (int(m_kept.size()) < kKeptResults)
+        if (int(m_kept.size()) < kKeptResults) {
+            m_keptCells += m_recorded.cells;
             m_kept.push_back(std::move(m_recorded));
+        }
         m_recorded = KeptResult();
         return;
     }
-    if (m_recorded.rows.size() >= kKeptRows) {
+    if (m_recorded.rows.size() >= kKeptRows || m_keptCells + m_recorded.cells + columns > kKeptCells) {
         m_recording = false;
         m_recorded = KeptResult();
         return;
     }
+    m_recorded.cells += columns;
     QVariantList values;
-    const int columns = m_statement->columnCount();
     values.reserve(columns);
     for (int c = 0; c < columns; ++c)
         values.append(m_statement->columnValue(c));

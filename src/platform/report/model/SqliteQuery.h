@@ -43,10 +43,11 @@ public:
 
     // Within a preparation, the rows of a small result (up to kKeptRows rows, read to its end)
     // are kept with the parameter values they were read with; a First with the same values reads
-    // them again from memory. Up to kKeptResults results a query; all dropped when the preparation
-    // ends, or the SQL or the data base changes.
+    // them again from memory. Up to kKeptResults results and kKeptCells cells (rows x columns) a
+    // query; all dropped when the preparation ends, or the SQL or the data base changes.
     static constexpr int kKeptRows = 256;
     static constexpr int kKeptResults = 64;
+    static constexpr qsizetype kKeptCells = 65536;
     void preparationStarted() override;
     void preparationEnded() override;
 
@@ -68,6 +69,7 @@ private:
     struct KeptResult {
         QVariantList parameters;
         QList<QVariantList> rows;
+        qsizetype cells = 0; // rows x columns
     };
     void forgetResults();
     void keepRow(bool row);
@@ -76,6 +78,7 @@ private:
 
     bool m_keeping = false;               // within a preparation
     std::vector<KeptResult> m_kept;       // complete results of this preparation
+    qsizetype m_keptCells = 0;            // their cells
     const KeptResult* m_replay = nullptr; // the kept result being read, or none
     int m_replayRow = 0;
     bool m_recording = false; // the rows read so far go into m_recorded
