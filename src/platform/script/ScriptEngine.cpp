@@ -292,11 +292,17 @@ bool NumericProgram::run(ExecContext& ctx, double& out) const {
         case NumOp::Const:
             stack[top++] = op.value;
             break;
-        case NumOp::Field:
-            if (!static_cast<const FieldExpr*>(op.node)->readNumber(ctx, stack[top]))
+        case NumOp::Field: {
+            // The slot found for this resolver, read in place; anything else asks the field.
+            const auto* field = static_cast<const FieldExpr*>(op.node);
+            const ScriptNumberSlot* slot = field->slot;
+            if (ctx.resolver && field->slotResolver == ctx.resolver->serial() && slot && slot->isNumber)
+                stack[top] = slot->value;
+            else if (!field->readNumber(ctx, stack[top]))
                 return false;
             ++top;
             break;
+        }
         case NumOp::Add:
             --top;
             stack[top - 1] += stack[top];

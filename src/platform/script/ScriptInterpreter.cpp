@@ -520,9 +520,9 @@ ScriptValue FieldExpr::eval(ExecContext& ctx) const {
 }
 
 bool FieldExpr::readNumber(ExecContext& ctx, double& out) const {
-    ScriptValue v;
     if (!ctx.resolver)
         return false;
+    ScriptValue v;
     try {
         if (slotResolver != ctx.resolver->serial()) {
             slot = ctx.resolver->numberSlot(ref);
