@@ -66,7 +66,7 @@ namespace {
 
 constexpr int kRecentBits = 12;          // 4,096 recent texts
 constexpr qsizetype kRecentLength = 256; // longer texts are not kept as recent
-constexpr qsizetype kPendingBytes = 1 << 20;
+constexpr qsizetype kPendingBytes = 256 * 1024;
 
 std::uint32_t hashOf(const QString& text) {
     const quint64 h = qHash(QStringView(text), 0);
@@ -195,8 +195,11 @@ const char* XlsSharedStrings::Reader::next() {
         return nullptr;
     const qsizetype need = 2 * m_strings.length(m_index);
     if (m_start + need > m_buffer.size()) {
+        // The rest of the buffer moves to its front, in place.
+        const qsizetype left = m_buffer.size() - m_start;
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_start, std::size_t(left));
+        m_buffer.resize(left);
         m_position += m_start;
-        m_buffer.remove(0, m_start);
         m_start = 0;
         const qint64 from = m_position + m_buffer.size();
         const qsizetype more = qsizetype(std::min<qint64>(
