@@ -49,6 +49,14 @@ public:
     static void setKeepRunsInBulk(bool keep);
     static bool keepRunsInBulk();
 
+    // A long run drawn with a wide pen is stroked as one outline of all its points; on a raster
+    // image it is played in pieces of about this many points instead (0: whole), each piece
+    // starting one segment before the last one ended, where that sets exactly the same pixels:
+    // an opaque solid pen without antialiasing whose caps at a cut lie inside the next piece's
+    // stroke (flat caps, or round caps with round joins). Other devices get the whole run.
+    static void setRunPiece(int points);
+    static int runPiece();
+
 private:
     friend class MetafileRecorder;
     struct Runs {
