@@ -14,11 +14,16 @@
 #include <gsf/gsf-timestamp.h>
 #include <gsf/gsf-utils.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace platform;
 
@@ -363,7 +368,9 @@ TEST_F(XlsExportTest, ManyPicturesOnOneSheetTakeSeveralIdClusters) {
 // The string table keeps the texts in the order first added and gives equal texts one index, also
 // while its index grows.
 TEST(XlsSharedStrings, EqualTextsShareTheIndexOfTheirFirstAddition) {
-    XlsSharedStrings table;
+    QBuffer spool;
+    ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
+    XlsSharedStrings table(&spool);
     QStringList expected;
     QHash<QString, std::uint32_t> index;
     const auto add = [&](const QString& text) {
@@ -371,7 +378,9 @@ TEST(XlsSharedStrings, EqualTextsShareTheIndexOfTheirFirstAddition) {
             index.insert(text, std::uint32_t(expected.size()));
             expected.append(text);
         }
-        ASSERT_EQ(table.add(text), index.value(text)) << text.left(40).toStdString();
+        std::uint32_t got = 0;
+        ASSERT_TRUE(table.add(text, &got));
+        ASSERT_EQ(got, index.value(text)) << text.left(40).toStdString();
     };
     add(QString());
     add(QString(600000, QLatin1Char('x')));
@@ -384,4 +393,186 @@ TEST(XlsSharedStrings, EqualTextsShareTheIndexOfTheirFirstAddition) {
     ASSERT_EQ(table.size(), std::uint32_t(expected.size()));
     for (std::uint32_t i = 0; i < table.size(); ++i)
         ASSERT_EQ(table.at(i), expected[qsizetype(i)]) << i;
+}
+
+namespace {
+
+// A spool that takes `room` bytes and then fails.
+class FullDevice : public QBuffer {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        if (pos() + size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 m_room;
+};
+
+// The texts as the reader gives them back, and the table's records as written.
+QStringList readBackTexts(const XlsSharedStrings& table, bool* ok) {
+    QStringList texts;
+    XlsSharedStrings::Reader reader(table);
+    *ok = true;
+    for (std::uint32_t i = 0; i < table.size() && *ok; ++i) {
+        const char* bytes = reader.next();
+        *ok = bytes != nullptr;
+        if (*ok)
+            texts.append(QString(reinterpret_cast<const QChar*>(bytes), table.length(i)));
+    }
+    return texts;
+}
+
+} // namespace
+
+// Many distinct texts spill past the recent texts and the pending bytes to the spool: texts seen
+// long before are still found there (also those that share a hash slot's neighbourhood), and the
+// table is read back in order, in both counting and writing form of the string records.
+TEST(XlsSharedStrings, TextsSpooledPastTheRecentOnesAreFoundAndReadBackInOrder) {
+    QBuffer spool;
+    ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
+    XlsSharedStrings table(&spool);
+    QStringList expected;
+    QHash<QString, std::uint32_t> index;
+    std::uint32_t references = 0;
+    const auto add = [&](const QString& text) {
+        if (!index.contains(text)) {
+            index.insert(text, std::uint32_t(expected.size()));
+            expected.append(text);
+        }
+        std::uint32_t got = 0;
+        ASSERT_TRUE(table.add(text, &got)) << table.errorString().toStdString();
+        ASSERT_EQ(got, index.value(text)) << text.left(40).toStdString();
+        ++references;
+    };
+    for (int i = 0; i < 60000; ++i) {
+        add(QStringLiteral("Value %1 of the long table").arg(i));
+        if (i % 7 == 0)
+            add(QStringLiteral("Value %1 of the long table").arg(i / 3)); // far behind the recent ones
+        if (i % 5000 == 1)
+            add(QString(300 + i / 100, QChar(0x4e00 + i % 40))); // longer than a recent text
+        if (i % 5000 == 2)
+            add(QString(300 + (i - 1) / 100, QChar(0x4e00 + (i - 1) % 40)));
+    }
+    // Two texts of one length whose 32-bit hashes (as the table folds them) are equal: told apart
+    // by their spooled characters.
+    QHash<std::uint32_t, int> seen;
+    for (int i = 0; i < 400000; ++i) {
+        const quint64 h = qHash(QStringView(QStringLiteral("Twin %1").arg(i, 7, 10, QLatin1Char('0'))), 0);
+        const auto folded = std::uint32_t(h) ^ std::uint32_t(h >> 32);
+        if (seen.contains(folded)) {
+            const QString a = QStringLiteral("Twin %1").arg(seen.value(folded), 7, 10, QLatin1Char('0'));
+            const QString b = QStringLiteral("Twin %1").arg(i, 7, 10, QLatin1Char('0'));
+            add(a);
+            for (int k = 0; k < 5000; ++k) // a and b leave the recent texts
+                add(QStringLiteral("Filler %1").arg(k));
+            add(b);
+            add(a);
+            add(b);
+            break;
+        }
+        seen.insert(folded, i);
+    }
+    ASSERT_LT(seen.size(), 400000) << "no two texts with one hash";
+    add(QString());
+    add(QStringLiteral("Value 0 of the long table"));
+    ASSERT_GT(spool.size(), 2 << 20); // past the pending bytes
+    ASSERT_EQ(table.size(), std::uint32_t(expected.size()));
+    bool ok = false;
+    EXPECT_EQ(readBackTexts(table, &ok), expected);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(table.at(12345), expected[12345]);
+
+    QByteArray written;
+    const qint64 size = XlsBiffStream::sharedStrings(table, references, 1000, [&](const QByteArray& b) {
+        written += b;
+        return true;
+    });
+    EXPECT_EQ(size, written.size());
+    EXPECT_EQ(XlsBiffStream::sharedStrings(table, references, 1000, {}), size);
+    // The first record holds the counts, then the first text.
+    ASSERT_GT(written.size(), 20);
+    EXPECT_EQ(qFromLittleEndian<quint16>(written.constData()), 0x00FC);
+    EXPECT_EQ(qFromLittleEndian<quint32>(written.constData() + 4), references);
+    EXPECT_EQ(qFromLittleEndian<quint32>(written.constData() + 8), table.size());
+    const QString first = expected[0];
+    EXPECT_EQ(qFromLittleEndian<quint16>(written.constData() + 12), first.size());
+    EXPECT_EQ(QString(reinterpret_cast<const QChar*>(written.constData() + 15), first.size()), first);
+}
+
+// A spool that fails: the addition that needs it says so, and writing the table fails rather
+// than giving a table with texts missing.
+TEST(XlsSharedStrings, AFailingSpoolIsReported) {
+    FullDevice spool(1 << 20);
+    ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
+    XlsSharedStrings table(&spool);
+    std::uint32_t got = 0;
+    bool failed = false;
+    std::uint32_t added = 0;
+    for (int i = 0; i < 200000 && !failed; ++i) {
+        failed = !table.add(QStringLiteral("Text number %1").arg(i), &got);
+        added += failed ? 0 : 1;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(table.errorString(), "No space left on device");
+    EXPECT_EQ(table.size(), added);
+    EXPECT_EQ(XlsBiffStream::sharedStrings(table, added, 0, [](const QByteArray&) { return true; }), -1);
+}
+
+// A workbook of many distinct texts, some repeated far apart, reads back cell for cell; when its
+// spool cannot grow the export fails with the file's name and leaves no file behind.
+TEST_F(XlsExportTest, ManyDistinctTextsReadBackAndAFullDiskLeavesNoFile) {
+    ExportLayout layout;
+    QStringList expected;
+    const int rows = 4000;
+    for (int p = 0; p < 4; ++p) {
+        ExportPage& page = layout.addPage(QSizeF(210, rows * 5.0 + 10));
+        for (int i = 0; i < rows * 3; ++i) {
+            const int n = p * rows * 3 + i;
+            const QString text =
+                n % 11 == 0 ? QStringLiteral("Text %1").arg(n / 5) : QStringLiteral("Text %1").arg(n);
+            expected << text;
+            page.addText(QRectF((i % 3) * 30, (i / 3) * 5, 30, 5), text);
+        }
+    }
+    ExportOptions one;
+    one.sheets = ExportOptions::SingleSheet;
+    const QString file = path("distinct.xls");
+    QString error;
+    ASSERT_TRUE(XlsExport::write(layout, file, one, &error)) << error.toStdString();
+    const QJsonArray sheets = exporttest::readBack(file, false, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    const QJsonObject cells = sheets[0].toObject()["cells"].toObject();
+    ASSERT_EQ(cells.size(), expected.size());
+    for (int n = 0; n < expected.size(); ++n) {
+        const QString ref = QString(QChar('A' + n % 3)) + QString::number(n / 3 + 1);
+        ASSERT_EQ(cells[ref].toArray()[1].toString(), expected[n]) << ref.toStdString();
+    }
+
+    // Texts of 200 characters fill the spool long before the sheet's records reach the limit.
+    ExportLayout longTexts;
+    ExportPage& page = longTexts.addPage(QSizeF(210, 20000));
+    for (int i = 0; i < 12000; ++i)
+        page.addText(QRectF((i % 3) * 30, (i / 3) * 5, 30, 5),
+                     QStringLiteral("%1 ").arg(i) + QString(200, QChar(0x4e00 + i % 50)));
+    QDir(dir.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limit = old;
+    limit.rlim_cur = 2 << 20;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = XlsExport::write(longTexts, path("full.xls"), one, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains("full.xls")) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -154,14 +154,15 @@ public:
     using LoadPage = std::function<bool(int, QString*)>;
     Workbook(const ExportLayout& layout, const ExportOptions& options, LoadPage load = {},
              LoadPage loadBoxes = {})
-        : m_layout(layout), m_options(options), m_load(std::move(load)), m_loadBoxes(std::move(loadBoxes)) {}
+        : m_layout(layout), m_options(options), m_load(std::move(load)), m_loadBoxes(std::move(loadBoxes)),
+          m_strings(&m_stringSpool) {}
     bool run(const QString& fileName, QString* error);
 
 private:
     std::uint16_t fontIndex(const ExportStyle& s);
     std::uint16_t formatIndex(const QString& code);
     bool xfIndex(int style, const QString& code, bool wrap, std::uint16_t* xf, QString* error);
-    std::uint32_t stringIndex(const QString& s);
+    bool stringIndex(const QString& s, std::uint32_t* index, QString* error);
     // Makes the records of one sheet and hands them to `out` in pieces (a block of 32 rows at a
     // time); false when `out` refuses or the sheet does not fit.
     using Sink = std::function<bool(const QByteArray&, QString* error)>;
@@ -181,6 +182,7 @@ private:
 
     const ExportLayout& m_layout;
     const ExportOptions& m_options;
+    QString m_fileName;
     LoadPage m_load;
     LoadPage m_loadBoxes;
     Palette m_palette;
@@ -196,6 +198,8 @@ private:
     };
     std::vector<StyleXfs> m_styleXfs;
     std::vector<QByteArray> m_xfs;
+    // The shared texts' characters, spooled beside the target while the sheets are made.
+    QTemporaryFile m_stringSpool;
     XlsSharedStrings m_strings;
     std::uint32_t m_stringReferences = 0;
     XlsDrawing m_drawing;
@@ -289,9 +293,13 @@ bool Workbook::xfIndex(int styleIndex, const QString& code, bool wrap, std::uint
     return true;
 }
 
-std::uint32_t Workbook::stringIndex(const QString& s) {
+bool Workbook::stringIndex(const QString& s, std::uint32_t* index, QString* error) {
+    if (!m_strings.add(s, index)) {
+        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_fileName), m_strings.errorString());
+        return false;
+    }
     ++m_stringReferences;
-    return m_strings.add(s);
+    return true;
 }
 
 void cellHeader(QByteArray& d, std::uint16_t type, std::uint16_t length, int row, int col, std::uint16_t xf) {
@@ -355,8 +363,11 @@ bool Workbook::cell(QByteArray& cells, const ExportSheet& sheet, const ExportCel
         cellHeader(cells, B::Blank, 6, row, c.column, xf);
         return true;
     }
+    std::uint32_t index = 0;
+    if (!stringIndex(text, &index, error))
+        return false;
     cellHeader(cells, B::LabelSst, 10, row, c.column, xf);
-    B::u32(cells, stringIndex(text));
+    B::u32(cells, index);
     return true;
 }
 
@@ -615,11 +626,10 @@ bool Workbook::globals(const QStringList& names, const std::vector<qint64>& shee
         B::shortString(d, name);
         g.record(B::BoundSheet, d);
     }
-    // The shared strings are made twice, for their size (which the sheets' offsets need) and to
-    // go out, rather than held.
+    // The shared strings' size (which the sheets' offsets need) is counted from their lengths; they
+    // go out read back from their spool, rather than held.
     const qint64 sst = g.size();
-    const qint64 sstSize =
-        B::sharedStrings(m_strings, m_stringReferences, sst, [](const QByteArray&) { return true; });
+    const qint64 sstSize = B::sharedStrings(m_strings, m_stringReferences, sst, {});
     B eof;
     eof.record(B::Eof, QByteArray());
     qint64 position = sst + sstSize + eof.size();
@@ -630,10 +640,17 @@ bool Workbook::globals(const QStringList& names, const std::vector<qint64>& shee
     if (!out(g.bytes(), error))
         return false;
     g.bytes().clear();
-    const qint64 sent = B::sharedStrings(m_strings, m_stringReferences, sst,
-                                         [&](const QByteArray& b) { return out(b, error); });
-    if (sent < 0)
+    bool refused = false;
+    const qint64 sent = B::sharedStrings(m_strings, m_stringReferences, sst, [&](const QByteArray& b) {
+        refused = refused || !out(b, error);
+        return !refused;
+    });
+    if (sent < 0) {
+        if (!refused)
+            *error =
+                tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_fileName), m_strings.errorString());
         return false;
+    }
     if (sent != sstSize) {
         *error = tr("The workbook could not be written: the shared strings changed while written.");
         return false;
@@ -768,6 +785,14 @@ bool Workbook::run(const QString& fileName, QString* error) {
     };
     if (!spool.open())
         return spoolFailed();
+    m_fileName = fileName;
+    m_stringSpool.setFileTemplate(QFileInfo(fileName).absoluteDir().filePath(
+        QStringLiteral(".%1.XXXXXX.strings").arg(QFileInfo(fileName).fileName())));
+    if (!m_stringSpool.open()) {
+        *error =
+            tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), m_stringSpool.errorString());
+        return false;
+    }
     const Sink toSpool = [&spool, &spoolFailed](const QByteArray& b, QString*) {
         return spool.write(b) == b.size() || spoolFailed();
     };

@@ -20,8 +20,8 @@ namespace platform {
 // than 256 is refused. BIFF8 keeps at most 56 colours: further colours take the nearest one.
 //
 // The file is written through QSaveFile: a failed or cancelled export leaves no file and returns
-// false with a message. The sheets' records wait in a temporary file beside the target until the
-// globals before them are known.
+// false with a message. The sheets' records and the shared texts' characters wait in temporary
+// files beside the target until the globals before them are known; both are removed in any case.
 class XlsExport {
 public:
     static constexpr int MaxRows = 65536;
