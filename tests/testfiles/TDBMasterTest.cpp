@@ -168,17 +168,30 @@ TEST_F(TDBMasterTest, FirstTestMakesTheTables) {
 }
 
 // A test with more distinct groups than are kept reads them from its file when they are asked for:
-// the same list while the file is there, none once it is gone.
+// the same list while the file is there; once it is gone or no longer a test file, none, and the
+// user is told why.
 TEST_F(TDBMasterTest, GroupsTooManyToKeepAreReadFromTheFile) {
     dbm.DistinctBytes = 0;
     const QString path = file(QStringLiteral("many.txt"), firstTest());
     ASSERT_TRUE(dbm.OpenFile(path));
     const TFileProp* prop = dbm.GetTestFile(0);
     EXPECT_EQ(prop->ListTipi(), (QStringList{"1,5", "2,25", ""}));
+    EXPECT_TRUE(sink.messages.isEmpty()) << qPrintable(sink.messages.join('\n'));
+
     ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
     EXPECT_TRUE(prop->ListTipi().isEmpty());
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages[0].contains(QDir::toNativeSeparators(path))) << qPrintable(sink.messages[0]);
+
+    file(QStringLiteral("many.txt"), QStringList{QStringLiteral("no plate here")});
+    EXPECT_TRUE(prop->ListTipi().isEmpty());
+    ASSERT_EQ(sink.messages.size(), 2);
+    EXPECT_TRUE(sink.messages[1].contains(QDir::toNativeSeparators(path))) << qPrintable(sink.messages[1]);
+
+    ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
     EXPECT_EQ(prop->ListTipi(), (QStringList{"1,5", "2,25", ""}));
+    EXPECT_EQ(sink.messages.size(), 2);
 }
 
 TEST_F(TDBMasterTest, LaterTestsMapOntoTheFirstTestsColumns) {

@@ -3,13 +3,17 @@
 #include <QBuffer>
 #include <QPaintDevice>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 std::atomic<bool> bulkRuns{true};
+std::atomic<int> runPieceLength{1024};
 
 // The resolution a recorded picture takes as its own (a QPicture's logical resolution).
 int pictureDpiX() {
@@ -19,7 +23,104 @@ int pictureDpiY() {
     return QPicture().logicalDpiY();
 }
 
+// How a polyline may be cut into pieces that overlap by one segment and still set exactly the
+// pixels of the whole, for the painter's current pen: the raster engine fills the union of the
+// pieces' strokes without antialiasing and an opaque colour laid twice stays the same, so what
+// matters is the cap at a cut. A flat cap lies inside the neighbouring piece's stroke. A round cap
+// is a circle's arc drawn a little differently from the arcs of the round joins it would overlap,
+// so with round caps and joins the pieces are drawn with flat caps and the polyline's two round
+// caps on their own, each as a line a small fraction of its first (last) segment long: its cap
+// is the polyline's, the rest of it lies inside the polyline's stroke. Only pens stroked as an
+// outline (wider than a pixel) take the outline's memory; thin lines are drawn point by point.
+enum class Cuts { None, Anywhere, BetweenRoundEnds };
+
+Cuts cutsFor(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return Cuts::None;
+    if (painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() < 1.0)
+        return Cuts::None;
+    const QPen& pen = painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.brush().color().alpha() != 255 || pen.isCosmetic())
+        return Cuts::None;
+    const QTransform t = painter.combinedTransform();
+    if (pen.widthF() * std::sqrt(std::abs(t.determinant())) <= 1.0)
+        return Cuts::None;
+    if (pen.capStyle() == Qt::FlatCap)
+        return Cuts::Anywhere;
+    if (pen.capStyle() == Qt::RoundCap && pen.joinStyle() == Qt::RoundJoin)
+        return Cuts::BetweenRoundEnds;
+    return Cuts::None;
+}
+
+// Draws an open polyline in pieces of about `piece` points. Each piece starts one segment before
+// the previous one ended, so the join at every point is drawn whole by one piece. A cut moves on
+// to a point whose segments on either side have length (a join skips a zero-length segment, a cap
+// would not), and where the piece does not end where it began (a closed piece could be joined
+// there instead of capped); a polyline that ends where it began is drawn whole.
+void drawInPieces(QPainter& painter, const QPointF* p, int n, int piece, Cuts cuts) {
+    std::vector<int> ends; // each piece's last point but the last piece's
+    if (n > piece && p[0] != p[n - 1]) {
+        int start = 0;
+        while (n - start > piece) {
+            int end = start + piece - 1;
+            while (end < n - 2 && (p[end - 2] == p[end - 1] || p[end - 1] == p[end] || p[end] == p[end + 1] ||
+                                   p[start] == p[end] || p[end - 1] == p[n - 1]))
+                ++end;
+            if (end >= n - 2)
+                break;
+            ends.push_back(end);
+            start = end - 1;
+        }
+    }
+    if (ends.empty()) {
+        painter.drawPolyline(p, n);
+        return;
+    }
+    const QPen pen = painter.pen();
+    if (cuts == Cuts::BetweenRoundEnds) {
+        QPen flat = pen;
+        flat.setCapStyle(Qt::FlatCap);
+        painter.setPen(flat);
+    }
+    int start = 0;
+    for (const int end : ends) {
+        painter.drawPolyline(p + start, end - start + 1);
+        start = end - 1;
+    }
+    painter.drawPolyline(p + start, n - start);
+    if (cuts != Cuts::BetweenRoundEnds)
+        return;
+    painter.setPen(pen);
+    // A power of two keeps the segment's direction exact.
+    constexpr qreal fraction = 1.0 / 1024;
+    int next = 1;
+    while (next < n && p[next] == p[0])
+        ++next;
+    int before = n - 2;
+    while (before >= 0 && p[before] == p[n - 1])
+        --before;
+    if (next < n) {
+        const QPointF first[2] = {p[0], p[0] + (p[next] - p[0]) * fraction};
+        painter.drawPolyline(first, 2);
+    }
+    if (before >= 0) {
+        const QPointF last[2] = {p[n - 1] + (p[before] - p[n - 1]) * fraction, p[n - 1]};
+        painter.drawPolyline(last, 2);
+    }
+}
+
 } // namespace
+
+void Metafile::setRunPiece(int points) {
+    runPieceLength.store(points <= 0 ? 0 : std::max(points, 4));
+}
+
+int Metafile::runPiece() {
+    return runPieceLength.load();
+}
 
 void Metafile::setKeepRunsInBulk(bool keep) {
     bulkRuns.store(keep);
@@ -139,9 +240,14 @@ void Metafile::playItems(QPainter& painter) const {
                         qreal(device->logicalDpiY()) / qreal(pictureDpiY()));
         painter.save();
         item.runs->state.playOn(painter, world);
+        const int piece = runPiece();
+        const Cuts cuts = piece > 0 ? cutsFor(painter) : Cuts::None;
         const QPointF* p = item.runs->points.data();
         for (const int n : item.runs->lengths) {
-            painter.drawPolyline(p, n);
+            if (cuts != Cuts::None)
+                drawInPieces(painter, p, n, piece, cuts);
+            else
+                painter.drawPolyline(p, n);
             p += n;
         }
         painter.restore();

@@ -49,6 +49,15 @@ public:
     static void setKeepRunsInBulk(bool keep);
     static bool keepRunsInBulk();
 
+    // A long run drawn with a wide pen is stroked as one outline of all its points; on a raster
+    // image it is played in pieces of about this many points instead (0: whole), each piece
+    // starting one segment before the last one ended, where that sets exactly the same pixels:
+    // an opaque solid pen without antialiasing, with flat caps, or round caps and joins (the
+    // pieces then flat-capped, the run's two round caps drawn on their own). Other devices
+    // (paper, recordings) get the whole run.
+    static void setRunPiece(int points);
+    static int runPiece();
+
 private:
     friend class MetafileRecorder;
     struct Runs {
