@@ -104,6 +104,23 @@ ExportLayout crossingLayout() {
     return layout;
 }
 
+// Later pages reaching back over many rows of the pages before: tops equal to earlier ones, between
+// them, and within the snap distance, so that the earlier rows snap differently once they arrive.
+ExportLayout reachingBackLayout() {
+    ExportLayout layout;
+    layout.setTitle("Reaching back");
+    ExportPage& a = layout.addPage(QSizeF(210, 100));
+    for (const double y : {10.0, 10.4, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0})
+        a.addText(QRectF(10, y, 20, 5), QString::number(y));
+    ExportPage& b = layout.addPage(QSizeF(210, 100));
+    for (const double y : {-90.3, -80.0, -65.0, -59.8, 0.0, 10.0, 50.0})
+        b.addNumber(QRectF(40, y, 20, 5), y, QString::number(y));
+    ExportPage& c = layout.addPage(QSizeF(210, 100));
+    for (const double y : {-150.0, -105.0, -99.9, -190.6, 20.0})
+        c.addText(QRectF(70, y, 20, 5), QString::number(y));
+    return layout;
+}
+
 ExportLayout emptyPagesLayout() {
     ExportLayout layout;
     layout.addPage();
@@ -127,11 +144,9 @@ struct Case {
     std::function<ExportLayout()> make;
 };
 
-const Case kCases[] = {{"fixture", exporttest::fixtureLayout},
-                       {"table", tableLayout},
-                       {"crossing", crossingLayout},
-                       {"empty pages", emptyPagesLayout},
-                       {"no items", noItemsLayout}};
+const Case kCases[] = {{"fixture", exporttest::fixtureLayout}, {"table", tableLayout},
+                       {"crossing", crossingLayout},           {"reaching back", reachingBackLayout},
+                       {"empty pages", emptyPagesLayout},      {"no items", noItemsLayout}};
 
 // The pages of `source` handed to a layout one at a time, as PreparedToLayout::PageByPage does: the
 // layout holds every page's size, the styles and pictures, and the items of the page loaded last.
@@ -328,7 +343,8 @@ TEST_P(OneSheetFileTest, PagesLoadedOneAtATimeGiveTheBytesOfTheWholeLayout) {
 }
 
 // An XLS sheet continues on further sheets after 65,536 rows: the parts, a range cut at the split
-// and a picture beyond it come out as from the whole layout.
+// and a picture beyond it come out as from the whole layout, also when a later page reaches back
+// over the split and moves the rows before it.
 TEST_F(OneSheetFiles, XlsSheetSplitAcrossPagesGivesTheBytesOfTheWholeLayout) {
     ExportLayout layout;
     const int image = pictureOf(layout, Qt::blue);
@@ -338,8 +354,12 @@ TEST_F(OneSheetFiles, XlsSheetSplitAcrossPagesGivesTheBytesOfTheWholeLayout) {
             page.addNumber(QRectF(0, r, 20, 1), n, QString());
         if (p == 65)
             page.addText(QRectF(30, 535, 20, 3), "cross"); // rows 65,535 to 65,537
-        if (p == 66)
+        if (p == 66) {
             page.addImage(QRectF(30, 10, 20, 20), image);
+            page.addText(QRectF(60, -600, 20, 1), "back");      // onto row 65,400
+            page.addText(QRectF(60, -463.7, 20, 1), "snapped"); // joins 65,536
+            page.addText(QRectF(60, -470.2, 20, 1), "moved");   // 65,529.8: 65,530 joins it
+        }
     }
     expectSameBytes(layout);
 }

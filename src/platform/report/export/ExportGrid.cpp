@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 
@@ -12,15 +14,21 @@ namespace platform {
 
 namespace {
 
-// Sorted, distinct edges; a value within `snap` of the last kept one joins it.
-std::vector<double> edges(std::vector<double> values, double snap) {
-    std::sort(values.begin(), values.end());
+// Keeps, of the sorted `values`, the first one and each one more than `snap` past the last kept one,
+// at the front; returns how many were kept.
+template <class Values> std::size_t snapSorted(Values& values, double snap) {
     std::size_t kept = 0;
     for (double v : values) {
         if (kept == 0 || v - values[kept - 1] > snap)
             values[kept++] = v;
     }
-    values.resize(kept);
+    return kept;
+}
+
+// Sorted, distinct edges; a value within `snap` of the last kept one joins it.
+std::vector<double> edges(std::vector<double> values, double snap) {
+    std::sort(values.begin(), values.end());
+    values.resize(snapSorted(values, snap));
     values.shrink_to_fit();
     return values;
 }
@@ -64,19 +72,21 @@ QString tr(const char* text) {
     return QCoreApplication::translate("ExportGrid", text);
 }
 
-// Adds the distinct values of `more` to the sorted, distinct `values`.
-void addDistinct(std::vector<double>* values, std::vector<double>* more) {
+// Adds the distinct values of `more` to the sorted, distinct `values`. Pages mostly add values past
+// the last one, so only the values from the least of `more` on are merged again.
+template <class Values> void addDistinct(Values* values, std::vector<double>* more) {
     std::sort(more->begin(), more->end());
     more->erase(std::unique(more->begin(), more->end()), more->end());
     if (more->empty())
         return;
-    const std::size_t old = values->size();
-    const bool ordered = values->empty() || more->front() > values->back();
-    values->insert(values->end(), more->begin(), more->end());
-    if (!ordered) {
-        std::inplace_merge(values->begin(), values->begin() + std::ptrdiff_t(old), values->end());
-        values->erase(std::unique(values->begin(), values->end()), values->end());
+    const auto from = std::lower_bound(values->begin(), values->end(), more->front());
+    if (from == values->end()) {
+        values->insert(values->end(), more->begin(), more->end());
+        return;
     }
+    const std::vector<double> tail(from, values->end());
+    values->erase(from, values->end());
+    std::set_union(tail.begin(), tail.end(), more->begin(), more->end(), std::back_inserter(*values));
 }
 
 bool fits(std::size_t columns, std::size_t rows, int maxColumns, int maxRows, const ExportOptions& options,
@@ -365,12 +375,15 @@ ExportSheetStream::~ExportSheetStream() = default;
 bool ExportSheetStream::measure(QString* error) {
     m_sheet = ExportSheet();
     m_sheet.name = singleSheetName(m_layout);
-    m_rowEdges.clear();
+    m_rowEdges = std::vector<double>();
     m_columnEdges.clear();
     const std::vector<ExportPage>& pages = m_layout.pages();
     // The distinct left and top edges (a table repeats its columns and shares a top edge along a
-    // row, so these stay far fewer than the items) and where each page's items start.
-    std::vector<double> xs, ys, pageXs, pageYs;
+    // row, so these stay far fewer than the items) and where each page's items start. The top edges
+    // grow with the report: they are kept in blocks, so that growing never holds them twice, and
+    // handed over to the row edges block by block.
+    std::vector<double> xs, pageXs, pageYs;
+    std::deque<double> ys;
     std::vector<double> firstY(pages.size(), std::numeric_limits<double>::infinity());
     std::size_t count = 0;
     double maxRight = 0, maxBottom = 0, offset = 0;
@@ -395,7 +408,13 @@ bool ExportSheetStream::measure(QString* error) {
     m_laterFirstRow.assign(pages.size() + 1, std::numeric_limits<int>::max());
     if (count > 0) {
         m_columnEdges = edges(std::move(xs), m_snap);
-        m_rowEdges = edges(std::move(ys), m_snap);
+        const std::size_t rows = snapSorted(ys, m_snap);
+        ys.resize(rows);
+        m_rowEdges.reserve(rows);
+        while (!ys.empty()) {
+            m_rowEdges.push_back(ys.front());
+            ys.pop_front();
+        }
         if (!fits(m_columnEdges.size(), m_rowEdges.size(), m_maxColumns, m_maxRows, m_options, error))
             return false;
         m_sheet.columnWidths = sizes(m_columnEdges, maxRight);
