@@ -208,6 +208,12 @@ private:
             }
             return;
         }
+        // No more room than the rest of a file of known size (and a byte to see its end) is made.
+        if (!m_file.isSequential()) {
+            const qint64 left = m_file.size() - m_file.pos();
+            if (left >= 0 && size_t(left) < bytes)
+                bytes = size_t(left) + 1;
+        }
         const size_t had = out.size();
         out.resize(had + bytes);
         size_t got = 0;
