@@ -34,17 +34,17 @@ std::vector<double> edges(std::vector<double> values, double snap) {
 }
 
 // The size of cell `i` of edges `e`: to the next edge, the last one to `extent` (at least 1).
-double sizeAt(const std::vector<double>& e, std::size_t i, double extent) {
+template <class Edges> double sizeAt(const Edges& e, std::size_t i, double extent) {
     return i + 1 < e.size() ? e[i + 1] - e[i] : std::max(extent - e.back(), 1.0);
 }
 
 // The edge index at which a coordinate starts, and the number of edges an extent covers.
-int startIndex(const std::vector<double>& e, double v, double snap) {
+template <class Edges> int startIndex(const Edges& e, double v, double snap) {
     const auto it = std::upper_bound(e.begin(), e.end(), v + snap);
     return std::max(0, int(it - e.begin()) - 1);
 }
 
-int spanCount(const std::vector<double>& e, int start, double end, double snap) {
+template <class Edges> int spanCount(const Edges& e, int start, double end, double snap) {
     const auto it = std::lower_bound(e.begin() + start + 1, e.end(), end - snap);
     return std::max(1, int(it - e.begin()) - start);
 }
@@ -111,7 +111,8 @@ QString singleSheetName(const ExportLayout& layout) {
 }
 
 // The cell of an item on the sheet; `extra` is left for the caller.
-ExportCell cellOf(const Box& b, const std::vector<double>& rowEdges, const std::vector<double>& columnEdges,
+template <class RowEdges>
+ExportCell cellOf(const Box& b, const RowEdges& rowEdges, const std::vector<double>& columnEdges,
                   double snap) {
     ExportCell c;
     c.row = startIndex(rowEdges, b.y, snap);
@@ -375,21 +376,22 @@ ExportSheetStream::~ExportSheetStream() = default;
 bool ExportSheetStream::measure(QString* error) {
     m_sheet = ExportSheet();
     m_sheet.name = singleSheetName(m_layout);
-    m_rowEdges = std::vector<double>();
+    m_rowEdges = std::deque<double>();
     m_columnEdges.clear();
     const std::vector<ExportPage>& pages = m_layout.pages();
     // The distinct left and top edges (a table repeats its columns and shares a top edge along a
     // row, so these stay far fewer than the items) and where each page's items start. The top edges
-    // grow with the report: they are kept in blocks, so that growing never holds them twice, and
-    // handed over to the row edges block by block.
+    // are snapped in place into the row edges.
     std::vector<double> xs, pageXs, pageYs;
-    std::deque<double> ys;
+    std::deque<double>& ys = m_rowEdges;
     std::vector<double> firstY(pages.size(), std::numeric_limits<double>::infinity());
     std::size_t count = 0;
     double maxRight = 0, maxBottom = 0, offset = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!(m_loadBoxes ? m_loadBoxes : m_load)(int(p), error))
+        if (!(m_loadBoxes ? m_loadBoxes : m_load)(int(p), error)) {
+            m_rowEdges.clear();
             return false;
+        }
         pageXs.clear();
         pageYs.clear();
         for (const ExportItem& item : pages[p].items()) {
@@ -408,13 +410,7 @@ bool ExportSheetStream::measure(QString* error) {
     m_laterFirstRow.assign(pages.size() + 1, std::numeric_limits<int>::max());
     if (count > 0) {
         m_columnEdges = edges(std::move(xs), m_snap);
-        const std::size_t rows = snapSorted(ys, m_snap);
-        ys.resize(rows);
-        m_rowEdges.reserve(rows);
-        while (!ys.empty()) {
-            m_rowEdges.push_back(ys.front());
-            ys.pop_front();
-        }
+        ys.resize(snapSorted(ys, m_snap));
         if (!fits(m_columnEdges.size(), m_rowEdges.size(), m_maxColumns, m_maxRows, m_options, error))
             return false;
         m_sheet.columnWidths = sizes(m_columnEdges, maxRight);

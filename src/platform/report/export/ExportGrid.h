@@ -169,7 +169,9 @@ private:
     int m_maxColumns;
     double m_snap = 0;
     ExportSheet m_sheet; // cells: the placed cells not handed out yet, from m_head on
-    std::vector<double> m_rowEdges, m_columnEdges;
+    // The row edges grow with the report: kept in blocks, they never need to be held twice.
+    std::deque<double> m_rowEdges;
+    std::vector<double> m_columnEdges;
     double m_bottom = 0; // the lowest bottom edge
     // Per page, the first row that the items of that page and of the pages after it start in
     // (INT_MAX for none), and INT_MAX after the last page.
