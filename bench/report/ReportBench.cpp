@@ -67,13 +67,18 @@ void stage(const QString& path, int rows) {
     t.commit();
 }
 
-void build(Report& report, const QString& path) {
+// The data page both reports read: the staged rows as the data set "Channels".
+void addChannels(Report& report, const QString& path) {
     auto* db = static_cast<SqliteDatabase*>(report.createObject("SqliteDatabase", report.dataPage()));
     db->setParams({"Database=" + path, "DriverName=SQLite"});
     auto* q = static_cast<SqliteQuery*>(report.createObject("SqliteQuery", report.dataPage()));
     q->setName("Channels");
     q->setSql("SELECT CHN_1, CHN_2, CHN_3 FROM Data ORDER BY IDKEY");
     q->setFieldAliases({"CHN_1=Time", "CHN_2=Load", "CHN_3=Phase"});
+}
+
+void build(Report& report, const QString& path) {
+    addChannels(report, path);
     ReportPage* page = report.addReportPage();
     auto* header = static_cast<Band*>(report.createObject("PageHeader", page));
     auto* title = static_cast<MemoView*>(report.createObject("Memo", header));
@@ -108,12 +113,7 @@ void build(Report& report, const QString& path) {
 // A report of computed columns over the same rows, as test reports work out stresses and rates:
 // four texts of arithmetic over the two channels a row.
 void buildComputed(Report& report, const QString& path) {
-    auto* db = static_cast<SqliteDatabase*>(report.createObject("SqliteDatabase", report.dataPage()));
-    db->setParams({"Database=" + path, "DriverName=SQLite"});
-    auto* q = static_cast<SqliteQuery*>(report.createObject("SqliteQuery", report.dataPage()));
-    q->setName("Channels");
-    q->setSql("SELECT CHN_1, CHN_2, CHN_3 FROM Data ORDER BY IDKEY");
-    q->setFieldAliases({"CHN_1=Time", "CHN_2=Load", "CHN_3=Phase"});
+    addChannels(report, path);
     ReportPage* page = report.addReportPage();
     auto* rows = static_cast<Band*>(report.createObject("MasterData", page));
     rows->setHeight(19);
